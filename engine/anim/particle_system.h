@@ -1,0 +1,58 @@
+// A particle system: emits camera-facing particles from its object while playing (flames, confetti,
+// splashes). Simulated on frame updates, independent of the renderer, which draws `particles()`.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    float age = 0;
+    float lifetime = 1;
+    float size = 0.2f;
+    Color color;
+};
+
+class ParticleSystem : public Component {
+public:
+    bool playOnAwake = false;
+    bool looping = true;
+    float duration = 1.0f;        // seconds of emission per cycle when not looping
+    float emissionRate = 30.0f;   // particles per second
+    int burst = 0;                // particles emitted at once on play
+    float lifetime = 1.0f;
+    float speed = 3.0f;
+    float spread = 25.0f;         // cone half-angle in degrees around the object's forward (local +z)
+    float size = 0.25f;
+    float endSize = 0.05f;
+    Color startColor{1, 0.8f, 0.3f, 1};
+    Color endColor{1, 0.2f, 0.05f, 0};
+    float gravity = 0.0f;         // multiplier of world gravity
+    bool worldSpace = true;
+    int maxParticles = 500;
+    std::vector<Color> palette;   // optional: random start colours (confetti)
+
+    void play();
+    void stop();                  // stops emitting; live particles fade out
+    void clear();
+    bool isPlaying() const { return playing_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void update() override;
+    static void reflect(ClassBuilder<ParticleSystem>& b);
+
+private:
+    bool playing_ = false;
+    float emitAcc_ = 0;
+    float elapsed_ = 0;
+    std::vector<Particle> particles_;
+};
+
+}  // namespace sky

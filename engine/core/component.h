@@ -1,0 +1,90 @@
+// Base of every script and engine component. The engine calls the lifecycle in the order of DESIGN.md
+// section 2: awake, onEnable, start (once, before the first update), update, fixedUpdate, onTriggerEnter,
+// lateUpdate, onDisable, onDestroy. Owned by its SceneObject; keep Ref<T> to components, never raw pointers
+// across frames. Routines and delayed calls started here stop with the component (see scheduler.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace sky {
+
+class SceneObject;
+class Transform;
+struct ClassInfo;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& object() const { return *owner_; }
+    Transform& transform() const;
+    bool hasOwner() const { return owner_ != nullptr; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    // Enabled and its object active in the hierarchy of a running scene.
+    bool isActiveAndEnabled() const;
+
+    // The registered class (nullptr for a class that was never registered).
+    const ClassInfo* classInfo() const;
+    std::string className() const;
+
+    // Lifecycle hooks --------------------------------------------------------------------------
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // A collider of `other`'s rigid body began to overlap a trigger (or this object's body entered one).
+    virtual void onTriggerEnter(SceneObject& other) {}
+
+    // Timed routines (C++20 coroutines). The first step runs at once; the rest after each co_await.
+    RoutineId startRoutine(Routine routine);
+    // Starts a routine operation registered under `name` (e.g. "FindPlayer"). False if there is none.
+    bool startRoutine(std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Calls by registered operation name, in game time.
+    void invoke(std::string_view op, float delaySeconds);
+    void invokeRepeating(std::string_view op, float delaySeconds, float repeatSeconds);
+    void cancelInvoke();                     // every delayed and repeating call of this component
+    void cancelInvoke(std::string_view op);
+    bool isInvoking(std::string_view op) const;
+
+    // Engine internals -------------------------------------------------------------------------
+    void setOwner(SceneObject* o) { owner_ = o; }
+    void setClassInfo(const ClassInfo* ci) { classInfo_ = ci; }
+    void markDestroyed();
+    bool destroyPending() const { return destroyPending_; }
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+    bool enabledInWorld() const { return enabledInWorld_; }
+    // Lifecycle drivers used by SceneObject/Scene; each guards against double calls.
+    void runActivate();     // awake if needed, then onEnable if enabled
+    void runDeactivate();   // onDisable if it was enabled in the world; stops routines & repeating calls
+    void runStart();
+    void runDestroy();      // runDeactivate + onDestroy (only if it was awoken)
+    int routineCount = 0;   // routines of this component still pending (maintained by the scheduler)
+    int invokeCount = 0;
+
+private:
+    SceneObject* owner_ = nullptr;
+    const ClassInfo* classInfo_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledInWorld_ = false;
+    bool destroyPending_ = false;
+};
+
+}  // namespace sky

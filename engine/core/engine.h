@@ -1,0 +1,121 @@
+// The engine: owns the clock, input, log, random numbers, platform services, preference store, scene
+// manager, scheduler and the modules (physics, audio, render, ...), and runs one frame in the order of
+// DESIGN.md section 2. One Engine is current at a time (tests make their own); scripts reach it through
+// engine(). Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/platform.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+
+namespace sky {
+
+class PrefStore;
+class AssetRegistry;
+
+// A subsystem hooked into the frame. Every hook is optional.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual const char* name() const = 0;
+    virtual void beginFrame() {}                 // step 1, after input
+    virtual void fixedStep(float dt) {}          // step 2, after fixedUpdate of every component
+    virtual void afterUpdate() {}                // after step 4, before lateUpdate
+    virtual void lateUpdate() {}                 // step 5, after the components' lateUpdate
+    virtual void render() {}                     // step 6 (not called headless)
+    virtual void endFrame() {}                   // step 7, after destroys and a scene switch
+    virtual void sceneActivated(Scene& scene) {}
+    virtual void sceneUnloading(Scene& scene) {}
+};
+
+struct EngineConfig {
+    bool headless = true;
+    bool developer = false;        // developer keys and switches (wipe store, add coins)
+    float fixedStep = 0.01f;
+    uint64_t seed = 1;
+    std::string assetsDir;         // folder of scenes, templates, levels, fonts
+    std::string prefsPath;         // "" = in-memory store
+};
+
+// Things the scenario runner asks of modules that may not be in this build (UI clicks, screenshots,
+// the autopilot). A module that can serve one installs it.
+struct ScenarioHooks {
+    std::function<bool(SceneObject& button, std::string& error)> click;
+    std::function<bool(const std::string& pngPath, std::string& error)> screenshot;
+    std::function<bool(bool on, std::string& error)> autopilot;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {}, std::unique_ptr<Platform> platform = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    static Engine* current();
+
+    const EngineConfig& config() const { return config_; }
+    EngineConfig& mutableConfig() { return config_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Platform& platform() { return *platform_; }
+    PrefStore& prefs() { return *prefs_; }
+    void setPrefs(std::unique_ptr<PrefStore> store);
+    SceneManager& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    AssetRegistry& assets() { return *assets_; }
+    ScenarioHooks& scenarioHooks() { return hooks_; }
+
+    void addModule(std::unique_ptr<EngineModule> m);
+    template <class T>
+    T* module() const {
+        for (auto& m : modules_)
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
+
+    // Runs one whole frame of `dt` unscaled seconds. `pollInput` (window builds) fills the input state.
+    void frame(float dt);
+    std::function<void(Input&)> pollInput;
+
+    // Per-phase CPU milliseconds of the last frame, for the frame-time overlay.
+    struct PhaseTimes { double fixed = 0, update = 0, late = 0, render = 0, total = 0; int fixedSteps = 0; };
+    const PhaseTimes& phaseTimes() const { return phases_; }
+
+    // Calls fn and turns an escaping exception into one log line naming `where` (never crashes a frame).
+    static void guarded(const char* where, const std::function<void()>& fn);
+
+private:
+    void forEachLiveComponent(const std::function<void(Component&)>& fn);
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    Log log_;
+    Random random_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<AssetRegistry> assets_;
+    SceneManager scenes_;
+    Scheduler scheduler_;
+    ScenarioHooks hooks_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::vector<Ref<Component>> scratch_;
+    PhaseTimes phases_;
+    Engine* previous_ = nullptr;
+};
+
+// The current engine (asserts there is one).
+Engine& engine();
+
+}  // namespace sky

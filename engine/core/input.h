@@ -1,0 +1,78 @@
+// Input state for one frame: keys (down this frame / held / up this frame), pointers (mouse and touch
+// fingers, each with an id), game controllers, and named driving controls that any source may feed
+// (keyboard, touch buttons, gamepad, the scenario runner's `hold`, the autopilot). The platform layer
+// writes it at step 1 of the frame; scripts read it. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace sky {
+
+struct Pointer {
+    int64_t id = 0;          // 0 = mouse; touch fingers have their own ids
+    Vec2 position;           // window pixels, origin top-left
+    bool held = false;
+    bool pressed = false;    // went down this frame
+    bool released = false;   // went up this frame
+    bool touch = false;
+};
+
+struct GamepadState {
+    bool connected = false;
+    // SDL game controller layout: leftx, lefty, rightx, righty, lefttrigger, righttrigger in -1..1 / 0..1.
+    std::array<float, 6> axes{};
+    std::array<bool, 21> buttons{};
+};
+
+class Input {
+public:
+    // Reads, by key name as SDL names them ("H", "E", "Escape", "Space", "Left Shift", "Up", "W", ...).
+    bool keyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
+    bool key(std::string_view key) const { return held_.count(std::string(key)) > 0; }
+    bool keyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
+
+    const std::vector<Pointer>& pointers() const { return pointers_; }
+    const GamepadState& gamepad() const { return pad_; }
+    float mouseWheel() const { return wheel_; }
+    const std::string& textTyped() const { return text_; }  // UTF-8 text entered this frame
+
+    // Named driving controls in 0..1 ("gas", "brake", "left", "right", "handbrake", "nitro"); the
+    // strongest source wins. Sources write with feedControl every frame; values fade at beginFrame.
+    float control(std::string_view name) const;
+    void feedControl(std::string_view name, float value);
+    // Holds a control for the given unscaled seconds (scenario runner `hold`).
+    void holdControl(std::string_view name, float seconds);
+
+    // Writers (platform layer and scenario runner) ---------------------------------------------
+    void beginFrame(double unscaledTime);  // clears per-frame state; applies queued scenario keys
+    void pressKey(std::string_view key);   // down now (and held until releaseKey)
+    void releaseKey(std::string_view key);
+    void queueKeyTap(std::string_view key);  // goes down in the next frame and up the frame after
+    void pointerDown(int64_t id, Vec2 pos, bool touch);
+    void pointerMove(int64_t id, Vec2 pos, bool touch);
+    void pointerUp(int64_t id, Vec2 pos, bool touch);
+    void addWheel(float w) { wheel_ += w; }
+    void addText(std::string_view t) { text_ += t; }
+    GamepadState& mutableGamepad() { return pad_; }
+
+private:
+    std::unordered_set<std::string> down_, held_, up_;
+    std::vector<std::string> queuedTaps_, releaseNext_;
+    std::vector<Pointer> pointers_;
+    GamepadState pad_;
+    float wheel_ = 0;
+    std::string text_;
+    std::map<std::string, float, std::less<>> controls_;
+    std::map<std::string, double, std::less<>> heldUntil_;
+    double now_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,48 @@
+// A physics body on a scene object (Bullet, one dynamics world per scene). Colliders on the object and
+// its children (without bodies of their own) form its shape. Kinematic bodies are held in place and keep
+// their pose; made dynamic again they start with zero velocity unless a script sets one.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+enum RigidbodyConstraints : int {
+    FreezeNone = 0,
+    FreezePositionX = 1 << 1, FreezePositionY = 1 << 2, FreezePositionZ = 1 << 3,
+    FreezeRotationX = 1 << 4, FreezeRotationY = 1 << 5, FreezeRotationZ = 1 << 6,
+};
+
+class RigidBody : public Component {
+public:
+    float mass = 1.0f;
+    float drag = 0.0f;          // linear damping
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;   // initial state from the scene; use setKinematic at run time
+    bool continuousCollision = false;
+    int constraints = FreezeNone;
+    Vec3 centerOfMass{0, 0, 0};  // local offset
+
+    void setKinematic(bool kinematic);
+    bool kinematic() const { return isKinematic; }
+    void setDrag(float linearDrag);
+    Vec3 velocity() const;
+    void setVelocity(Vec3 v);
+    Vec3 angularVelocity() const;  // radians per second, world axes
+    void setAngularVelocity(Vec3 w);
+    void addForce(Vec3 force);      // newtons, world axes, at the centre of mass
+    void addImpulse(Vec3 impulse);
+    void addTorque(Vec3 torque);
+
+    static void reflect(ClassBuilder<RigidBody>& b);
+    // Internal: the physics module's body (btRigidBody*), nullptr while not in a world.
+    void* nativeBody = nullptr;
+};
+
+}  // namespace sky

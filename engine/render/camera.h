@@ -1,0 +1,32 @@
+// A camera on a scene object: perspective projection and per-layer culling distances. The renderer draws
+// from every enabled camera (lowest depth first). Owned by its object; renderer-independent data.
+#pragma once
+
+#include <array>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 1000.0f;
+    int depth = 0;              // cameras draw in ascending depth
+    Color background{0.55f, 0.75f, 0.95f, 1.0f};
+    bool clearSky = true;       // draw the scene's sky behind everything
+    // One distance per layer (0..31); 0 means the layer uses farClip.
+    std::array<float, 32> layerCullDistances{};
+
+    float aspect() const;       // of the screen it draws to
+    // Whether an object on `layer` at `distance` from the camera is drawn.
+    bool layerVisibleAt(int layer, float distance) const;
+
+    static void reflect(ClassBuilder<Camera>& b);
+};
+
+}  // namespace sky

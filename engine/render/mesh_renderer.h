@@ -1,0 +1,33 @@
+// Draws a primitive or composite mesh with a material at its object's transform. The scene's sky and
+// the start-material randomiser change `material` at run time. Owned by its object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Water };
+
+class MeshRenderer : public Component {
+public:
+    MeshShape shape = MeshShape::Box;
+    Vec3 size{1, 1, 1};          // local size of the primitive (a unit primitive scaled by this)
+    Vec3 offset{0, 0, 0};        // local offset of the primitive
+    MaterialRef material;
+    bool castShadows = true;
+
+    static void reflect(ClassBuilder<MeshRenderer>& b);
+};
+
+// The scene's sky material (shared by every camera of the active scene).
+struct SkySettings {
+    static MaterialRef& skyMaterial();
+};
+
+}  // namespace sky

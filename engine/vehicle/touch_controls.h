@@ -1,0 +1,66 @@
+// On-screen driving controls. Button controllers and the steering wheel sit on interface objects and
+// receive pointer events from the interface router; the touch-control component on the canvas has one
+// slot per control and feeds the bound controls into the input state's named driving controls.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/ui/pointer_target.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+class ButtonController : public Component, public PointerTarget {
+public:
+    bool pressing() const { return pressing_; }
+    float input() const { return value_; }  // 0..1 (gradual gas ramps up while held)
+    float rampSeconds = 0.0f;               // 0 = full at once
+
+    void update() override;
+    void onDisable() override;
+    void onPointerDown(const PointerEvent& e) override;
+    void onPointerUp(const PointerEvent& e) override;
+    static void reflect(ClassBuilder<ButtonController>& b);
+
+private:
+    bool pressing_ = false;
+    float value_ = 0;
+};
+
+class SteeringWheelController : public Component, public PointerTarget {
+public:
+    float maximumSteeringAngle = 270.0f;  // degrees of wheel rotation for full lock
+    float resetSpeed = 400.0f;            // degrees per second back to centre
+    float input() const;                  // -1 (left) .. 1 (right)
+    float angle() const { return angle_; }
+    bool pressing() const { return pressing_; }
+
+    void update() override;
+    void onDisable() override;
+    void onPointerDown(const PointerEvent& e) override;
+    void onPointerDrag(const PointerEvent& e) override;
+    void onPointerUp(const PointerEvent& e) override;
+    static void reflect(ClassBuilder<SteeringWheelController>& b);
+
+private:
+    bool pressing_ = false;
+    float angle_ = 0;
+    float lastPointerAngle_ = 0;
+};
+
+class TouchControls : public Component {
+public:
+    Ref<ButtonController> gasButton;
+    Ref<ButtonController> gradualGasButton;
+    Ref<ButtonController> brakeButton;
+    Ref<ButtonController> leftButton;
+    Ref<ButtonController> rightButton;
+    Ref<ButtonController> handbrakeButton;
+    Ref<ButtonController> nitroButton;
+    Ref<SteeringWheelController> steeringWheel;
+
+    void update() override;  // feeds the bound controls into Input::feedControl
+    static void reflect(ClassBuilder<TouchControls>& b);
+};
+
+}  // namespace sky

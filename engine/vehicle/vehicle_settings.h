@@ -1,0 +1,13 @@
+// Global settings of the vehicle package: which kind of on-screen controls phones use.
+#pragma once
+
+namespace sky {
+
+enum class MobileControlType { TouchButtons, SteeringWheel };
+
+struct VehicleSettings {
+    MobileControlType mobileControlType = MobileControlType::TouchButtons;
+    static VehicleSettings& get();
+};
+
+}  // namespace sky
