@@ -101,6 +101,8 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
     if (memory) flags |= SQLITE_OPEN_MEMORY;
     int rc = sqlite3_open_v2(filename, &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open the file");
+    // Until the file has passed the checks, closing must not fold a log into it or delete the log.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Another copy of the game may hold the write lock for a moment (e.g. while checkpointing).
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -151,7 +153,11 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
         });
         if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
         if (!match || n != std::size(kCols)) return notAStore("table 'prefs' has the wrong columns");
+        // Rows are read before anything is written, so a file found bad here is moved aside untouched.
+        const Verdict v = loadRows(why);
+        if (v != Verdict::Ok) return v;
     }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // WAL with synchronous=NORMAL: a commit is written to the log (in the OS cache) before step returns,
     // so it survives the process being killed; only a power cut can drop the newest commits, and even then
@@ -174,7 +180,7 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
     rc = sqlite3_prepare_v3(db_, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kClearSql, -1, SQLITE_PREPARE_PERSISTENT, &clear_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot prepare statements");
-    return loadRows(why);
+    return Verdict::Ok;
 }
 
 PrefStore::Verdict PrefStore::loadRows(std::string& why) {
