@@ -46,6 +46,9 @@ public:
     virtual void onDestroy() {}
     // A collider of `other`'s rigid body began to overlap a trigger (or this object's body entered one).
     virtual void onTriggerEnter(SceneObject& other) {}
+    // Called by the scene loader once fields and references are set: a non-empty text fails the load
+    // with that message (e.g. "a car needs wheels (field 'wheels')").
+    virtual std::string validate() const { return {}; }
 
     // Timed routines (C++20 coroutines). The first step runs at once; the rest after each co_await.
     RoutineId startRoutine(Routine routine);
@@ -72,10 +75,12 @@ public:
     // Lifecycle drivers used by SceneObject/Scene; each guards against double calls.
     void runActivate();     // awake if needed, then onEnable if enabled
     void runDeactivate();   // onDisable if it was enabled in the world; stops routines & repeating calls
+    void runStartIfDue(uint64_t frame);  // start once, in a frame after the one it was born in
     void runStart();
     void runDestroy();      // runDeactivate + onDestroy (only if it was awoken)
     int routineCount = 0;   // routines of this component still pending (maintained by the scheduler)
     int invokeCount = 0;
+    uint64_t bornFrame = 0; // frame in which it was attached; it starts in a later frame
 
 private:
     SceneObject* owner_ = nullptr;

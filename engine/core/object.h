@@ -159,6 +159,8 @@ public:
     void setActiveSilently(bool a) { activeSelf_ = a; }  // loader/cloner only: no lifecycle calls
     std::vector<std::unique_ptr<Component>>& mutableComponents() { return components_; }
     void removeDeadComponents();
+    // Runs awake/onEnable down the tree when the object is live and active (after adopting a copy).
+    void activateIfLive() { if (live_ && !destroyPending_ && activeInHierarchy()) propagateActivation(true); }
 
 private:
     friend class Scene;

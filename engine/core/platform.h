@@ -3,6 +3,7 @@
 // TestPlatform records calls for tests and headless runs. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
 
 class DesktopPlatform : public Platform {
 public:
+    // Set by the window layer: the clipboard and the screen saver live in SDL, which the core doesn't link.
+    std::function<void(const std::string&)> setClipboard;
+    std::function<void(bool)> setScreenSaverBlocked;
+
     bool openUrl(const std::string& url) override;
     void quit() override { quit_ = true; }
     bool quitRequested() const override { return quit_; }

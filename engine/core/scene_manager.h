@@ -69,6 +69,7 @@ public:
     void stepAsyncLoads();     // called once a frame (step 4): advances loaders by a time budget
     void endOfFrame();         // step 7: carries out a requested switch
     const std::string& lastError() const { return lastError_; }
+    void unloadAll();          // engine shutdown: every scene's onDisable/onDestroy, then frees them
 
 private:
     void switchTo(std::unique_ptr<Scene> next);

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/io/registry.h"
+#include "engine/io/arg.h"
 
 namespace sky {
 

@@ -21,6 +21,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/io/arg.h"
 
 namespace sky {
 
@@ -28,23 +29,6 @@ using json = nlohmann::json;
 
 class LoadContext;
 class CloneContext;
-
-enum class ArgType { None, Int, Float, String, Object };
-
-// An argument handed to an operation (from a binding, a delayed call or the scenario runner).
-struct Arg {
-    ArgType type = ArgType::None;
-    long long i = 0;
-    double f = 0;
-    std::string s;
-    Ref<SceneObject> obj;
-
-    static Arg none() { return {}; }
-    static Arg ofInt(long long v) { Arg a; a.type = ArgType::Int; a.i = v; a.f = double(v); return a; }
-    static Arg ofFloat(double v) { Arg a; a.type = ArgType::Float; a.f = v; a.i = (long long)v; return a; }
-    static Arg ofString(std::string v) { Arg a; a.type = ArgType::String; a.s = std::move(v); return a; }
-    static Arg ofObject(SceneObject* o) { Arg a; a.type = ArgType::Object; a.obj = o; return a; }
-};
 
 // How one field type is read from JSON, copied between components (with reference remapping) and written
 // back to JSON. Specialise FieldTraits<T> for new field types (see field_types.h).
@@ -85,6 +69,9 @@ struct ClassInfo {
     // Every field of this class and its bases, base fields first.
     void allFields(std::vector<const FieldInfo*>& out) const;
 };
+
+// Resolves an object argument: the Ref it carries, or its text as a path in the active scene.
+SceneObject* resolveObjectArg(const Arg& a, std::string& error);
 
 template <class T>
 struct FieldTraits;  // defined in field_types.h
@@ -183,9 +170,6 @@ private:
     }
     ClassInfo& ci_;
 };
-
-// Resolves an object argument: the Ref it carries, or its text as a path in the active scene.
-SceneObject* resolveObjectArg(const Arg& a, std::string& error);
 
 class Registry {
 public:

@@ -53,5 +53,7 @@ private:
 std::unique_ptr<SceneObject> buildObject(const nlohmann::json& desc, Scene* scene, LoadContext& ctx,
                                          std::string& error);
 size_t countObjects(const nlohmann::json& desc);
+// Runs Component::validate on every component of the tree; false with "FILE: at object '/A/B' (Class): ..."
+bool validateTree(SceneObject& root, const std::string& file, std::string& error);
 
 }  // namespace sky

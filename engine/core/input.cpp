@@ -1,0 +1,81 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+
+namespace sky {
+
+void Input::beginFrame(double now) {
+    now_ = now;
+    down_.clear();
+    up_.clear();
+    for (auto& k : releaseNext_) {
+        held_.erase(k);
+        up_.insert(k);
+    }
+    releaseNext_.clear();
+    for (auto& k : queuedTaps_) {
+        down_.insert(k);
+        held_.insert(k);
+        releaseNext_.push_back(k);
+    }
+    queuedTaps_.clear();
+    pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.released; }),
+                    pointers_.end());
+    for (auto& p : pointers_) p.pressed = false;
+    wheel_ = 0;
+    text_.clear();
+    controls_.clear();
+    for (auto it = heldUntil_.begin(); it != heldUntil_.end();) {
+        if (it->second <= now) it = heldUntil_.erase(it);
+        else { controls_[it->first] = 1.0f; ++it; }
+    }
+}
+
+void Input::pressKey(std::string_view key) {
+    std::string k(key);
+    if (!held_.count(k)) down_.insert(k);
+    held_.insert(k);
+}
+
+void Input::releaseKey(std::string_view key) {
+    std::string k(key);
+    if (held_.erase(k)) up_.insert(k);
+}
+
+void Input::queueKeyTap(std::string_view key) { queuedTaps_.emplace_back(key); }
+
+void Input::pointerDown(int64_t id, Vec2 pos, bool touch) {
+    for (auto& p : pointers_)
+        if (p.id == id) { p.position = pos; p.held = true; p.pressed = true; p.released = false; return; }
+    pointers_.push_back({id, pos, true, true, false, touch});
+}
+
+void Input::pointerMove(int64_t id, Vec2 pos, bool touch) {
+    for (auto& p : pointers_)
+        if (p.id == id) { p.position = pos; return; }
+    if (!touch) pointers_.push_back({id, pos, false, false, false, false});  // the mouse hovering
+}
+
+void Input::pointerUp(int64_t id, Vec2 pos, bool touch) {
+    for (auto& p : pointers_)
+        if (p.id == id) { p.position = pos; p.held = false; p.released = true; return; }
+}
+
+float Input::control(std::string_view name) const {
+    auto it = controls_.find(name);
+    return it == controls_.end() ? 0.0f : it->second;
+}
+
+void Input::feedControl(std::string_view name, float value) {
+    auto it = controls_.find(name);
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (it == controls_.end()) controls_.emplace(std::string(name), value);
+    else it->second = std::max(it->second, value);
+}
+
+void Input::holdControl(std::string_view name, float seconds) {
+    heldUntil_[std::string(name)] = now_ + seconds;
+    feedControl(name, 1.0f);
+}
+
+}  // namespace sky

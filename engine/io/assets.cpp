@@ -1,0 +1,24 @@
+#include "engine/io/assets.h"
+
+namespace sky {
+
+std::string AssetRegistry::pathOf(const std::string& relative) const {
+    if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos) return "";
+    return dir_.empty() ? relative : dir_ + "/" + relative;
+}
+
+std::shared_ptr<void> AssetRegistry::getRaw(std::type_index type, const std::string& name, std::string& error) {
+    std::string k = key(type, name);
+    if (auto it = cache_.find(k); it != cache_.end()) return it->second;
+    auto lit = loaders_.find(type);
+    if (lit == loaders_.end()) {
+        error = "no loader for this kind of asset ('" + name + "'); register one at start-up";
+        return nullptr;
+    }
+    auto p = lit->second(name, error);
+    if (p) cache_[k] = p;
+    else if (error.empty()) error = "no asset named '" + name + "'";
+    return p;
+}
+
+}  // namespace sky

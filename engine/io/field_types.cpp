@@ -1,0 +1,182 @@
+#include "engine/io/field_types.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+
+namespace sky {
+
+bool loadFloats(const json& v, float* out, size_t minCount, size_t maxCount, std::string& e) {
+    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
+        e = "expected a list of " + std::to_string(minCount) + " numbers";
+        return false;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) { e = "expected numbers in the list"; return false; }
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool parseColor(const json& v, Color& out, std::string& e) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#';
+        for (size_t i = 1; ok && i < s.size(); ++i) ok = std::isxdigit(static_cast<unsigned char>(s[i]));
+        if (ok) {
+            std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
+            if (s.size() == 9) std::sscanf(s.c_str() + 7, "%2x", &a);
+            out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+            return true;
+        }
+        e = "expected a colour like \"#ff8800\" or [r, g, b, a]";
+        return false;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) {
+        e = "expected a colour like [r, g, b] or [r, g, b, a] (0..1) or \"#rrggbb\"";
+        return false;
+    }
+    if (!loadFloats(v, c, 3, 4, e)) return false;
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+std::string componentMismatch(SceneObject* obj, const std::string& cls, const char* wanted) {
+    if (!cls.empty()) return "object '" + obj->path() + "' has no component of class " + cls + " of the kind this field needs";
+    return "object '" + obj->path() + "' has no component of the kind this field needs; name the class after a colon";
+}
+
+Component* pickComponent(SceneObject* obj, const std::string& cls) {
+    return obj->getComponentByClass(cls);
+}
+
+bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::string& e) {
+    f.reset();
+    if (v.is_null()) return true;
+    if (!v.is_string() || v.get<std::string>().rfind("template:", 0) != 0) {
+        e = "expected a template like \"template:cars/car0\"";
+        return false;
+    }
+    std::string name = v.get<std::string>().substr(9);
+    for (auto& s : ctx.templateStack())
+        if (s == name) {
+            e = "template cycle: \"" + name + "\" contains itself";
+            return false;
+        }
+    ctx.templateStack().push_back(name);
+    std::string err;
+    f = ctx.assets().get<Template>(name, &err);
+    ctx.templateStack().pop_back();
+    if (!f) {
+        e = "template \"" + name + "\" could not be loaded: " + err;
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<void> loadAssetRaw(const json& v, LoadContext& ctx, std::string& e,
+                                   const std::function<std::shared_ptr<void>(const std::string&, std::string&)>& get) {
+    if (!v.is_string() || v.get<std::string>().rfind("asset:", 0) != 0) {
+        e = "expected an asset like \"asset:materials/red\"";
+        return nullptr;
+    }
+    std::string name = v.get<std::string>().substr(6);
+    std::string err;
+    auto p = get(name, err);
+    if (!p) e = "asset \"" + name + "\" could not be loaded: " + err;
+    return p;
+}
+
+// Bindings ------------------------------------------------------------------------------------------
+
+bool FieldTraits<Binding>::load(Binding& f, const json& v, LoadContext& ctx, std::string& e) {
+    f = Binding{};
+    if (!v.is_object()) {
+        e = "expected a binding {\"target\": \"/Obj:Class\", \"call\": \"operation\", \"arg\": ...}";
+        return false;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
+            e = "unknown field '" + it.key() + "' in a binding";
+            return false;
+        }
+    if (!v.contains("target") || !v["target"].is_string() || !v.contains("call") || !v["call"].is_string()) {
+        e = "a binding needs \"target\" and \"call\" texts";
+        return false;
+    }
+    f.call = v["call"].get<std::string>();
+    if (v.contains("arg")) {
+        const json& a = v["arg"];
+        if (a.is_number_integer()) f.arg = Arg::ofInt(a.get<long long>());
+        else if (a.is_number()) f.arg = Arg::ofFloat(a.get<double>());
+        else if (a.is_boolean()) f.arg = Arg::ofInt(a.get<bool>() ? 1 : 0);
+        else if (a.is_string()) {
+            std::string s = a.get<std::string>();
+            f.arg = Arg::ofString(s);
+            if (!s.empty() && s[0] == '/') {
+                // An object path inside this file becomes an object argument (remapped in copies).
+                Binding* slot = &f;
+                ctx.deferReference(s, [slot, s](SceneObject* obj, const std::string&) -> std::string {
+                    slot->arg.type = ArgType::Object;
+                    slot->arg.obj = obj;
+                    return "";
+                });
+            }
+        } else if (!a.is_null()) {
+            e = "a binding argument must be a number, a text or an object path";
+            return false;
+        }
+    }
+    std::string target = v["target"].get<std::string>();
+    if (target.rfind("tag:", 0) == 0) {
+        f.lateTarget = target;
+        return true;
+    }
+    if (target.empty() || target[0] != '/') {
+        e = "a binding target is \"/Object:Class\" or \"tag:TAG:Class\"";
+        return false;
+    }
+    Binding* slot = &f;
+    std::string call = f.call;
+    ctx.deferReference(target, [slot, call](SceneObject* obj, const std::string& cls) -> std::string {
+        Component* c = cls.empty() ? nullptr : obj->getComponentByClass(cls);
+        if (cls.empty()) {
+            // No class named: the first component that has the operation.
+            for (auto& comp : obj->components())
+                if (comp->classInfo() && comp->classInfo()->op(call)) { c = comp.get(); break; }
+        }
+        if (!c) return "object '" + obj->path() + "' has no component " + (cls.empty() ? "with operation '" + call + "'" : cls);
+        if (!c->classInfo() || !c->classInfo()->op(call))
+            return c->className() + " has no operation '" + call + "'";
+        slot->target = c;
+        return "";
+    });
+    return true;
+}
+
+void FieldTraits<Binding>::copy(Binding& d, const Binding& s, CloneContext& ctx) {
+    d = s;
+    if (Component* c = s.target.get()) d.target = static_cast<Component*>(ctx.map(c));
+    if (s.arg.type == ArgType::Object)
+        if (SceneObject* o = s.arg.obj.get()) d.arg.obj = static_cast<SceneObject*>(ctx.map(o));
+}
+
+json FieldTraits<Binding>::save(const Binding& f) {
+    json j;
+    if (Component* c = f.target.get()) j["target"] = c->object().path() + ":" + c->className();
+    else j["target"] = f.lateTarget;
+    j["call"] = f.call;
+    switch (f.arg.type) {
+        case ArgType::Int: j["arg"] = f.arg.i; break;
+        case ArgType::Float: j["arg"] = f.arg.f; break;
+        case ArgType::String: j["arg"] = f.arg.s; break;
+        case ArgType::Object: j["arg"] = f.arg.obj.get() ? f.arg.obj->path() : ""; break;
+        default: break;
+    }
+    return j;
+}
+
+}  // namespace sky

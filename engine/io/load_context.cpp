@@ -1,0 +1,55 @@
+#include "engine/io/load_context.h"
+
+namespace sky {
+
+std::string LoadContext::path() const {
+    std::string p;
+    for (auto& s : path_) p += "/" + s;
+    return p.empty() ? "/" : p;
+}
+
+void LoadContext::deferReference(std::string ref, std::function<std::string(SceneObject*, const std::string&)> set) {
+    deferred_.push_back({std::move(ref), path(), std::move(set)});
+}
+
+SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path) {
+    std::vector<std::string_view> segs;
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        if (j > i) segs.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    if (segs.empty()) return nullptr;
+    SceneObject* cur = nullptr;
+    for (SceneObject* r : roots)
+        if (r->name() == segs[0]) { cur = r; break; }
+    for (size_t k = 1; cur && k < segs.size(); ++k) cur = cur->find(segs[k]);
+    return cur;
+}
+
+bool LoadContext::resolve(const std::vector<SceneObject*>& roots, std::string& error) {
+    for (auto& d : deferred_) {
+        std::string objPath = d.ref, cls;
+        if (auto colon = d.ref.rfind(':'); colon != std::string::npos && colon > 0) {
+            objPath = d.ref.substr(0, colon);
+            cls = d.ref.substr(colon + 1);
+        }
+        SceneObject* obj = findPathIn(roots, objPath);
+        if (!obj) {
+            error = file_ + ": at " + d.jsonPath + ": dangling reference \"" + d.ref +
+                    "\": no object at that path in this file";
+            return false;
+        }
+        std::string problem = d.set(obj, cls);
+        if (!problem.empty()) {
+            error = file_ + ": at " + d.jsonPath + ": reference \"" + d.ref + "\": " + problem;
+            return false;
+        }
+    }
+    deferred_.clear();
+    return true;
+}
+
+}  // namespace sky
