@@ -160,7 +160,7 @@ void Scheduler::runDue(double now, uint64_t frame) {
         if (!r->owner.alive()) { r->cancelled = true; continue; }
         bool ready = false;
         switch (r->wait) {
-            case WaitKind::Seconds: ready = r->due <= now + 1e-9; break;
+            case WaitKind::Seconds: ready = r->due <= now + 1e-6; break;
             case WaitKind::NextFrame: ready = true; break;
             case WaitKind::Until: ready = !r->until || Engine::current() == nullptr || r->until(); break;
             default: break;
@@ -170,7 +170,7 @@ void Scheduler::runDue(double now, uint64_t frame) {
     for (size_t i = 0; i < invokes_.size(); ++i) {
         auto& inv = invokes_[i];
         if (inv.cancelled || inv.seq > seqLimit) continue;
-        if (inv.due <= now + 1e-9) due.push_back({inv.due, inv.seq, nullptr, i});
+        if (inv.due <= now + 1e-6) due.push_back({inv.due, inv.seq, nullptr, i});
     }
     std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
