@@ -1,0 +1,63 @@
+// CarCollisionController: the trigger handler on every drivable car (on the object with the car's
+// physics body). It turns trigger entries (coins, finish, water, death planes, bombs, checkpoints,
+// stunt triggers) into calls on GameManager::instance, and carries the car's stunt spin. The first live
+// handler registers in `instance` at creation. Control after a stunt trigger comes back through
+// `restoreControl`, which the stunt's last tween calls from its onComplete event, e.g.
+//   {"target": "tag:Player:CarCollisionController", "call": "restoreControl"}. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/io/template.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+}
+
+namespace game {
+
+// Trigger tags of the track, compared exactly (case and spaces included).
+namespace tags {
+inline constexpr const char* Coin = "coin";
+inline constexpr const char* DoubleCoin = "double coin";
+inline constexpr const char* TrippleCoin = "tripple coin";
+inline constexpr const char* LevelComplete = "Level Complete";
+inline constexpr const char* Bomb = "bomb";
+inline constexpr const char* UnderWater = "Under Water";
+inline constexpr const char* Death = "Death";
+inline constexpr const char* CheckPoint = "Check Point";
+inline constexpr const char* CarAnimationPlayer = "Car Animation Player";
+inline constexpr const char* Player = "Player";
+}  // namespace tags
+
+class CarCollisionController : public sky::Component {
+public:
+    static sky::Ref<CarCollisionController> instance;
+
+    bool isCollided = false;
+    bool startRotation = false;         // while true the car spins every frame
+    float rotateSpeed = 0.0f;           // degrees per second about the car's own z axis
+    sky::Ref<sky::SceneObject> Pos;     // new parent of each checkpoint effect
+    sky::Ref<sky::SceneObject> Pos2;    // where each checkpoint effect is created
+    sky::TemplateRef CheckPOint;        // the checkpoint effect
+
+    void awake() override;
+    void update() override;
+    void onTriggerEnter(sky::SceneObject& other) override;
+
+    // Freezes the car (fake model in its place) on the next frame and plays every tween `id`.
+    sky::Routine playCarAnimation(std::string id);
+    // Gives the player the car back after a stunt: controller enabled again, spin off.
+    void restoreControl();
+
+    static void reflect(sky::ClassBuilder<CarCollisionController>& b);
+
+private:
+    void spawnCheckpointEffect();
+};
+
+}  // namespace game

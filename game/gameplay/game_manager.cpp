@@ -1,0 +1,468 @@
+// GameManager: registration, the start-up sequence, settings, driving layouts, the intro and the
+// steering customization. See game_manager.h.
+#include "game/gameplay/game_manager.h"
+
+#include <array>
+
+#include "engine/anim/particle_system.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/registry.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/touch_controls.h"
+#include "engine/vehicle/vehicle_camera.h"
+#include "engine/vehicle/vehicle_settings.h"
+#include "game/gameplay/ads_calls.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/cross_scene_flags.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+sky::Ref<GameManager> GameManager::instance;
+
+namespace {
+sky::PrefStore& prefs() { return sky::engine().prefs(); }
+}  // namespace
+
+void GameManager::awake() {
+    if (!instance.alive()) instance = this;
+}
+
+sky::RigidBody* GameManager::carBody() const {
+    auto* car = carClone.get();
+    return car ? car->getComponent<sky::RigidBody>() : nullptr;
+}
+
+sky::CarController* GameManager::carController() const {
+    auto* car = carClone.get();
+    return car ? findOn<sky::CarController>(*car) : nullptr;
+}
+
+void GameManager::start() {
+    checkAllSettingsPreferenceAtStart();
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+    if (auto* flags = dontDestroyOnLoad::instance.get()) flags->comingFromGarage = false;
+    setPreferences();
+    ifConditionsOnStart();
+    checkDrivingModePreference();
+    randomMaterialToStart();
+    gamePlayCoins = 0;
+    sky::engine().platform().setNeverSleep(true);
+    if (auto* name = sky::checkedAt(levelNames, levelToPlayPreference, "levelNames")) setLabel(levelNumberText, *name);
+    spawnCar();
+    spawnLevel();
+    placeLevelMarkers();
+    if (levelToPlayPreference == 0) heliFunctionAtLevel1Start();
+    ads::ShowTopCentertBanner();
+}
+
+void GameManager::setPreferences() {
+    carPreferenceFromGarage = prefs().getInt(keys::CarID);
+    carNumberToPlayPreference = prefs().getInt(keys::BusToPlay);
+    levelToPlayPreference = prefs().getInt(keys::LevelToPlay);
+}
+
+void GameManager::ifConditionsOnStart() {
+    // The wipe comes after the indices were read, so this run still plays the chosen car and level.
+    if (deleteAllPreferences) prefs().deleteAll();
+    if (customPreferences) {
+        carPreferenceFromGarage = CarToPlayInGame;
+        levelToPlayPreference = levelToPlayInGame;
+    }
+}
+
+// A copy of the chosen car at the spawn marker, driven by the player and followed by the camera.
+void GameManager::spawnCar() {
+    auto* tpl = sky::checkedAt(vehiclesFromGarage, carPreferenceFromGarage, "vehiclesFromGarage");
+    if (!tpl) return;
+    if (!*tpl || !carSpawnPosition.alive()) {
+        sky::logError("GameManager: cannot spawn the car: set vehiclesFromGarage[" +
+                      std::to_string(carPreferenceFromGarage) + "] and carSpawnPosition in the scene");
+        return;
+    }
+    const auto& marker = carSpawnPosition->transform();
+    carClone = sky::instantiate(**tpl, marker.position(), marker.rotation());
+    if (!carClone.alive()) return;
+    carClone->setActive(true);
+    auto* controller = carController();
+    if (controller) controller->setEnabled(true);
+    playCarSound();
+    if (auto* rig = rigCamera.get()) {
+        if (auto* cam = findOn<sky::VehicleCamera>(*rig)) cam->setTarget(controller);
+    }
+}
+
+void GameManager::spawnLevel() {
+    auto* tpl = sky::checkedAt(instantiatedLevel, levelToPlayPreference, "instantiatedLevel");
+    if (!tpl) return;
+    if (!*tpl || !levelSpawnPosition.alive()) {
+        sky::logError("GameManager: cannot spawn the level: set instantiatedLevel[" +
+                      std::to_string(levelToPlayPreference) + "] and levelSpawnPosition in the scene");
+        return;
+    }
+    const auto& marker = levelSpawnPosition->transform();
+    levelClone = sky::instantiate(**tpl, marker.position(), marker.rotation());
+    if (auto* level = levelClone.get()) level->setActive(true);
+}
+
+// The finish and the movable objects go to the level's own markers.
+void GameManager::placeLevelMarkers() {
+    if (auto* marker = sky::checkedAt(finalPointPositions, levelToPlayPreference, "finalPointPositions")) {
+        if (finalPoint.alive() && marker->alive()) copyPose(*finalPoint, **marker);
+    }
+    if (auto* marker = sky::checkedAt(movableObjectsPositions, levelToPlayPreference, "movableObjectsPositions")) {
+        if (movableObjects.alive() && marker->alive()) {
+            copyPose(*movableObjects, **marker);
+            movableObjects->setActive(true);
+        }
+    }
+}
+
+void GameManager::checkAllSettingsPreferenceAtStart() {
+    struct Row {
+        std::string_view key;
+        int value;
+        ObjectRef GameManager::*shown;
+        ObjectRef GameManager::*hidden;
+        const char* line;
+    };
+    static const std::array<Row, 8> rows{{
+        {keys::Sound, 1, &GameManager::soundOn, &GameManager::soundOff, "Sound is on"},
+        {keys::Sound, 0, &GameManager::soundOff, &GameManager::soundOn, "Sound is off"},
+        {keys::Music, 0, &GameManager::musicOn, &GameManager::musicOff, "Music is on"},
+        {keys::Music, 1, &GameManager::musicOff, &GameManager::musicOn, "Music is off"},
+        {keys::SteeringPosition, 0, &GameManager::ControlRight, &GameManager::ControlLeft, "Steering is on left side"},
+        {keys::SteeringPosition, 1, &GameManager::ControlLeft, &GameManager::ControlRight, "Steering is on right side"},
+        {keys::Control, 1, &GameManager::DriveArrows, &GameManager::DriveSteering, "Car Controlled By Steering"},
+        {keys::Control, 0, &GameManager::DriveSteering, &GameManager::DriveArrows, "Car Controlled By Arrows"},
+    }};
+    for (const Row& row : rows) {
+        if (prefs().getInt(row.key) != row.value) continue;
+        show(this->*row.shown);
+        hide(this->*row.hidden);
+        sky::logInfo(row.line);
+    }
+}
+
+namespace {
+
+sky::ButtonController* buttonOn(ObjectList& list, size_t slot, const char* listName) {
+    auto* entry = sky::checkedAt(list, static_cast<long long>(slot), listName);
+    return entry && entry->alive() ? (*entry)->getComponent<sky::ButtonController>() : nullptr;
+}
+
+sky::SteeringWheelController* wheelOn(ObjectList& list, size_t slot, const char* listName) {
+    auto* entry = sky::checkedAt(list, static_cast<long long>(slot), listName);
+    return entry && entry->alive() ? (*entry)->getComponent<sky::SteeringWheelController>() : nullptr;
+}
+
+}  // namespace
+
+void GameManager::checkDrivingModePreference() {
+    hide(arrowsLeft);
+    hide(arrowsRight);
+    hide(steeringLeft);
+    hide(steeringRight);
+    const int side = prefs().getInt(keys::SteeringPosition);
+    const int type = prefs().getInt(keys::Control);
+    if ((side != 0 && side != 1) || (type != 0 && type != 1)) {
+        sky::logError("GameManager: no driving layout for \"SteeringPosition\" " + std::to_string(side) +
+                      " and \"Control\" " + std::to_string(type) +
+                      "; both must be 0 or 1 (the settings panel writes them), so no layout is shown");
+        return;
+    }
+    const bool right = side == 1;
+    auto* touch = canvas.alive() ? canvas->getComponent<sky::TouchControls>() : nullptr;
+    if (canvas.alive() && !touch)
+        sky::logError("GameManager: the canvas has no TouchControls component; add one so the driving layout "
+                      "can be bound");
+    if (type == 0) {
+        show(right ? arrowsRight : arrowsLeft);
+        sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::TouchButtons;
+        ObjectList& items = right ? arrowsRightItems : arrowsLeftItems;
+        const char* name = right ? "arrowsRightItems" : "arrowsLeftItems";
+        if (!touch) return;
+        touch->gasButton = buttonOn(items, 0, name);
+        touch->brakeButton = buttonOn(items, 1, name);
+        touch->rightButton = buttonOn(items, 2, name);
+        touch->leftButton = buttonOn(items, 3, name);
+        touch->handbrakeButton = buttonOn(items, 4, name);
+        touch->gradualGasButton = buttonOn(items, 5, name);
+    } else {
+        show(right ? steeringRight : steeringLeft);
+        sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::SteeringWheel;
+        ObjectList& items = right ? steeringRightItems : steeringLeftItems;
+        const char* name = right ? "steeringRightItems" : "steeringLeftItems";
+        if (!touch) return;
+        // The wheel layouts leave the left and right slots as they were.
+        touch->gasButton = buttonOn(items, 0, name);
+        touch->brakeButton = buttonOn(items, 1, name);
+        touch->steeringWheel = wheelOn(items, 2, name);
+        touch->handbrakeButton = buttonOn(items, 3, name);
+        touch->gradualGasButton = buttonOn(items, 4, name);
+    }
+}
+
+void GameManager::randomMaterialToStart() {
+    const int m = sky::engine().random().range(0, static_cast<int>(allMaterials.size()));
+    auto* material = sky::checkedAt(allMaterials, m, "allMaterials");
+    if (!material) return;
+    for (auto& o : startObjects) {
+        if (!o.alive()) continue;
+        if (auto* renderer = o->getComponent<sky::MeshRenderer>()) renderer->material = *material;
+    }
+}
+
+void GameManager::randomSkyBox() {
+    const int s = sky::engine().random().range(0, static_cast<int>(skyBoxes.size()));
+    if (auto* material = sky::checkedAt(skyBoxes, s, "skyBoxes")) sky::SkySettings::skyMaterial() = *material;
+}
+
+void GameManager::setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume) {
+    auto* car = carController();
+    if (!car) return;
+    car->idleEngineVolume = idle;
+    car->minEnginePitch = minPitch;
+    car->maxEnginePitch = maxPitch;
+    car->minEngineVolume = minVolume;
+    car->maxEngineVolume = maxVolume;
+}
+
+void GameManager::playCarSound() { setCarSound(0.85f, 0.75f, 1.75f, 0.05f, 0.85f); }
+void GameManager::stopCarSound() { setCarSound(0.0f, 0.0f, 1.0f, 0.0f, 0.0f); }
+
+// Phase one of the first level's intro: no car, no camera rig, no on-screen interface.
+void GameManager::heliFunctionAtLevel1Start() {
+    if (prefs().getInt(keys::LevelToPlay) != 0) return;
+    hide(rigCamera);
+    if (auto* car = carClone.get()) sky::destroy(car);
+    carClone.reset();
+    show(levelClone);
+    show(objectsBeforeHeliShow);
+    if (auto* shown = sky::checkedAt(carsInHeliShow, carPreferenceFromGarage, "carsInHeliShow")) show(*shown);
+    hide(canvas);
+}
+
+// Phase two, called by the scene when the intro ends. The display car stays as it is.
+void GameManager::functionToCallAfterHeliShow() {
+    hide(objectsBeforeHeliShow);
+    show(level1HeliCopter);
+    show(canvas);
+    show(rigCamera);
+    spawnCar();
+    show(levelClone);
+}
+
+void GameManager::setSoundPreference(int soundToSet) {
+    prefs().setInt(keys::Sound, soundToSet);
+    prefs().setFloat(keys::Volume, static_cast<float>(soundToSet));
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+}
+
+void GameManager::setMusicPreference(int musicToSet) { prefs().setInt(keys::Music, musicToSet); }
+void GameManager::setControlPreference(int ControlToSet) { prefs().setInt(keys::Control, ControlToSet); }
+void GameManager::setSteeringPositionPreference(int driveModeToSet) {
+    prefs().setInt(keys::SteeringPosition, driveModeToSet);
+}
+
+void GameManager::onSettingsButtonClick() {
+    holdBody(carBody(), true);
+    checkAllSettingsPreferenceAtStart();
+}
+
+void GameManager::onSettingsBackButtonClick() { holdBody(carBody(), false); }
+
+void GameManager::onCustomizeClick() {
+    show(customizePanel);
+    sky::engine().time().timeScale = 0.0f;
+}
+
+namespace {
+
+std::string fieldText(const sky::Ref<sky::InputField>& field) {
+    auto* f = field.get();
+    return f ? f->text : std::string();
+}
+
+void logNotANumber(const char* fieldName, const std::string& text, const char* expected) {
+    sky::logWarn(std::string("GameManager: \"") + text + "\" in " + fieldName + " is not " + expected +
+                 "; type a number such as 30 and save again");
+}
+
+}  // namespace
+
+// Typed text that is not a number ends the operation there: what was written before stays.
+void GameManager::onSavingCustomInputs() {
+    sky::engine().time().timeScale = 1.0f;
+    const std::string angleText = fieldText(maximumSteerAngle);
+    auto angle = parseDecimal(angleText);
+    if (!angle) return logNotANumber("maximumSteerAngle", angleText, "a decimal number");
+    if (auto* car = carController()) car->setMaxSteerAngle(*angle);
+    const std::string sensitivityText = fieldText(steerAngleSensitivity);
+    auto sensitivity = parseDecimal(sensitivityText);
+    if (!sensitivity) return logNotANumber("steerAngleSensitivity", sensitivityText, "a decimal number");
+    if (auto* car = carController()) car->setSteeringSensitivity(*sensitivity);
+    hide(customizePanel);
+}
+
+void GameManager::changeControls() {
+    const std::string angleText = fieldText(maximumSteerAngle);
+    auto angle = parseWhole(angleText);
+    if (!angle) return logNotANumber("maximumSteerAngle", angleText, "a whole number");
+    if (auto* car = carController()) car->setMaxSteerAngle(static_cast<float>(*angle));
+}
+
+
+void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
+    b.field("vehiclesFromGarage", &GameManager::vehiclesFromGarage);
+    b.field("CarToPlay", &GameManager::CarToPlay);
+    b.field("instantiatedLevel", &GameManager::instantiatedLevel);
+    b.field("stars", &GameManager::stars);
+    b.field("finalPointPositions", &GameManager::finalPointPositions);
+    b.field("charactersOnLevelCompletePlatform", &GameManager::charactersOnLevelCompletePlatform);
+    b.field("arrowsLeftItems", &GameManager::arrowsLeftItems);
+    b.field("arrowsRightItems", &GameManager::arrowsRightItems);
+    b.field("steeringLeftItems", &GameManager::steeringLeftItems);
+    b.field("steeringRightItems", &GameManager::steeringRightItems);
+    b.field("carsInHeliShow", &GameManager::carsInHeliShow);
+    b.field("movableObjectsPositions", &GameManager::movableObjectsPositions);
+    b.field("crossPromoAdsOnRateUs", &GameManager::crossPromoAdsOnRateUs);
+    b.field("levelCompleteCrossPromoAds", &GameManager::levelCompleteCrossPromoAds);
+    b.field("levelFailedBannerAds", &GameManager::levelFailedBannerAds);
+    b.field("pausePanelBannerAds", &GameManager::pausePanelBannerAds);
+    b.field("fakeCars", &GameManager::fakeCars);
+    b.field("startObjects", &GameManager::startObjects);
+    b.field("confettiFountains", &GameManager::confettiFountains);
+    b.field("levelNames", &GameManager::levelNames);
+    b.field("skyBoxes", &GameManager::skyBoxes);
+    b.field("allMaterials", &GameManager::allMaterials);
+    b.field("carSpawnPosition", &GameManager::carSpawnPosition);
+    b.field("levelSpawnPosition", &GameManager::levelSpawnPosition);
+    b.field("rigCamera", &GameManager::rigCamera);
+    b.field("objectsBeforeHeliShow", &GameManager::objectsBeforeHeliShow);
+    b.field("canvas", &GameManager::canvas);
+    b.field("rateUsPanel", &GameManager::rateUsPanel);
+    b.field("adsLoadingScreen", &GameManager::adsLoadingScreen);
+    b.field("finalPoint", &GameManager::finalPoint);
+    b.field("levelCompleteCube", &GameManager::levelCompleteCube);
+    b.field("rigControls", &GameManager::rigControls);
+    b.field("levelCompleteCamera", &GameManager::levelCompleteCamera);
+    b.field("levelCompletePanel", &GameManager::levelCompletePanel);
+    b.field("pausePanel", &GameManager::pausePanel);
+    b.field("levelFailedPanel", &GameManager::levelFailedPanel);
+    b.field("arrowsLeft", &GameManager::arrowsLeft);
+    b.field("arrowsRight", &GameManager::arrowsRight);
+    b.field("steeringLeft", &GameManager::steeringLeft);
+    b.field("steeringRight", &GameManager::steeringRight);
+    b.field("innerPanelOnLevelComplete", &GameManager::innerPanelOnLevelComplete);
+    b.field("doubleRewardPanel", &GameManager::doubleRewardPanel);
+    b.field("level1HeliCopter", &GameManager::level1HeliCopter);
+    b.field("movableObjects", &GameManager::movableObjects);
+    b.field("customizePanel", &GameManager::customizePanel);
+    b.field("soundOn", &GameManager::soundOn);
+    b.field("soundOff", &GameManager::soundOff);
+    b.field("musicOn", &GameManager::musicOn);
+    b.field("musicOff", &GameManager::musicOff);
+    b.field("ControlLeft", &GameManager::ControlLeft);
+    b.field("ControlRight", &GameManager::ControlRight);
+    b.field("DriveSteering", &GameManager::DriveSteering);
+    b.field("DriveArrows", &GameManager::DriveArrows);
+    b.field("checkPointPositionSaver", &GameManager::checkPointPositionSaver);
+    b.field("checkPointSavedPanel", &GameManager::checkPointSavedPanel);
+    b.field("reviveButton", &GameManager::reviveButton);
+    b.field("levelNumberText", &GameManager::levelNumberText);
+    b.field("levelRewardText", &GameManager::levelRewardText);
+    b.field("totalCashOnLevelComplete", &GameManager::totalCashOnLevelComplete);
+    b.field("newLevelRewardText", &GameManager::newLevelRewardText);
+    b.field("totalCashTextOnDoubleRewardPanel", &GameManager::totalCashTextOnDoubleRewardPanel);
+    b.field("levelFailedTotalCoinsText", &GameManager::levelFailedTotalCoinsText);
+    b.field("buttonClickSound", &GameManager::buttonClickSound);
+    b.field("yaySound", &GameManager::yaySound);
+    b.field("clappingSound", &GameManager::clappingSound);
+    b.field("checkPointReachedSound", &GameManager::checkPointReachedSound);
+    b.field("coinPickupSound", &GameManager::coinPickupSound);
+    b.field("myAudioListener", &GameManager::myAudioListener);
+    b.field("deleteAllPreferences", &GameManager::deleteAllPreferences);
+    b.field("customPreferences", &GameManager::customPreferences);
+    b.field("isGameOver", &GameManager::isGameOver);
+    b.field("carPreferenceFromGarage", &GameManager::carPreferenceFromGarage);
+    b.field("carNumberToPlayPreference", &GameManager::carNumberToPlayPreference);
+    b.field("levelToPlayPreference", &GameManager::levelToPlayPreference);
+    b.field("levelToPlayInGame", &GameManager::levelToPlayInGame);
+    b.field("CarToPlayInGame", &GameManager::CarToPlayInGame);
+    b.field("levelReward", &GameManager::levelReward);
+    b.field("gamePlayCoins", &GameManager::gamePlayCoins);
+    b.field("maximumSteerAngle", &GameManager::maximumSteerAngle);
+    b.field("steerAngleSensitivity", &GameManager::steerAngleSensitivity);
+    b.field("carClone", &GameManager::carClone);
+    b.field("levelClone", &GameManager::levelClone);
+    b.field("storePageAddress", &GameManager::storePageAddress);
+    b.field("levelCompleteStarted", &GameManager::levelCompleteStarted);
+    b.op("checkAllSettingsPreferenceAtStart", &GameManager::checkAllSettingsPreferenceAtStart);
+    b.op("setPreferences", &GameManager::setPreferences);
+    b.op("ifConditionsOnStart", &GameManager::ifConditionsOnStart);
+    b.op("checkDrivingModePreference", &GameManager::checkDrivingModePreference);
+    b.op("randomMaterialToStart", &GameManager::randomMaterialToStart);
+    b.op("randomSkyBox", &GameManager::randomSkyBox);
+    b.op("playCarSound", &GameManager::playCarSound);
+    b.op("stopCarSound", &GameManager::stopCarSound);
+    b.op("heliFunctionAtLevel1Start", &GameManager::heliFunctionAtLevel1Start);
+    b.op("functionToCallAfterHeliShow", &GameManager::functionToCallAfterHeliShow);
+    b.op("setSoundPreference", &GameManager::setSoundPreference);
+    b.op("setMusicPreference", &GameManager::setMusicPreference);
+    b.op("setControlPreference", &GameManager::setControlPreference);
+    b.op("setSteeringPositionPreference", &GameManager::setSteeringPositionPreference);
+    b.op("onSettingsButtonClick", &GameManager::onSettingsButtonClick);
+    b.op("onSettingsBackButtonClick", &GameManager::onSettingsBackButtonClick);
+    b.op("onCustomizeClick", &GameManager::onCustomizeClick);
+    b.op("onSavingCustomInputs", &GameManager::onSavingCustomInputs);
+    b.op("changeControls", &GameManager::changeControls);
+    b.op("coinPickup", &GameManager::coinPickup);
+    b.op("doublecoinPickup", &GameManager::doublecoinPickup);
+    b.op("trippleCoinPickup", &GameManager::trippleCoinPickup);
+    b.op("levelCompleteFunction", &GameManager::levelCompleteFunction);
+    b.op("levelComplete", &GameManager::levelComplete);
+    b.op("GameOver", &GameManager::GameOver);
+    b.op("levelFailed", &GameManager::levelFailed);
+    b.op("onPauseButtonClick", &GameManager::onPauseButtonClick);
+    b.op("onResumeButtonClick", &GameManager::onResumeButtonClick);
+    b.op("restartButton", &GameManager::restartButton);
+    b.op("onNextLevelClick", &GameManager::onNextLevelClick);
+    b.op("sendMessageToMainScreen", &GameManager::sendMessageToMainScreen);
+    b.op("showRatingPanel", &GameManager::showRatingPanel);
+    b.op("rateUsAnimation", &GameManager::rateUsAnimation);
+    b.op("resetAllStarsColor", &GameManager::resetAllStarsColor);
+    b.op("onRateUsYesButtonClick", &GameManager::onRateUsYesButtonClick);
+    b.op("onRateUsNoButtonClick", &GameManager::onRateUsNoButtonClick);
+    b.op("doubleCoinsOnRewardedAd", &GameManager::doubleCoinsOnRewardedAd);
+    b.op("randomCrossPromoAds", &GameManager::randomCrossPromoAds);
+    b.op("randomCrossPromoAdsOnLevelFailed", &GameManager::randomCrossPromoAdsOnLevelFailed);
+    b.op("randomCrossPromoAdsOnPause", &GameManager::randomCrossPromoAdsOnPause);
+    b.op("changeAnimationToHappy", &GameManager::changeAnimationToHappy);
+    b.op("ChangeAnimationToNormal", &GameManager::ChangeAnimationToNormal);
+    b.op("playFountains", &GameManager::playFountains);
+    b.op("StopFountains", &GameManager::StopFountains);
+    b.op("playButtonClickSound", &GameManager::playButtonClickSound);
+    b.op("linkOpener", &GameManager::linkOpener);
+    b.op("showEntity", &GameManager::showEntity);
+    b.op("hideEntity", &GameManager::hideEntity);
+    b.op("playGlideAnimation", &GameManager::playGlideAnimation);
+    b.op("rweindGlideAnimation", &GameManager::rweindGlideAnimation);
+    b.op("checkPointReached", &GameManager::checkPointReached);
+    b.op("checkPointCo", &GameManager::checkPointCo);
+    b.op("resetPosition", &GameManager::resetPosition);
+    b.op("resetPosCo", &GameManager::resetPosCo);
+    b.op("resetPositionAfterVideoAd", &GameManager::resetPositionAfterVideoAd);
+    b.op("carUnderWater", &GameManager::carUnderWater);
+    b.op("carOutOfWater", &GameManager::carOutOfWater);
+    b.op("freezeCar", &GameManager::freezeCar);
+}
+
+}  // namespace game

@@ -1,0 +1,211 @@
+// GameManager: the level controller of the gameplay scene. It spawns the stored car and level, applies
+// the settings and driving layout, plays the first level's intro, runs the level-complete and
+// level-failed sequences, pause, restart and next level, and saves and restores checkpoints. The scene
+// fills every field; the controller owns only the car and level copies it makes (carClone, levelClone).
+// The first live controller registers in `instance` at creation; buttons and events call the operations.
+// Main thread only. Implementation: game_manager.cpp (start-up and settings), game_manager_outcome.cpp
+// (coins, level end, menus), game_manager_checkpoints.cpp (checkpoints and recovery).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/io/template.h"
+#include "engine/render/material.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class AudioListener;
+class AudioSource;
+class CarController;
+class InputField;
+class ParticleSystem;
+class RigidBody;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+using ObjectRef = sky::Ref<sky::SceneObject>;
+using ObjectList = std::vector<ObjectRef>;
+
+class GameManager : public sky::Component {
+public:
+    static sky::Ref<GameManager> instance;
+
+    // Scene data, in declaration order -------------------------------------------------------------
+    std::vector<sky::TemplateRef> vehiclesFromGarage;  // by car index
+    ObjectList CarToPlay;                              // animated car models, by fake-car index
+    std::vector<sky::TemplateRef> instantiatedLevel;   // by level index
+    ObjectList stars;
+    ObjectList finalPointPositions;                    // by level index
+    ObjectList charactersOnLevelCompletePlatform;
+    ObjectList arrowsLeftItems;                        // 6, in slot order
+    ObjectList arrowsRightItems;
+    ObjectList steeringLeftItems;                      // 5, in slot order
+    ObjectList steeringRightItems;
+    ObjectList carsInHeliShow;                         // by car index
+    ObjectList movableObjectsPositions;                // by level index
+    ObjectList crossPromoAdsOnRateUs;
+    ObjectList levelCompleteCrossPromoAds;
+    ObjectList levelFailedBannerAds;
+    ObjectList pausePanelBannerAds;
+    ObjectList fakeCars;                               // by fake-car index
+    ObjectList startObjects;
+    std::vector<sky::Ref<sky::ParticleSystem>> confettiFountains;
+    std::vector<std::string> levelNames;               // by level index
+    std::vector<sky::MaterialRef> skyBoxes;
+    std::vector<sky::MaterialRef> allMaterials;
+    ObjectRef carSpawnPosition;
+    ObjectRef levelSpawnPosition;
+    ObjectRef rigCamera;
+    ObjectRef objectsBeforeHeliShow;
+    ObjectRef canvas;
+    ObjectRef rateUsPanel;
+    ObjectRef adsLoadingScreen;
+    ObjectRef finalPoint;
+    ObjectRef levelCompleteCube;
+    ObjectRef rigControls;
+    ObjectRef levelCompleteCamera;
+    ObjectRef levelCompletePanel;
+    ObjectRef pausePanel;
+    ObjectRef levelFailedPanel;
+    ObjectRef arrowsLeft;
+    ObjectRef arrowsRight;
+    ObjectRef steeringLeft;
+    ObjectRef steeringRight;
+    ObjectRef innerPanelOnLevelComplete;
+    ObjectRef doubleRewardPanel;
+    ObjectRef level1HeliCopter;
+    ObjectRef movableObjects;
+    ObjectRef customizePanel;
+    ObjectRef soundOn;
+    ObjectRef soundOff;
+    ObjectRef musicOn;
+    ObjectRef musicOff;
+    ObjectRef ControlLeft;
+    ObjectRef ControlRight;
+    ObjectRef DriveSteering;
+    ObjectRef DriveArrows;
+    ObjectRef checkPointPositionSaver;
+    ObjectRef checkPointSavedPanel;
+    ObjectRef reviveButton;
+    sky::Ref<sky::Text> levelNumberText;
+    sky::Ref<sky::Text> levelRewardText;
+    sky::Ref<sky::Text> totalCashOnLevelComplete;
+    sky::Ref<sky::Text> newLevelRewardText;
+    sky::Ref<sky::Text> totalCashTextOnDoubleRewardPanel;
+    sky::Ref<sky::Text> levelFailedTotalCoinsText;
+    sky::Ref<sky::AudioSource> buttonClickSound;
+    sky::Ref<sky::AudioSource> yaySound;
+    sky::Ref<sky::AudioSource> clappingSound;
+    sky::Ref<sky::AudioSource> checkPointReachedSound;
+    sky::Ref<sky::AudioSource> coinPickupSound;
+    sky::Ref<sky::AudioListener> myAudioListener;
+    bool deleteAllPreferences = false;  // test switch: wipe the store at start-up
+    bool customPreferences = false;     // test switch: play CarToPlayInGame on levelToPlayInGame
+    bool isGameOver = false;            // set by the controller while a failure is handled
+    int carPreferenceFromGarage = 0;    // set by the controller: car index in use
+    int carNumberToPlayPreference = 0;  // set by the controller: fake-car index in use
+    int levelToPlayPreference = 0;      // set by the controller: level index in use
+    int levelToPlayInGame = 0;
+    int CarToPlayInGame = 0;
+    int levelReward = 0;                // set by the controller: coins paid for the last completion
+    int gamePlayCoins = 0;              // set by the controller: coins picked up in this run
+    sky::Ref<sky::InputField> maximumSteerAngle;
+    sky::Ref<sky::InputField> steerAngleSensitivity;
+    ObjectRef carClone;                 // set by the controller: the live car
+    ObjectRef levelClone;               // set by the controller: the live level copy
+
+    // Our additions -------------------------------------------------------------------------------
+    std::string storePageAddress;       // opened by the rate-us yes button (http/https only)
+    bool levelCompleteStarted = false;  // set by the controller: this run's finish has been paid
+
+    // Lifecycle -----------------------------------------------------------------------------------
+    void awake() override;
+    void start() override;
+
+    // Start-up and settings -----------------------------------------------------------------------
+    void checkAllSettingsPreferenceAtStart();
+    void setPreferences();
+    void ifConditionsOnStart();
+    void checkDrivingModePreference();
+    void randomMaterialToStart();
+    void randomSkyBox();
+    void playCarSound();
+    void stopCarSound();
+    void heliFunctionAtLevel1Start();
+    void functionToCallAfterHeliShow();
+    void setSoundPreference(int soundToSet);
+    void setMusicPreference(int musicToSet);
+    void setControlPreference(int ControlToSet);
+    void setSteeringPositionPreference(int driveModeToSet);
+    void onSettingsButtonClick();
+    void onSettingsBackButtonClick();
+    void onCustomizeClick();
+    void onSavingCustomInputs();
+    void changeControls();
+
+    // Level outcome and in-level menus ------------------------------------------------------------
+    void coinPickup();
+    void doublecoinPickup();
+    void trippleCoinPickup();
+    void levelCompleteFunction();
+    sky::Routine levelComplete();
+    void GameOver();
+    sky::Routine levelFailed();
+    void onPauseButtonClick();
+    void onResumeButtonClick();
+    void restartButton(std::string from);
+    void onNextLevelClick();
+    void sendMessageToMainScreen(int screenToOpenOnMainScreen);
+    void showRatingPanel();
+    void rateUsAnimation(int starNumber);
+    void resetAllStarsColor();
+    void onRateUsYesButtonClick();
+    void onRateUsNoButtonClick();
+    void doubleCoinsOnRewardedAd();
+    void randomCrossPromoAds();
+    void randomCrossPromoAdsOnLevelFailed();
+    void randomCrossPromoAdsOnPause();
+    void changeAnimationToHappy();
+    void ChangeAnimationToNormal();
+    void playFountains();
+    void StopFountains();
+    void playButtonClickSound();
+    void linkOpener(std::string linkToOpen);
+    void showEntity(sky::SceneObject* entity);
+    void hideEntity(sky::SceneObject* entity);
+    void playGlideAnimation(sky::SceneObject* entity);
+    void rweindGlideAnimation(sky::SceneObject* entity);
+
+    // Checkpoints and recovery --------------------------------------------------------------------
+    void checkPointReached();
+    sky::Routine checkPointCo();
+    void resetPosition();
+    sky::Routine resetPosCo();
+    void resetPositionAfterVideoAd();
+    void carUnderWater();
+    void carOutOfWater();
+    void freezeCar();
+
+    static void reflect(sky::ClassBuilder<GameManager>& b);
+
+    // The live car's parts, or nullptr while there is no car (the intro, a bad car index).
+    sky::RigidBody* carBody() const;
+    sky::CarController* carController() const;
+
+private:
+    void spawnCar();
+    void spawnLevel();
+    void placeLevelMarkers();
+    void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
+    void showOneTile(ObjectList& tiles, const char* listName);
+    void setCelebration(bool happy);
+};
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// GameManager: saving the car's place at a checkpoint, putting it back (reset, revive), the under-water
+// effect and the freeze that swaps the car for its fake model. See game_manager.h.
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/store/pref_store.h"
+#include "game/gameplay/ads_calls.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+namespace {
+constexpr size_t kUnderWaterChild = 2;  // the car template's third child holds the under-water effect
+}
+
+void GameManager::checkPointReached() { startRoutine(checkPointCo()); }
+
+sky::Routine GameManager::checkPointCo() {
+    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*checkPointPositionSaver, *carClone);
+    playSound(checkPointReachedSound);
+    show(checkPointSavedPanel);
+    co_await sky::WaitSeconds{1.0f};
+    hide(checkPointSavedPanel);
+}
+
+void GameManager::resetPosition() { startRoutine(resetPosCo()); }
+
+sky::Routine GameManager::resetPosCo() {
+    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
+    holdBody(carBody(), true);
+    clearVelocities(carBody());  // put back standing still
+    co_await sky::WaitSeconds{0.1f};
+    holdBody(carBody(), false);
+    clearVelocities(carBody());
+}
+
+// The revive after a rewarded video on the level-failed panel.
+void GameManager::resetPositionAfterVideoAd() {
+    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
+    holdBody(carBody(), false);
+    clearVelocities(carBody());
+    hide(levelFailedPanel);
+    show(reviveButton);
+    sky::AudioListener::setGlobalVolume(sky::engine().prefs().getFloat(keys::Volume));
+    ads::HideBottomLeftLargeBanner();
+    isGameOver = false;  // a later death plane fails the level again
+}
+
+void GameManager::carUnderWater() {
+    if (auto* car = carClone.get())
+        if (auto* effect = car->child(kUnderWaterChild)) effect->setActive(true);
+}
+
+void GameManager::carOutOfWater() {
+    if (auto* car = carClone.get())
+        if (auto* effect = car->child(kUnderWaterChild)) effect->setActive(false);
+}
+
+void GameManager::freezeCar() {
+    if (auto* car = carClone.get()) {
+        car->setActive(false);
+        holdBody(carBody(), true);
+    }
+    auto* fake = sky::checkedAt(fakeCars, carNumberToPlayPreference, "fakeCars");
+    if (!fake || !fake->alive()) return;
+    (*fake)->setActive(true);
+    if (auto* car = carClone.get()) copyPose(**fake, *car);
+}
+
+}  // namespace game

@@ -1,0 +1,320 @@
+// GameManager: coins, the level-complete and level-failed sequences, the rating and doubled-reward
+// panels, promotion tiles, the celebration view, pause, restart, next level, the message for the menu
+// and the generic operations for scene bindings. See game_manager.h.
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/store/pref_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/ads_calls.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/cross_scene_flags.h"
+#include "game/state/keys.h"
+#include "game/state/progress.h"
+
+namespace game {
+
+namespace {
+
+sky::PrefStore& prefs() { return sky::engine().prefs(); }
+
+constexpr int kCoinValue = 50;  // coins paid per coin picked up on the track
+
+// The rate-us request: after levels 4, 14, ... until the player has rated; after 9, 19, ... always.
+bool ratingPanelDue(int level, int rated) {
+    switch (level) {
+        case 4: case 14: case 24: case 34: return rated == 0;
+        case 9: case 19: case 29: case 39: return rated == 0 || rated == 1;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// Coins -------------------------------------------------------------------------------------------
+
+void GameManager::coinPickup() {
+    gamePlayCoins += 1;
+    playSound(coinPickupSound);
+}
+
+void GameManager::doublecoinPickup() {
+    gamePlayCoins += 2;
+    playSound(coinPickupSound);
+}
+
+void GameManager::trippleCoinPickup() {
+    gamePlayCoins += 3;
+    playSound(coinPickupSound);
+}
+
+// Level complete ----------------------------------------------------------------------------------
+
+void GameManager::levelCompleteFunction() { startRoutine(levelComplete()); }
+
+sky::Routine GameManager::levelComplete() {
+    // One sequence per level run: a car that touches the finish again is not paid again.
+    if (levelCompleteStarted) co_return;
+    levelCompleteStarted = true;
+
+    sky::logInfo("Level Complete");
+    playSound(yaySound);
+    playSound(clappingSound);
+    levelReward = gamePlayCoins * kCoinValue;
+    setLabel(levelRewardText, std::to_string(levelReward));
+    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + levelReward);
+    setLabel(totalCashOnLevelComplete, std::to_string(prefs().getInt(keys::Coins)));
+    holdBody(carBody(), true);
+    playFountains();
+    changeAnimationToHappy();
+    hide(levelCompleteCube);
+    hide(rigControls);
+    show(levelCompleteCamera);
+    hide(rigCamera);
+    co_await sky::WaitSeconds{5.0f};
+
+    stopSound(yaySound);
+    stopSound(clappingSound);
+    show(adsLoadingScreen);
+    co_await sky::WaitSeconds{0.5f};
+
+    ads::ShowBottomLeftLargeBanner();
+    ads::LevelComplete();
+    co_await sky::WaitSeconds{1.0f};
+
+    hide(adsLoadingScreen);
+    show(levelCompletePanel);
+    showRatingPanel();
+    randomCrossPromoAds();
+    recordLevelProgress();
+}
+
+// Level failed ------------------------------------------------------------------------------------
+
+void GameManager::GameOver() { startRoutine(levelFailed()); }
+
+sky::Routine GameManager::levelFailed() {
+    if (isGameOver) co_return;  // a failure is already being handled
+    isGameOver = true;
+    hide(reviveButton);
+    co_await sky::WaitSeconds{3.0f};  // the car keeps moving under physics meanwhile
+
+    show(adsLoadingScreen);
+    co_await sky::WaitSeconds{0.5f};
+
+    ads::ShowBottomLeftLargeBanner();
+    ads::LevelFail();
+    co_await sky::WaitSeconds{1.0f};
+
+    hide(adsLoadingScreen);
+    show(levelFailedPanel);
+    setLabel(levelFailedTotalCoinsText, std::to_string(prefs().getInt(keys::Coins)));
+    sky::AudioListener::setGlobalVolume(0.0f);
+    holdBody(carBody(), true);
+    randomCrossPromoAdsOnLevelFailed();
+}
+
+// Rating ------------------------------------------------------------------------------------------
+
+void GameManager::showRatingPanel() {
+    for (auto& tile : crossPromoAdsOnRateUs) hide(tile);
+    const int r = sky::engine().random().range(0, static_cast<int>(crossPromoAdsOnRateUs.size()));
+    sky::engine().time().timeScale = 1.0f;
+    if (!ratingPanelDue(prefs().getInt(keys::LevelToPlay), prefs().getInt(keys::RateUsButtonClicked))) return;
+    show(rateUsPanel);
+    ads::HideBottomLeftLargeBanner();
+    if (auto* tile = sky::checkedAt(crossPromoAdsOnRateUs, r, "crossPromoAdsOnRateUs")) show(*tile);
+}
+
+void GameManager::rateUsAnimation(int starNumber) {
+    auto* star = sky::checkedAt(stars, starNumber, "stars");
+    if (!star || !star->alive()) return;
+    if (auto* tween = (*star)->getComponent<sky::TweenComponent>()) tween->play();
+}
+
+void GameManager::resetAllStarsColor() {
+    for (auto& star : stars) {
+        if (!star.alive()) continue;
+        if (auto* image = star->getComponent<sky::Image>()) image->color = sky::Color::white();
+        if (auto* tween = star->getComponent<sky::TweenComponent>()) tween->rewind();
+    }
+    rateUsAnimation(0);
+}
+
+void GameManager::onRateUsYesButtonClick() {
+    sky::engine().platform().openUrl(storePageAddress);
+    prefs().setInt(keys::RateUsButtonClicked, 1);
+    hide(rateUsPanel);
+}
+
+void GameManager::onRateUsNoButtonClick() {
+    hide(rateUsPanel);
+    ads::ShowBottomLeftLargeBanner();
+}
+
+// Doubled reward: the second half of the reward, after a rewarded video on the complete panel.
+void GameManager::doubleCoinsOnRewardedAd() {
+    sky::logInfo("Waited for 1.1 second");
+    hide(innerPanelOnLevelComplete);
+    sky::logInfo("inner panel turned off");
+    show(doubleRewardPanel);
+    sky::logInfo("double panel turned on");
+    setLabel(newLevelRewardText, std::to_string(levelReward * 2));
+    sky::logInfo("double panel turned on");
+    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + levelReward);
+    setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(prefs().getInt(keys::Coins)));
+}
+
+// Promotion tiles ---------------------------------------------------------------------------------
+
+void GameManager::showOneTile(ObjectList& tiles, const char* listName) {
+    for (auto& tile : tiles) hide(tile);
+    const int r = sky::engine().random().range(0, static_cast<int>(tiles.size()));
+    if (auto* tile = sky::checkedAt(tiles, r, listName)) show(*tile);
+}
+
+void GameManager::randomCrossPromoAds() { showOneTile(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }
+void GameManager::randomCrossPromoAdsOnLevelFailed() { showOneTile(levelFailedBannerAds, "levelFailedBannerAds"); }
+void GameManager::randomCrossPromoAdsOnPause() { showOneTile(pausePanelBannerAds, "pausePanelBannerAds"); }
+
+// Celebration view --------------------------------------------------------------------------------
+
+void GameManager::setCelebration(bool happy) {
+    for (auto& character : charactersOnLevelCompletePlatform) {
+        if (!character.alive()) continue;
+        if (auto* animator = findOn<sky::Animator>(*character)) animator->setBool("happy", happy);
+    }
+}
+
+void GameManager::changeAnimationToHappy() { setCelebration(true); }
+void GameManager::ChangeAnimationToNormal() { setCelebration(false); }
+
+void GameManager::playFountains() {
+    for (auto& fountain : confettiFountains)
+        if (auto* f = fountain.get()) f->play();
+}
+
+void GameManager::StopFountains() {
+    for (auto& fountain : confettiFountains)
+        if (auto* f = fountain.get()) f->stop();
+}
+
+// Pause and resume --------------------------------------------------------------------------------
+
+void GameManager::onPauseButtonClick() {
+    ads::ShowBottomLeftLargeBanner();
+    ads::LevelPause();
+    holdBody(carBody(), true);  // no car during the intro: nothing to hold
+    show(pausePanel);
+    randomCrossPromoAdsOnPause();
+    sky::AudioListener::setGlobalVolume(0.0f);
+}
+
+void GameManager::onResumeButtonClick() {
+    ads::HideBottomLeftLargeBanner();
+    ads::ShowTopCentertBanner();
+    holdBody(carBody(), false);
+    if (auto* listener = myAudioListener.get()) listener->setEnabled(true);
+    hide(pausePanel);
+    // "volume" mirrors "Sound" (1 audible), as restart and revive use it.
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+}
+
+// Restart and next level --------------------------------------------------------------------------
+
+void GameManager::restartButton(std::string from) {
+    if (from == "Pause") {
+        ads::HideBottomLeftLargeBanner();
+        hide(pausePanel);
+    } else if (from == "Complete") {
+        ads::HideBottomLeftLargeBanner();
+        hide(levelCompletePanel);
+    } else if (from == "Fail") {
+        ads::HideBottomLeftLargeBanner();
+        hide(levelFailedPanel);
+    }
+    levelToPlayPreference = prefs().getInt(keys::LevelToPlay);
+    isGameOver = false;
+    levelCompleteStarted = false;  // a new run may complete once again
+    holdBody(carBody(), false);
+    if (auto* level = levelClone.get()) sky::destroy(level);
+    levelClone.reset();
+    setPreferences();
+    randomMaterialToStart();
+    gamePlayCoins = 0;
+    if (auto* name = sky::checkedAt(levelNames, levelToPlayPreference, "levelNames")) setLabel(levelNumberText, *name);
+    if (auto* car = carClone.get(); car && carSpawnPosition.alive()) {
+        copyPose(*car, *carSpawnPosition);
+        clearVelocities(carBody());  // back at the start standing still
+    }
+    show(reviveButton);
+    playCarSound();
+    spawnLevel();
+    placeLevelMarkers();
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+    ads::ShowTopCentertBanner();
+}
+
+void GameManager::onNextLevelClick() {
+    if (prefs().getInt(keys::LevelToPlay) > 18) {
+        // The last level is done: back to the menu scene, with no message for it.
+        auto& scenes = sky::engine().scenes();
+        if (scenes.buildList().empty() || !scenes.loadScene(0))
+            sky::logError("GameManager: cannot return to the menu: the build list has no scene 0; add the menu "
+                          "scene as entry 0 of the build list");
+        return;
+    }
+    ads::ShowTopCentertBanner();
+    ChangeAnimationToNormal();
+    show(levelCompleteCube);
+    hide(levelCompleteCamera);
+    show(rigCamera);
+    show(rigControls);
+    StopFountains();
+    prefs().setInt(keys::LevelToPlay, prefs().getInt(keys::LevelToPlay) + 1);
+    restartButton("Complete");
+}
+
+// Message for the menu scene: which hub panel to open, and the flag that makes the hub use it.
+void GameManager::sendMessageToMainScreen(int screenToOpenOnMainScreen) {
+    prefs().setInt(keys::ScreenToOpenOnMainScreen, screenToOpenOnMainScreen);
+    auto* flags = dontDestroyOnLoad::instance.get();
+    if (!flags) return;
+    const int stored = prefs().getInt(keys::ScreenToOpenOnMainScreen);
+    if (stored == 0) flags->comingFromGamePlay = false;
+    else if (stored == 1) flags->comingFromGamePlay = true;
+}
+
+// Generic operations for scene bindings -----------------------------------------------------------
+
+void GameManager::playButtonClickSound() { playSound(buttonClickSound); }
+
+void GameManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+
+void GameManager::showEntity(sky::SceneObject* entity) {
+    if (entity) entity->setActive(true);
+}
+
+void GameManager::hideEntity(sky::SceneObject* entity) {
+    if (entity) entity->setActive(false);
+}
+
+void GameManager::playGlideAnimation(sky::SceneObject* entity) {
+    if (!entity) return;
+    if (auto* tween = entity->getComponent<sky::TweenComponent>()) tween->play();
+}
+
+void GameManager::rweindGlideAnimation(sky::SceneObject* entity) {
+    if (!entity) return;
+    if (auto* tween = entity->getComponent<sky::TweenComponent>()) tween->rewind();
+}
+
+}  // namespace game

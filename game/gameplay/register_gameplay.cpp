@@ -1,0 +1,38 @@
+#include "game/gameplay/register_gameplay.h"
+
+#include "engine/io/registry.h"
+#include "game/gameplay/animation_player.h"
+#include "game/gameplay/car_animation_player.h"
+#include "game/gameplay/car_collision_controller.h"
+#include "game/gameplay/car_rigid_body.h"
+#include "game/gameplay/different_camera_far.h"
+#include "game/gameplay/dt_02.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/nos_camera_effect.h"
+#include "game/gameplay/object_destroyer.h"
+#include "game/gameplay/parallax.h"
+#include "game/gameplay/rotator.h"
+#include "game/gameplay/timer.h"
+#include "game/state/cross_scene_flags.h"
+
+namespace game {
+
+void registerGameplayComponents() {
+    registerStateComponents();
+    auto& r = sky::Registry::get();
+    r.add<GameManager>("GameManager");
+    r.add<CarCollisionController>("CarCollisionController");
+    r.add<animationPlayer>("animationPlayer");
+    r.add<carAnimationPlayer>("carAnimationPlayer");
+    r.add<carRigidBody>("carRigidBody");
+    r.add<NOSCameraEffect>("NOSCameraEffect");
+    r.add<NOSInitial>("NOSInitial");
+    r.add<differentCameraFar>("differentCameraFar");
+    r.add<objectDestroyer>("objectDestroyer");
+    r.add<Rotator>("Rotator");
+    r.add<Parallax>("Parallax");
+    r.add<Timer>("Timer");
+    r.add<DT_02>("DT_02");
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "game/gameplay/scene_helpers.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) {
+    if (auto* o = object.get()) o->setActive(shown);
+}
+
+void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {
+    if (auto* t = label.get()) t->setText(text);
+}
+
+void playSound(const sky::Ref<sky::AudioSource>& source) {
+    if (auto* s = source.get()) s->play();
+}
+
+void stopSound(const sky::Ref<sky::AudioSource>& source) {
+    if (auto* s = source.get()) s->stop();
+}
+
+void copyPose(sky::SceneObject& to, const sky::SceneObject& from) {
+    to.transform().setPositionAndRotation(from.transform().position(), from.transform().rotation());
+}
+
+void holdBody(sky::RigidBody* body, bool held) {
+    if (body) body->setKinematic(held);
+}
+
+void clearVelocities(sky::RigidBody* body) {
+    if (!body) return;
+    body->setVelocity({0, 0, 0});
+    body->setAngularVelocity({0, 0, 0});
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+    return s;
+}
+
+}  // namespace
+
+std::optional<float> parseDecimal(std::string_view text) {
+    std::string_view s = trimmed(text);
+    if (s.empty()) return std::nullopt;
+    float v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseWhole(std::string_view text) {
+    std::string_view s = trimmed(text);
+    if (s.empty()) return std::nullopt;
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace game

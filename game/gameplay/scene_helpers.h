@@ -1,0 +1,50 @@
+// Small helpers the gameplay scripts share: show or hide an object, write a label, play a sound, copy a
+// world pose, find a component on an object or its children, and parse typed numbers. Every helper
+// accepts an unset or dead handle and then does nothing, so a scene that leaves an optional field empty
+// loses only that step. Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
+namespace sky {
+class AudioSource;
+class Text;
+class RigidBody;
+}  // namespace sky
+
+namespace game {
+
+void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
+inline void show(const sky::Ref<sky::SceneObject>& object) { setShown(object, true); }
+inline void hide(const sky::Ref<sky::SceneObject>& object) { setShown(object, false); }
+
+void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);
+void playSound(const sky::Ref<sky::AudioSource>& source);
+void stopSound(const sky::Ref<sky::AudioSource>& source);
+
+// `to` takes the world position and rotation of `from`.
+void copyPose(sky::SceneObject& to, const sky::SceneObject& from);
+
+// Holds a body in place (kinematic) or lets physics move it again.
+void holdBody(sky::RigidBody* body, bool held);
+// Stops a body dead: linear and angular velocity zero.
+void clearVelocities(sky::RigidBody* body);
+
+// The component on the object itself, else the first one among its children (inactive ones included).
+template <class T>
+T* findOn(const sky::SceneObject& object) {
+    if (auto* c = object.getComponent<T>()) return c;
+    return object.getComponentInChildren<T>(true);
+}
+
+// A whole decimal number ("32.5", " -4 ", "+7"); nothing for any other text.
+std::optional<float> parseDecimal(std::string_view text);
+// A whole integer ("30"); nothing for "30.5" or any other text.
+std::optional<int> parseWhole(std::string_view text);
+
+}  // namespace game

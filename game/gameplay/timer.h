@@ -1,0 +1,35 @@
+// Timer: an elapsed-time label counted in game time from its own first frame, never reset.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+// Shows the time since its first frame as "MM : SS : hh" (every part truncated).
+class Timer : public sky::Component {
+public:
+    sky::Ref<sky::Text> timerLabel;
+    float timecount = 0.0f;  // set by code
+    float time = 0.0f;
+    float starttime = 0.0f;  // set by code
+    int fraction = 0;        // set by code: hundredths
+    int minutes = 0;         // set by code
+    int seconds = 0;         // set by code
+
+    void start() override;
+    void update() override;
+    // Fills minutes, seconds and fraction from timecount and returns the label text.
+    std::string refresh();
+    static void reflect(sky::ClassBuilder<Timer>& b);
+};
+
+}  // namespace game
