@@ -1,0 +1,111 @@
+#include "engine/adnet/ad_settings.h"
+
+#include <fstream>
+#include <set>
+
+namespace sky::adnet {
+namespace {
+
+using json = nlohmann::json;
+
+// Reads `key` of `obj` into `out` when present; false with an error on a wrong type.
+template <class T>
+bool read(const json& obj, const char* key, T& out, const std::string& where, std::string& error) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (!it->is_string()) { error = where + key + ": expected a string"; return false; }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!it->is_boolean()) { error = where + key + ": expected true or false"; return false; }
+    } else {
+        if (!it->is_number()) { error = where + key + ": expected a number"; return false; }
+    }
+    out = it->get<T>();
+    return true;
+}
+
+bool checkKeys(const json& obj, const std::set<std::string>& allowed, const std::string& where, std::string& error) {
+    if (!obj.is_object()) { error = (where.empty() ? std::string("settings") : where) + ": expected an object"; return false; }
+    for (auto& [k, v] : obj.items())
+        if (!allowed.count(k)) { error = where + "unknown field '" + k + "'"; return false; }
+    return true;
+}
+
+const std::set<std::string> kTimingKeys = {"loadSeconds", "fillRate", "closeDelay", "videoSeconds", "retrySeconds"};
+
+bool readTiming(const json& obj, NetworkTiming& t, const std::string& where, std::string& error) {
+    return read(obj, "loadSeconds", t.loadSeconds, where, error) && read(obj, "fillRate", t.fillRate, where, error) &&
+           read(obj, "closeDelay", t.closeDelay, where, error) &&
+           read(obj, "videoSeconds", t.videoSeconds, where, error) &&
+           read(obj, "retrySeconds", t.retrySeconds, where, error);
+}
+
+std::set<std::string> with(std::set<std::string> a, std::initializer_list<const char*> more) {
+    for (auto* m : more) a.insert(m);
+    return a;
+}
+
+}  // namespace
+
+bool AdNetSettings::fromJson(const json& doc, AdNetSettings& out, std::string& error) {
+    AdNetSettings s;
+    if (!checkKeys(doc, with(kTimingKeys, {"seed", "testLabel", "first", "second"}), "", error)) return false;
+    NetworkTiming shared;
+    if (!readTiming(doc, shared, "", error)) return false;
+    if (!read(doc, "seed", s.seed, "", error) || !read(doc, "testLabel", s.testLabel, "", error)) return false;
+    s.first = s.second = shared;
+
+    if (auto it = doc.find("first"); it != doc.end()) {
+        const std::string w = "first.";
+        if (!checkKeys(*it, with(kTimingKeys, {"testAppId", "testBannerId", "testInterstitialId", "testRewardedId",
+                                               "rewardType", "rewardAmount"}),
+                       w, error))
+            return false;
+        if (!readTiming(*it, s.first, w, error) || !read(*it, "testAppId", s.testAppId, w, error) ||
+            !read(*it, "testBannerId", s.testBannerId, w, error) ||
+            !read(*it, "testInterstitialId", s.testInterstitialId, w, error) ||
+            !read(*it, "testRewardedId", s.testRewardedId, w, error) ||
+            !read(*it, "rewardType", s.rewardType, w, error) || !read(*it, "rewardAmount", s.rewardAmount, w, error))
+            return false;
+    }
+    if (auto it = doc.find("second"); it != doc.end()) {
+        const std::string w = "second.";
+        if (!checkKeys(*it, with(kTimingKeys, {"testGameId", "defaultPlacement", "placements"}), w, error)) return false;
+        if (!readTiming(*it, s.second, w, error) || !read(*it, "testGameId", s.testGameId, w, error) ||
+            !read(*it, "defaultPlacement", s.defaultPlacement, w, error))
+            return false;
+        if (auto p = it->find("placements"); p != it->end()) {
+            if (!p->is_array()) { error = w + "placements: expected a list"; return false; }
+            for (size_t i = 0; i < p->size(); ++i) {
+                const std::string pw = w + "placements." + std::to_string(i) + ".";
+                VideoPlacement vp;
+                if (!checkKeys((*p)[i], {"id", "rewarded"}, pw, error) || !read((*p)[i], "id", vp.id, pw, error) ||
+                    !read((*p)[i], "rewarded", vp.rewarded, pw, error))
+                    return false;
+                if (vp.id.empty()) { error = pw + "id: a placement needs an id"; return false; }
+                s.placements.push_back(vp);
+            }
+        }
+    }
+    for (const NetworkTiming* t : {&s.first, &s.second}) {
+        if (t->fillRate < 0 || t->fillRate > 1) { error = "fillRate: must lie between 0 and 1"; return false; }
+        if (t->loadSeconds < 0 || t->closeDelay < 0 || t->videoSeconds < 0 || t->retrySeconds < 0) {
+            error = "loadSeconds, closeDelay, videoSeconds and retrySeconds must not be negative";
+            return false;
+        }
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool AdNetSettings::loadFile(const std::string& path, AdNetSettings& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) { error = path + ": cannot open the ad settings file (it belongs in assets/settings/ads.json)"; return false; }
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) { error = path + ": not valid JSON"; return false; }
+    std::string e;
+    if (!fromJson(doc, out, e)) { error = path + ": " + e; return false; }
+    return true;
+}
+
+}  // namespace sky::adnet
