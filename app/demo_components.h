@@ -1,0 +1,33 @@
+// Components of the engine demo scene (assets/scenes/demo.json): a counter that buttons and bindings
+// drive, a timed routine, and a store write, so the scenario runner can prove the engine end to end.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/io/binding.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+class DemoCounter : public Component {
+public:
+    int count = 0;
+    std::string storeKey = "DemoCount";
+    float countdownSeconds = 1.0f;
+    Event onCountdownDone;
+
+    void increment();
+    void addAmount(int n);
+    void save();            // writes `count` under storeKey
+    void load();            // reads it back
+    Routine countdown();    // waits countdownSeconds of game time, logs, runs onCountdownDone
+    void start() override;
+
+    static void reflect(ClassBuilder<DemoCounter>& b);
+};
+
+void registerDemoComponents();
+
+}  // namespace sky

@@ -1,0 +1,138 @@
+#include "app/game_app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/demo_components.h"
+#include "app/modules.h"
+#include "app/scenario.h"
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+
+namespace sky {
+
+namespace {
+
+std::string defaultAssets() {
+    if (const char* env = std::getenv("SKY_ASSETS")) return env;
+    // Next to the executable first (installed layout), then the source tree the build came from.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto near = exe.parent_path() / "assets";
+        if (std::filesystem::exists(near / "build.json")) return near.string();
+    }
+    return SKY_ASSETS_DIR;
+}
+
+std::string defaultPrefsFile() {
+    char* dir = SDL_GetPrefPath("SkywayStunts", "SkywayStunts");
+    if (!dir) return "";
+    std::string path = defaultPrefsPath(dir);
+    SDL_free(dir);
+    return path;
+}
+
+int startIndex(Engine& e, const std::string& wanted, std::string& error) {
+    auto& list = e.scenes().buildList();
+    if (!wanted.empty()) {
+        char* end = nullptr;
+        long n = std::strtol(wanted.c_str(), &end, 10);
+        if (end && *end == 0) {
+            if (n < 0 || size_t(n) >= list.size()) {
+                error = "no scene at build index " + wanted;
+                return -1;
+            }
+            return int(n);
+        }
+        int i = e.scenes().buildIndexOf(wanted);
+        if (i < 0) error = "no scene named '" + wanted + "' in the build list";
+        return i;
+    }
+    int i = e.scenes().buildIndexOf(startSceneName());
+    return i >= 0 ? i : 0;
+}
+
+}  // namespace
+
+int runGame(const AppOptions& o) {
+    EngineConfig cfg;
+    cfg.headless = o.headless;
+    cfg.developer = o.developer;
+    cfg.seed = o.seed;
+    cfg.assetsDir = o.assets.empty() ? defaultAssets() : o.assets;
+    // A headless scenario never touches the player's own store unless --prefs names one.
+    if (!o.prefs.empty()) cfg.prefsPath = o.prefs;
+    else if (!(o.headless && !o.scenario.empty())) cfg.prefsPath = defaultPrefsFile();
+
+    std::unique_ptr<Platform> platform;
+    if (o.headless) platform = std::make_unique<TestPlatform>();
+    else platform = std::make_unique<DesktopPlatform>();
+
+    std::unique_ptr<Engine> engine;
+    try {
+        engine = std::make_unique<Engine>(cfg, std::move(platform));
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "skyway: %s\n", ex.what());
+        return 2;
+    }
+    engine->log().setEcho(o.verbose || (o.scenario.empty() && !o.headless));
+
+    registerDemoComponents();
+    registerModuleComponents();
+
+    std::string err;
+    std::string buildFile = o.build.empty() ? engine->assets().pathOf("build.json") : o.build;
+    if (!engine->scenes().loadBuildList(buildFile, err)) {
+        std::fprintf(stderr, "skyway: %s\n", err.c_str());
+        return 2;
+    }
+
+    ModuleHost host(*engine, o);
+    if (!host.install(err)) {
+        std::fprintf(stderr, "skyway: %s\n", err.c_str());
+        return 2;
+    }
+
+    int rc = 0;
+    if (!o.scenario.empty()) {
+        ScenarioRunner runner(*engine, [&](float dt) { host.step(dt); });
+        // A scenario starts in the scene named by --scene, or picks its own with `scene`.
+        if (!o.scene.empty()) {
+            int index = startIndex(*engine, o.scene, err);
+            if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
+                std::fprintf(stderr, "skyway: %s\n", err.c_str());
+                return 2;
+            }
+        }
+        rc = runner.run(o.scenario);
+        if (rc != 0) std::fprintf(stderr, "%s\n", runner.message().c_str());
+    } else {
+        int index = startIndex(*engine, o.scene, err);
+        if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
+            std::fprintf(stderr, "skyway: %s\n", err.c_str());
+            return 2;
+        }
+        rc = host.runLoop(o.frames);
+        if (rc == 0 && !o.screenshot.empty()) {
+            auto& shot = engine->scenarioHooks().screenshot;
+            if (!shot) {
+                std::fprintf(stderr, "skyway: --screenshot is not available in this build (no renderer)\n");
+                rc = 2;
+            } else if (!shot(o.screenshot, err)) {
+                std::fprintf(stderr, "skyway: screenshot failed: %s\n", err.c_str());
+                rc = 2;
+            }
+        }
+    }
+    host.shutdown();
+    return rc;
+}
+
+}  // namespace sky

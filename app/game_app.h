@@ -1,0 +1,28 @@
+// Start-up of the game: registers every component class, installs the engine modules this build has,
+// reads the build list and the start scene, and runs the frame loop (windowed or headless, with or
+// without a scenario). main() parses the command line into AppOptions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sky {
+
+struct AppOptions {
+    bool headless = false;
+    bool developer = false;
+    bool verbose = false;
+    uint64_t seed = 1;
+    std::string prefs;        // "" = the platform data folder
+    std::string build;        // build list file; default assets/build.json
+    std::string scenario;
+    std::string scene;        // NAME or INDEX to start in
+    std::string assets;
+    std::string screenshot;   // --screenshot FILE.png
+    int frames = -1;          // --frames N (run N frames, then quit)
+};
+
+// Returns the process exit code.
+int runGame(const AppOptions& options);
+
+}  // namespace sky

@@ -1,0 +1,357 @@
+#include "app/scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+
+namespace sky {
+
+namespace {
+
+bool parseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseFloat(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+std::string fmtFloat(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+const char* kControls[] = {"gas", "brake", "left", "right", "handbrake", "nitro"};
+
+void dumpTree(const SceneObject& o, int depth, std::ostream& out) {
+    out << std::string(size_t(depth) * 2, ' ') << o.name() << (o.activeSelf() ? "" : " (inactive)");
+    if (o.tag() != "Untagged") out << " [" << o.tag() << "]";
+    for (auto& c : o.components())
+        if (c->alive()) out << " " << c->className();
+    out << "\n";
+    for (auto& ch : o.children())
+        if (!ch->destroyPending()) dumpTree(*ch, depth + 1, out);
+}
+
+}  // namespace
+
+bool ScenarioRunner::tokenize(const std::string& line, ScenarioCommand& out, std::string& error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        char ch = line[i];
+        if (ch == ' ' || ch == '\t' || ch == '\r') { ++i; continue; }
+        if (ch == '#') break;
+        if (ch == '"') {
+            std::string w;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                if (line[i] == '\\' && i + 1 < line.size()) { w += line[i + 1]; i += 2; continue; }
+                if (line[i] == '"') { closed = true; ++i; break; }
+                w += line[i++];
+            }
+            if (!closed) { error = "unterminated quoted text"; return false; }
+            out.words.push_back(w);
+            out.quoted.push_back(true);
+            continue;
+        }
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        out.words.push_back(line.substr(i, j - i));
+        out.quoted.push_back(false);
+        i = j;
+    }
+    return true;
+}
+
+int ScenarioRunner::fail(const ScenarioCommand& c, const std::string& expected, const std::string& got) {
+    message_ = file_ + ":" + std::to_string(c.line) + ": expected " + expected + ", got " + got;
+    return 1;
+}
+
+int ScenarioRunner::malformed(const ScenarioCommand& c, const std::string& problem) {
+    message_ = file_ + ":" + std::to_string(c.line) + ": " + problem;
+    return 2;
+}
+
+void ScenarioRunner::runFrames(int n) {
+    for (int i = 0; i < n; ++i) step_(frameTime_);
+}
+
+SceneObject* ScenarioRunner::resolvePath(const std::string& path) const {
+    Scene* active = engine_.scenes().active();
+    if (path.rfind("tag:", 0) == 0) {
+        std::string tag = path.substr(4);
+        SceneObject* o = active ? active->findWithTag(tag) : nullptr;
+        return o ? o : engine_.scenes().persistent().findWithTag(tag);
+    }
+    SceneObject* o = active ? active->findByPath(path) : nullptr;
+    return o ? o : engine_.scenes().persistent().findByPath(path);
+}
+
+int ScenarioRunner::run(const std::string& file) {
+    file_ = file;
+    std::ifstream in(file);
+    if (!in) {
+        message_ = file + ":0: cannot read the scenario file";
+        return 2;
+    }
+    std::vector<ScenarioCommand> cmds;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        ScenarioCommand c;
+        c.line = n;
+        std::string err;
+        if (!tokenize(line, c, err)) return malformed(c, err);
+        if (c.words.empty()) continue;
+        cmds.push_back(std::move(c));
+    }
+    // Check every command's shape before running anything.
+    static const std::vector<std::pair<std::string, std::pair<int, int>>> arity = {
+        {"scene", {1, 1}}, {"frames", {1, 1}}, {"seconds", {1, 1}}, {"frame-time", {1, 1}}, {"click", {1, 1}},
+        {"call", {2, 3}}, {"key", {1, 1}}, {"hold", {2, 2}}, {"autopilot", {1, 1}}, {"pref", {1, 3}},
+        {"expect", {2, 6}}, {"screenshot", {1, 1}}, {"dump", {1, 1}}};
+    for (auto& c : cmds) {
+        const std::string& verb = c.words[0];
+        auto it = std::find_if(arity.begin(), arity.end(), [&](auto& a) { return a.first == verb; });
+        if (it == arity.end()) return malformed(c, "unknown command '" + verb + "'");
+        int args = int(c.words.size()) - 1;
+        if (args < it->second.first || args > it->second.second)
+            return malformed(c, "wrong number of arguments for '" + verb + "'");
+        double d;
+        long long ll;
+        if ((verb == "frames") && (!parseInt(c.words[1], ll) || ll < 0)) return malformed(c, "frames needs a whole number");
+        if ((verb == "seconds" || verb == "frame-time") && (!parseFloat(c.words[1], d) || d < 0 || (verb == "frame-time" && d <= 0)))
+            return malformed(c, verb + " needs a positive number of seconds");
+        if (verb == "hold") {
+            if (std::find(std::begin(kControls), std::end(kControls), c.words[1]) == std::end(kControls))
+                return malformed(c, "unknown control '" + c.words[1] + "' (gas, brake, left, right, handbrake, nitro)");
+            if (!parseFloat(c.words[2], d) || d < 0) return malformed(c, "hold needs a number of seconds");
+        }
+        if (verb == "autopilot" && c.words[1] != "on" && c.words[1] != "off") return malformed(c, "autopilot on|off");
+        if (verb == "dump" && c.words[1] != "prefs" && c.words[1] != "log" && c.words[1] != "tree")
+            return malformed(c, "dump prefs|log|tree");
+        if (verb == "pref") {
+            bool del = c.words.size() == 2 && c.words[1] == "delete-all";
+            bool set = c.words.size() == 4 && (c.words[1] == "int" || c.words[1] == "float");
+            if (!del && !set) return malformed(c, "pref int|float KEY VALUE, or pref delete-all");
+            if (set && c.words[1] == "int" && !parseInt(c.words[3], ll)) return malformed(c, "pref int needs a whole number");
+            if (set && c.words[1] == "float" && !parseFloat(c.words[3], d)) return malformed(c, "pref float needs a number");
+        }
+        if (verb == "screenshot" && (c.words[1].size() < 5 || c.words[1].substr(c.words[1].size() - 4) != ".png"))
+            return malformed(c, "screenshot needs a FILE.png");
+        if (verb == "expect") {
+            const std::string& what = c.words[1];
+            size_t a = c.words.size();
+            bool ok = (what == "pref" && a == 5 && c.words[3] == "==" && parseFloat(c.words[4], d)) ||
+                      ((what == "log" || what == "no-log") && a == 3) ||
+                      ((what == "active" || what == "inactive" || what == "missing" || what == "scene") && a == 3) ||
+                      (what == "text" && a == 5 && c.words[3] == "==") ||
+                      (what == "near" && a == 7);
+            if (what == "near" && ok)
+                for (int k = 3; k < 7; ++k) ok = ok && parseFloat(c.words[size_t(k)], d);
+            if (!ok) return malformed(c, "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | text PATH == \"T\" | scene NAME | near PATH X Y Z TOL");
+        }
+    }
+    logStart_ = engine_.log().lines().size();
+    for (auto& c : cmds) {
+        int rc = execute(c);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int ScenarioRunner::execute(const ScenarioCommand& c) {
+    const std::string& verb = c.words[0];
+    auto& w = c.words;
+    auto& hooks = engine_.scenarioHooks();
+    double d = 0;
+    long long ll = 0;
+
+    if (verb == "scene") {
+        int index = -1;
+        if (parseInt(w[1], ll)) index = int(ll);
+        else index = engine_.scenes().buildIndexOf(w[1]);
+        if (index < 0 || size_t(index) >= engine_.scenes().buildList().size())
+            return malformed(c, "no scene '" + w[1] + "' in the build list");
+        std::string err;
+        if (!engine_.scenes().loadSceneNow(index, err)) return malformed(c, err);
+        runFrames(1);  // its start runs
+        return 0;
+    }
+    if (verb == "frames") { parseInt(w[1], ll); runFrames(int(ll)); return 0; }
+    if (verb == "seconds") {
+        parseFloat(w[1], d);
+        runFrames(int(std::ceil(d / frameTime_ - 1e-6)));
+        return 0;
+    }
+    if (verb == "frame-time") { parseFloat(w[1], d); frameTime_ = float(d); return 0; }
+    if (verb == "click") {
+        if (!hooks.click) return malformed(c, "click is not available in this build (no interface module)");
+        SceneObject* o = resolvePath(w[1]);
+        if (!o) return fail(c, "a button at " + w[1], "no such object");
+        std::string err;
+        if (!hooks.click(*o, err)) return fail(c, "a clickable button at " + w[1], err);
+        return 0;
+    }
+    if (verb == "call") {
+        std::string path = w[1], cls;
+        if (auto colon = path.rfind(':'); colon != std::string::npos && colon > 0 && path.rfind("tag:", 0) != 0) {
+            cls = path.substr(colon + 1);
+            path = path.substr(0, colon);
+        } else if (path.rfind("tag:", 0) == 0) {
+            std::string rest = path.substr(4);
+            if (auto colon = rest.find(':'); colon != std::string::npos) {
+                cls = rest.substr(colon + 1);
+                path = "tag:" + rest.substr(0, colon);
+            }
+        }
+        SceneObject* o = resolvePath(path);
+        if (!o) return fail(c, "an object at " + path, "no such object");
+        Component* target = nullptr;
+        if (!cls.empty()) target = o->getComponentByClass(cls);
+        else
+            for (auto& comp : o->components())
+                if (comp->alive() && comp->classInfo() && comp->classInfo()->op(w[2])) { target = comp.get(); break; }
+        if (!target) return fail(c, "a component with operation " + w[2] + " on " + w[1], "none");
+        Arg arg;
+        if (w.size() > 3) {
+            if (c.quoted[3]) arg = Arg::ofString(w[3]);
+            else if (parseInt(w[3], ll)) arg = Arg::ofInt(ll);
+            else if (parseFloat(w[3], d)) arg = Arg::ofFloat(d);
+            else arg = Arg::ofString(w[3]);
+        }
+        std::string err;
+        if (!Registry::call(*target, w[2], arg, err)) return malformed(c, "call failed: " + err);
+        return 0;
+    }
+    if (verb == "key") { engine_.input().queueKeyTap(w[1]); return 0; }
+    if (verb == "hold") {
+        if (!hooks.autopilot) return malformed(c, "hold is not available in this build (no vehicle module)");
+        parseFloat(w[2], d);
+        engine_.input().holdControl(w[1], float(d));
+        runFrames(int(std::ceil(d / frameTime_ - 1e-6)));
+        return 0;
+    }
+    if (verb == "autopilot") {
+        if (!hooks.autopilot) return malformed(c, "autopilot is not available in this build (no vehicle module)");
+        std::string err;
+        if (!hooks.autopilot(w[1] == "on", err)) return malformed(c, "autopilot: " + err);
+        return 0;
+    }
+    if (verb == "pref") {
+        PrefStore& p = engine_.prefs();
+        if (w[1] == "delete-all") { p.deleteAll(); return 0; }
+        if (w[1] == "int") { parseInt(w[3], ll); p.setInt(w[2], int32_t(ll)); }
+        else { parseFloat(w[3], d); p.setFloat(w[2], float(d)); }
+        return 0;
+    }
+    if (verb == "screenshot") {
+        if (!hooks.screenshot) return malformed(c, "screenshot is not available in this build (no renderer)");
+        std::string err;
+        if (!hooks.screenshot(w[1], err)) return malformed(c, "screenshot failed: " + err);
+        return 0;
+    }
+    if (verb == "dump") {
+        if (w[1] == "prefs") {
+            for (auto& e : engine_.prefs().entries())
+                std::cout << e.key << (e.isFloat ? " float " + fmtFloat(e.f) : " int " + std::to_string(e.i)) << "\n";
+        } else if (w[1] == "log") {
+            for (auto& l : engine_.log().lines()) std::cout << l.text << "\n";
+        } else {
+            std::cout << "# scene " << (engine_.scenes().active() ? engine_.scenes().active()->name() : "(none)") << "\n";
+            if (Scene* s = engine_.scenes().active())
+                for (auto& r : s->roots()) dumpTree(*r, 0, std::cout);
+            std::cout << "# kept across loads\n";
+            for (auto& r : engine_.scenes().persistent().roots()) dumpTree(*r, 0, std::cout);
+        }
+        std::cout.flush();
+        return 0;
+    }
+    // expect ...
+    const std::string& what = w[1];
+    if (what == "pref") {
+        PrefStore& p = engine_.prefs();
+        parseFloat(w[4], d);
+        bool isFloat = false, present = false;
+        for (auto& e : p.entries())
+            if (e.key == w[2]) { isFloat = e.isFloat; present = true; }
+        bool valueLooksFloat = w[4].find_first_of(".eE") != std::string::npos;
+        if ((present && isFloat) || (!present && valueLooksFloat)) {
+            float got = p.getFloat(w[2]);
+            if (std::fabs(double(got) - d) > 1e-6) return fail(c, "pref " + w[2] + " == " + w[4], fmtFloat(got));
+        } else {
+            int32_t got = p.getInt(w[2]);
+            if (double(got) != d) return fail(c, "pref " + w[2] + " == " + w[4], std::to_string(got));
+        }
+        return 0;
+    }
+    if (what == "log" || what == "no-log") {
+        bool found = false;
+        auto& lines = engine_.log().lines();
+        for (size_t i = logStart_; i < lines.size() && !found; ++i) found = lines[i].text == w[2];
+        if (what == "log" && !found) return fail(c, "log line \"" + w[2] + "\"", "no such line");
+        if (what == "no-log" && found) return fail(c, "no log line \"" + w[2] + "\"", "the line was written");
+        return 0;
+    }
+    if (what == "active" || what == "inactive" || what == "missing") {
+        SceneObject* o = resolvePath(w[2]);
+        std::string state = !o ? "missing" : (o->activeInHierarchy() ? "active" : "inactive");
+        if (state != what) return fail(c, w[2] + " " + what, state);
+        return 0;
+    }
+    if (what == "text") {
+        SceneObject* o = resolvePath(w[2]);
+        if (!o) return fail(c, "a label at " + w[2], "no such object");
+        for (auto& comp : o->components()) {
+            if (!comp->alive() || !comp->classInfo()) continue;
+            const FieldInfo* f = comp->classInfo()->field("text");
+            if (!f) continue;
+            json v = f->codec->save(f->address(*comp));
+            std::string got = v.is_string() ? v.get<std::string>() : v.dump();
+            if (got != w[4]) return fail(c, "text \"" + w[4] + "\" at " + w[2], "\"" + got + "\"");
+            return 0;
+        }
+        return fail(c, "a label at " + w[2], "an object without text");
+    }
+    if (what == "scene") {
+        Scene* s = engine_.scenes().active();
+        std::string got = s ? s->name() : "(none)";
+        if (got != w[2]) return fail(c, "scene " + w[2], got);
+        return 0;
+    }
+    if (what == "near") {
+        SceneObject* o = resolvePath(w[2]);
+        if (!o) return fail(c, w[2] + " near a point", "no such object");
+        double x, y, z, tol;
+        parseFloat(w[3], x);
+        parseFloat(w[4], y);
+        parseFloat(w[5], z);
+        parseFloat(w[6], tol);
+        Vec3 p = o->transform().position();
+        double dist = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
+        if (dist > tol)
+            return fail(c, w[2] + " within " + w[6] + " of (" + w[3] + ", " + w[4] + ", " + w[5] + ")",
+                        "(" + fmtFloat(p.x) + ", " + fmtFloat(p.y) + ", " + fmtFloat(p.z) + ")");
+        return 0;
+    }
+    return malformed(c, "unknown expectation '" + what + "'");
+}
+
+}  // namespace sky
