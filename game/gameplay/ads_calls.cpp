@@ -1,15 +1,30 @@
 #include "game/gameplay/ads_calls.h"
 
-// The ad placement service is not in the tree yet: until it lands these calls do nothing, which is
-// what a level needs when no service is live.
+#include "game/ads/ads_script.h"
 
 namespace game::ads {
 
-void ShowTopCentertBanner() {}
-void ShowBottomLeftLargeBanner() {}
-void HideBottomLeftLargeBanner() {}
-void LevelComplete() {}
-void LevelFail() {}
-void LevelPause() {}
+namespace {
+AdsScript* service() { return AdsScript::instance.get(); }
+}  // namespace
+
+void ShowTopCentertBanner() {
+    if (auto* s = service()) s->ShowTopCentertBanner();
+}
+void ShowBottomLeftLargeBanner() {
+    if (auto* s = service()) s->ShowBottomLeftLargeBanner();
+}
+void HideBottomLeftLargeBanner() {
+    if (auto* s = service()) s->HideBottomLeftLargeBanner();
+}
+void LevelComplete() {
+    if (auto* s = service()) s->LevelComplete();
+}
+void LevelFail() {
+    if (auto* s = service()) s->LevelFail();
+}
+void LevelPause() {
+    if (auto* s = service()) s->LevelPause();
+}
 
 }  // namespace game::ads
