@@ -1,7 +1,9 @@
 // A particle system: emits camera-facing particles from its object while playing (flames, confetti,
-// splashes). Simulated on frame updates, independent of the renderer, which draws `particles()`.
+// splashes). Simulated on frame updates in game time, independent of the renderer, which draws
+// `particles()` (world-space positions unless worldSpace is off). Owns its particles; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +20,9 @@ struct Particle {
     float lifetime = 1;
     float size = 0.2f;
     Color color;
+    Color startColor;  // colour at birth (a palette pick for confetti); `color` fades from it to endColor
+    float spin = 0;    // degrees, for renderers that turn their quads
+    float sizeFactor = 1;  // this particle's random scale of the size curve
 };
 
 class ParticleSystem : public Component {
@@ -38,20 +43,31 @@ public:
     bool worldSpace = true;
     int maxParticles = 500;
     std::vector<Color> palette;   // optional: random start colours (confetti)
+    float radius = 0.0f;          // particles are born anywhere within this sphere around the object
+    float randomness = 0.25f;     // 0..1 spread of speed, lifetime and size around their values
+    float drag = 0.0f;            // per second, slows particles (smoke, splashes)
 
+    // Starts emitting (with the burst); a system already playing goes on.
     void play();
     void stop();                  // stops emitting; live particles fade out
     void clear();
     bool isPlaying() const { return playing_; }
     const std::vector<Particle>& particles() const { return particles_; }
+    int emittedCount() const { return emitted_; }  // since creation
 
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
     static void reflect(ClassBuilder<ParticleSystem>& b);
 
 private:
+    void emit(int count);
+    float rand01();
     bool playing_ = false;
     float emitAcc_ = 0;
     float elapsed_ = 0;
+    int emitted_ = 0;
+    uint32_t rng_ = 0;  // own generator: particles must not shift the game's seeded random draws
     std::vector<Particle> particles_;
 };
 

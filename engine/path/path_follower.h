@@ -1,7 +1,10 @@
-// The waypoint-path package: a path (points in world space, or local to the path object) and a follower
-// that moves its object along it once enabled (speed, loop or once, orient to the path).
+// The waypoint-path package: a path (points local to the path object) and a follower that moves its
+// object along it once enabled (speed, loop or once, orient to the path). Scene files put the follower
+// disabled and a script enables it; disabling stops it where it is, enabling again goes on (or starts
+// over when it had finished). Followers move in update, in game time. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,11 +19,25 @@ public:
     std::vector<Vec3> points;   // local to this object
     bool closed = false;
     Vec3 pointWorld(size_t i) const;
-    // Point at distance `s` along the path (wraps when closed).
+    // Point at distance `s` along the path (wraps when closed, clamps when open).
     Vec3 sample(float s) const;
+    // Unit direction of travel at distance `s`.
+    Vec3 direction(float s) const;
     float length() const;
+    bool valid() const { return points.size() >= 2; }
 
+    void awake() override;
     static void reflect(ClassBuilder<WaypointPath>& b);
+
+private:
+    // World points and cumulative lengths, rebuilt when the points or the object's transform change.
+    void refresh() const;
+    size_t segmentAt(float& s) const;  // segment index; `s` becomes the distance into it
+    mutable std::vector<Vec3> world_;
+    mutable std::vector<float> cumulative_;  // cumulative_[i] = distance from point 0 to point i
+    mutable std::vector<Vec3> cachedPoints_;
+    mutable uint64_t cachedStamp_ = ~0ull;
+    mutable bool cachedClosed_ = false;
 };
 
 class PathFollower : public Component {
@@ -32,12 +49,22 @@ public:
 
     float travelled() const { return s_; }
     bool finished() const { return finished_; }
+    // From the first point again (keeps the enabled state).
+    void restart();
 
+    void onEnable() override;
+    void update() override;
     static void reflect(ClassBuilder<PathFollower>& b);
 
 protected:
     float s_ = 0;
     bool finished_ = false;
+
+private:
+    void place();
 };
+
+// Registers WaypointPath and PathFollower (idempotent).
+void registerPathComponents();
 
 }  // namespace sky

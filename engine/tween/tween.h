@@ -2,6 +2,7 @@
 // target property, an end value, duration, delay, easing and loops, plus events on start and complete.
 // Operations: play (every tween of the object), play next (the next tween neither playing nor complete),
 // play by id (own object), play all by id (every tween in the active scene), rewind.
+// Tweens advance in the component's update (game time, so time scale 0 freezes them); main thread only.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
+#include "engine/io/field_types.h"
 
 namespace sky {
 
@@ -24,31 +26,80 @@ struct TweenSpec {
     TweenProperty property = TweenProperty::LocalPosition;
     Vec3 to{};                  // end position / Euler angles / scale
     Color toColor{1, 1, 1, 1};  // end colour for ImageColor
-    bool relative = false;      // `to` is added to the start value
+    bool relative = false;      // `to` is added to the start value (rotations: turned by `to` about own axes)
     float duration = 1.0f;
     float delay = 0.0f;
     Ease ease = Ease::InOutQuad;
     int loops = 1;              // -1 = infinite
     LoopType loopType = LoopType::Restart;
-    Event onStart;
-    Event onComplete;
+    Event onStart;              // once per play, when the delay has passed
+    Event onComplete;           // once per play, after the last loop
 };
+
+// Eased progress for t in 0..1.
+float applyEase(Ease e, float t);
+// Names used in scene files ("inOutQuad", "position", "yoyo"); parse is case-insensitive.
+const char* easeName(Ease e);
+bool parseEase(const std::string& s, Ease& out);
+const char* tweenPropertyName(TweenProperty p);
+bool parseTweenProperty(const std::string& s, TweenProperty& out);
 
 class TweenComponent : public Component {
 public:
     std::vector<TweenSpec> tweens;
     bool playOnStart = false;
+    bool ignoreTimeScale = false;  // advance in real time (menus shown while the game is paused)
 
+    // A tween already playing goes on; a complete one plays again from the values it finds now.
     void play();
     void playNext();
     void playById(const std::string& id);
-    // Every tween in the active scene whose id equals `id`.
+    // Every tween in the active scene (and among the objects kept across loads) whose id equals `id`;
+    // objects inactive in the hierarchy included.
     static void playAllById(const std::string& id);
+    void playAllWithId(const std::string& id) { playAllById(id); }  // the same, as a bindable operation
     void rewind();              // back to the start values, stopped, not complete
     void setEndColor(size_t tweenIndex, Color c);
     bool isPlaying() const;
+    bool isPlaying(size_t tweenIndex) const;
+    bool isComplete(size_t tweenIndex) const;
 
+    void awake() override;
+    void start() override;
+    void update() override;
     static void reflect(ClassBuilder<TweenComponent>& b);
+
+private:
+    enum class RunState : unsigned char { Idle, Waiting, Running, Complete };
+    struct Run {
+        RunState state = RunState::Idle;
+        bool forward = true;
+        bool captured = false;   // start values below are valid (the tween was played)
+        bool broken = false;     // reported misconfigured at awake; never plays
+        int loopsDone = 0;
+        float time = 0;          // seconds into the delay or into the current loop
+        Vec3 startVec{};
+        Quat startRot{};
+        Color startColor{};
+    };
+    void syncRuns();
+    void startTween(size_t i);
+    void apply(size_t i, float eased);
+    bool imageMissing(size_t i) const;
+    std::vector<Run> runs_;
+    size_t nextIndex_ = 0;  // where playNext resumes its search
 };
+
+
+template <>
+struct FieldTraits<TweenSpec> {
+    static const char* name() { return "tween"; }
+    static bool load(TweenSpec& f, const json& v, LoadContext& ctx, std::string& e);
+    static void copy(TweenSpec& d, const TweenSpec& s, CloneContext& ctx);
+    static json save(const TweenSpec& f);
+};
+
+// Registers TweenComponent (idempotent).
+void registerTweenComponents();
 
 }  // namespace sky

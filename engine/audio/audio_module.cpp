@@ -1,0 +1,105 @@
+#include "engine/audio/audio_module.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/synth.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/io/assets.h"
+
+namespace sky {
+
+namespace {
+AudioModule* g_module = nullptr;
+
+double engineClock() {
+    Engine* e = Engine::current();
+    return e ? e->time().unscaledTime : 0.0;
+}
+}  // namespace
+
+AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+    g_module = this;
+    backend_->setListener(AudioListener::globalVolume(), {}, {0, 0, 1}, {0, 1, 0});
+}
+
+AudioModule::~AudioModule() {
+    // The backend frees every voice it made; sources still holding one must forget it.
+    for (auto& r : sources_)
+        if (auto* s = r.get()) s->dropVoice();
+    sources_.clear();
+    backend_.reset();
+    if (g_module == this) g_module = nullptr;
+}
+
+AudioModule* AudioModule::current() { return g_module; }
+
+AudioBackend& audioBackend() {
+    if (g_module) return g_module->backend();
+    static std::unique_ptr<AudioBackend> fallback = makeNullBackend(engineClock);
+    return *fallback;
+}
+
+void AudioModule::track(AudioSource& s) {
+    Ref<AudioSource> r(&s);
+    if (std::find(sources_.begin(), sources_.end(), r) == sources_.end()) sources_.push_back(r);
+}
+
+void AudioModule::untrack(AudioSource& s) {
+    Ref<AudioSource> r(&s);
+    std::erase(sources_, r);
+}
+
+float AudioModule::listenerGainNow() const {
+    bool anyOn = false, anySwitchedOff = false;
+    for (auto& r : AudioListener::all()) {
+        AudioListener* l = r.get();
+        if (!l || !l->hasOwner() || !l->object().live() || !l->object().activeInHierarchy()) continue;
+        if (l->enabled()) anyOn = true;
+        else anySwitchedOff = true;
+    }
+    // A scene with no listener at all still hears (at the origin); switching its listener off mutes it.
+    return (!anyOn && anySwitchedOff) ? 0.0f : AudioListener::globalVolume();
+}
+
+void AudioModule::placeListener() {
+    Vec3 pos{}, fwd{0, 0, 1}, up{0, 1, 0};
+    for (auto& r : AudioListener::all()) {
+        AudioListener* l = r.get();
+        if (l && l->hasOwner() && l->isActiveAndEnabled()) {
+            Transform& t = l->transform();
+            pos = t.position();
+            fwd = t.forward();
+            up = t.up();
+            break;
+        }
+    }
+    backend_->setListener(listenerGainNow(), pos, fwd, up);
+}
+
+void AudioModule::lateUpdate() {
+    placeListener();
+    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r.alive(); });
+    for (auto& r : sources_) r->pushParams();
+    backend_->update();
+}
+
+void installAudio(Engine& engine) { installAudio(engine, AudioOptions{}); }
+
+void installAudio(Engine& engine, const AudioOptions& options) {
+    if (engine.module<AudioModule>()) return;
+    std::unique_ptr<AudioBackend> backend;
+    bool wantReal = options.backend == AudioOptions::Backend::OpenAL ||
+                    (options.backend == AudioOptions::Backend::Auto && !engine.config().headless);
+    if (wantReal) {
+        std::string why;
+        backend = makeOpenALBackend(why);
+        if (!backend) engine.log().warn("Audio: " + why + "; sounds are kept silent (null backend)");
+    }
+    if (!backend) backend = makeNullBackend(engineClock);
+    engine.addModule(std::make_unique<AudioModule>(std::move(backend)));
+    if (options.synthesiseClips) putSynthesisedClips(engine.assets());
+}
+
+}  // namespace sky
