@@ -24,9 +24,9 @@ double msSince(Clock::time_point t) {
 }
 
 void collectComponents(SceneObject& o, std::vector<Component*>& out) {
-    if (!o.activeSelf() || o.destroyPending()) return;
+    if (o.destroyPending()) return;
     for (auto& c : o.components())
-        if (c->enabled() && c->alive()) out.push_back(c.get());
+        if (c->alive()) out.push_back(c.get());
     for (size_t i = 0; i < o.children().size(); ++i) collectComponents(*o.children()[i], out);
 }
 
@@ -124,13 +124,17 @@ void Engine::guarded(const char* where, const std::function<void()>& fn) {
 }
 
 void Engine::forEachLiveComponent(const std::function<void(Component&)>& fn) {
-    std::vector<Component*> list;
-    list.reserve(scratch_.capacity());
-    for (auto& r : scenes_.persistent().roots()) collectComponents(*r, list);
-    if (Scene* s = scenes_.active())
-        for (size_t i = 0; i < s->roots().size(); ++i) collectComponents(*s->roots()[i], list);
-    if (scratch_.capacity() < list.size()) scratch_.reserve(list.size());
-    for (Component* c : list) {
+    // One snapshot per frame serves every pass: components that join during the frame have not started
+    // and are skipped anyway; memory is only released at the end of the frame.
+    if (snapshotFrame_ != time_.frameCount) {
+        snapshot_.clear();
+        for (auto& r : scenes_.persistent().roots()) collectComponents(*r, snapshot_);
+        if (Scene* s = scenes_.active())
+            for (size_t i = 0; i < s->roots().size(); ++i) collectComponents(*s->roots()[i], snapshot_);
+        snapshotFrame_ = time_.frameCount;
+    }
+    for (size_t i = 0; i < snapshot_.size(); ++i) {
+        Component* c = snapshot_[i];
         if (!c->alive()) continue;
         fn(*c);
     }
@@ -163,6 +167,7 @@ void Engine::frame(float dt) {
     for (auto& m : modules_) SKY_CALL("module beginFrame", m->beginFrame());
 
     // Components that joined in an earlier frame start now, before their first fixed step or update.
+    snapshotFrame_ = 0;
     forEachLiveComponent([&](Component& c) {
         if (!c.started() && c.isActiveAndEnabled()) c.runStartIfDue(frameNo);
     });
@@ -220,6 +225,8 @@ void Engine::frame(float dt) {
     // 7. End of frame
     scheduler_.runEndOfFrame(frameNo);
     flushDestroys();
+    snapshot_.clear();
+    snapshotFrame_ = 0;
     scenes_.endOfFrame();
     flushDestroys();
     for (auto& m : modules_) SKY_CALL("module endFrame", m->endFrame());

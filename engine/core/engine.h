@@ -110,7 +110,8 @@ private:
     Scheduler scheduler_;
     ScenarioHooks hooks_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::vector<Ref<Component>> scratch_;
+    std::vector<Component*> snapshot_;
+    uint64_t snapshotFrame_ = 0;
     PhaseTimes phases_;
     Engine* previous_ = nullptr;
 };
