@@ -1,25 +1,50 @@
 // A one-line text input field: focused by a click, edited through SDL text input (typing, backspace,
-// enter to finish). Scripts read `text`.
+// enter to finish). Scripts read `text`. Finishing (Return, or a press anywhere else) runs onEndEdit;
+// every change runs onValueChanged. contentType "integer" or "decimal" accepts only numbers.
 #pragma once
 
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/io/binding.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/ui_graphic.h"
 
 namespace sky {
 
 template <class T> class ClassBuilder;
 
-class InputField : public Component {
+class InputField : public Component, public PointerTarget, public TextInputTarget, public UiGraphic {
 public:
     std::string text;
     std::string placeholder;
-    int characterLimit = 0;  // 0 = no limit
+    int characterLimit = 0;  // 0 = no limit; counts characters, not bytes
+    std::string contentType = "standard";  // "standard", "integer", "decimal"
+    bool interactable = true;
+    float fontSize = 26.0f;
+    Color textColor{0.1f, 0.1f, 0.12f, 1};
+    Color placeholderColor{0.45f, 0.45f, 0.5f, 1};
     Event onEndEdit;
+    Event onValueChanged;
 
     bool focused() const { return focused_; }
     void setFocused(bool f) { focused_ = f; }
+    void setText(std::string t);
+    // Ends editing as Return does (runs onEndEdit once).
+    void endEdit();
+
+    // Text typed at the caret, filtered by contentType and cut at characterLimit.
+    void insert(const std::string& utf8);
+    void backspace();
+
+    void onPointerDown(const PointerEvent& e) override;
+    bool usesDrag() const override { return false; }
+    bool hasFocus() const override { return focused_; }
+    void onTextInput(const std::string& utf8) override { insert(utf8); }
+    void onTextKey(TextKey key) override;
+    void onFocusLost() override { endEdit(); }
+    void onDisable() override { focused_ = false; }
+    void draw(UiPainter& painter, const UiNode& node) override;
 
     static void reflect(ClassBuilder<InputField>& b);
 

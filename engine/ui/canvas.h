@@ -1,0 +1,34 @@
+// The root of an interface tree: lays its objects out in a reference resolution (1280x720) scaled to the
+// screen, blending width and height matching like common engines (match 0 = follow width, 1 = height).
+// Canvases with a higher sortingOrder draw on top and get pointer events first. A canvas nested under
+// another is drawn and hit-tested as its own layer with its own sortingOrder.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{1280, 720};
+    float match = 0.5f;
+    int sortingOrder = 0;
+
+    // Screen pixels per reference pixel for a screen of the given size.
+    float scaleFor(Vec2 screenPixels) const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // Every enabled canvas of live scenes, in the order they were enabled (the layout filters dead ones).
+    static const std::vector<Ref<Canvas>>& enabledCanvases();
+
+    static void reflect(ClassBuilder<Canvas>& b);
+};
+
+}  // namespace sky

@@ -1,0 +1,175 @@
+#include "engine/ui/ui_layout.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/pointer_target.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_graphic.h"
+#include "engine/ui/ui_rect.h"
+
+namespace sky {
+
+namespace {
+
+Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 div(Vec2 a, Vec2 b) { return {b.x != 0 ? a.x / b.x : 0, b.y != 0 ? a.y / b.y : 0}; }
+
+template <class T>
+T* enabledComponent(const SceneObject& obj) {
+    for (auto& c : obj.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive() && c->enabled()) return t;
+    return nullptr;
+}
+
+bool hasCanvasAncestor(const SceneObject& obj) {
+    for (SceneObject* p = obj.parent(); p; p = p->parent())
+        if (enabledComponent<Canvas>(*p)) return true;
+    return false;
+}
+
+bool catchesPointer(const SceneObject& obj) {
+    for (auto& c : obj.components()) {
+        if (!c->alive() || !c->enabled()) continue;
+        if (dynamic_cast<PointerTarget*>(c.get())) return true;
+        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->blocksPointer()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void UiLayout::build(Vec2 screen) {
+    screen_ = screen;
+    layers_.clear();
+    index_.clear();
+    contentOf_.clear();
+    for (const Ref<Canvas>& ref : Canvas::enabledCanvases()) {
+        Canvas* canvas = ref.get();
+        if (!canvas || !canvas->isActiveAndEnabled() || hasCanvasAncestor(canvas->object())) continue;
+        UiLayer layer;
+        layer.canvas = canvas;
+        layer.sortingOrder = canvas->sortingOrder;
+        layer.screenScale = canvas->scaleFor(screen);
+        layers_.push_back(std::move(layer));
+        float s = layers_.back().screenScale;
+        UiBox root{{0, 0}, {screen.x / s, screen.y / s}};
+        visit(canvas->object(), int(layers_.size()) - 1, -1, root, root, {0, 0}, {1, 1});
+    }
+    std::stable_sort(layers_.begin(), layers_.end(),
+                     [](const UiLayer& a, const UiLayer& b) { return a.sortingOrder < b.sortingOrder; });
+    for (int li = 0; li < int(layers_.size()); ++li)
+        for (int ni = 0; ni < int(layers_[li].nodes.size()); ++ni) index_[layers_[li].nodes[ni].object] = {li, ni};
+}
+
+// Every object maps its local layout space to canvas units by p -> origin + p * scale (scale per axis,
+// from the transforms' local scale, applied about each object's pivot).
+void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiBox& parentLocal,
+                     const UiBox& clip, Vec2 origin, Vec2 scale) {
+    bool isRoot = parentNode < 0;
+    // A nested canvas starts a layer of its own, laid out where its object sits.
+    if (!isRoot) {
+        if (Canvas* nested = enabledComponent<Canvas>(obj)) {
+            UiLayer layer;
+            layer.canvas = nested;
+            layer.sortingOrder = nested->sortingOrder;
+            layer.screenScale = layers_[layerIndex].screenScale;
+            layers_.push_back(std::move(layer));
+            layerIndex = int(layers_.size()) - 1;
+            parentNode = -1;
+        }
+    }
+
+    UiRect* rt = isRoot ? nullptr : obj.getComponent<UiRect>();
+    UiBox local = rt ? rt->layoutIn(parentLocal) : parentLocal;
+    Vec2 pivotFrac = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+
+    // The content of a scroll view is moved by the view's position.
+    if (auto it = contentOf_.find(&obj); it != contentOf_.end()) {
+        ScrollView* sv = it->second;
+        const UiNode* viewNode = find(&sv->object());
+        if (viewNode) {
+            Vec2 cMin = origin + mul(local.min, scale);
+            Vec2 cSize = mul(local.size(), scale);
+            Vec2 delta = sv->contentOffset(viewNode->rect.min, viewNode->rect.size(), cMin, cSize);
+            Vec2 d = div(delta, scale);
+            local.min = local.min + d;
+            local.max = local.max + d;
+        }
+    }
+
+    Vec3 ls = isRoot ? Vec3{1, 1, 1} : obj.transform().localScale();
+    Vec2 own{ls.x, ls.y};
+    Vec2 pivotLocal{lerp(local.min.x, local.max.x, pivotFrac.x), lerp(local.min.y, local.max.y, pivotFrac.y)};
+    // Child mapping: p -> origin + (P + (p - P) * own) * scale.
+    Vec2 childScale = mul(scale, own);
+    Vec2 childOrigin = origin + mul(pivotLocal - mul(pivotLocal, own), scale);
+
+    UiNode node;
+    node.object = &obj;
+    Vec2 a = childOrigin + mul(local.min, childScale);
+    Vec2 b = childOrigin + mul(local.max, childScale);
+    node.rect = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+    node.clip = clip;
+    node.pivot = origin + mul(pivotLocal, scale);
+    node.scale = 0.5f * (std::abs(childScale.x) + std::abs(childScale.y));
+    node.rotation = isRoot ? 0.0f : obj.transform().localEulerAngles().z;
+    if (std::abs(node.rotation) < 1e-3f) node.rotation = 0;
+    node.parent = parentNode;
+    node.hasRect = rt != nullptr;
+    if (rt) rt->setLayoutResult(node.rect, layers_[layerIndex].screenScale);
+
+    auto& nodes = layers_[layerIndex].nodes;
+    int self = int(nodes.size());
+    nodes.push_back(node);
+    index_[&obj] = {layerIndex, self};
+
+    UiBox childClip = clip;
+    if (ScrollView* sv = enabledComponent<ScrollView>(obj)) {
+        childClip = clip.intersect(node.rect);
+        if (SceneObject* c = sv->content.get()) contentOf_[c] = sv;
+    }
+
+    for (auto& child : obj.children()) {
+        if (!child->alive() || !child->activeSelf()) continue;
+        visit(*child, layerIndex, self, local, childClip, childOrigin, childScale);
+    }
+    layers_[layerIndex].nodes[self].subtreeEnd = int(layers_[layerIndex].nodes.size());
+}
+
+const UiNode* UiLayout::find(const SceneObject* object, const UiLayer** layer) const {
+    auto it = index_.find(object);
+    if (it == index_.end()) return nullptr;
+    if (layer) *layer = &layers_[it->second.first];
+    return &layers_[it->second.first].nodes[it->second.second];
+}
+
+SceneObject* UiLayout::pointerTargetOf(SceneObject* object, const UiLayer& layer, const UiNode& node) {
+    const UiNode* n = &node;
+    while (n) {
+        if (enabledComponent<PointerTarget>(*n->object)) return n->object;
+        n = n->parent >= 0 ? &layer.nodes[n->parent] : nullptr;
+    }
+    (void)object;
+    return nullptr;
+}
+
+UiHit UiLayout::hitTest(Vec2 screenPos) const {
+    UiHit hit;
+    for (auto li = layers_.rbegin(); li != layers_.rend(); ++li) {
+        Vec2 p = screenPos * (1.0f / li->screenScale);
+        for (auto ni = li->nodes.rbegin(); ni != li->nodes.rend(); ++ni) {
+            if (!ni->hasRect || !ni->rect.contains(p) || !ni->clip.contains(p)) continue;
+            if (!catchesPointer(*ni->object)) continue;
+            hit.object = ni->object;
+            hit.layer = &*li;
+            hit.node = &*ni;
+            hit.target = pointerTargetOf(ni->object, *li, *ni);
+            return hit;
+        }
+    }
+    return hit;
+}
+
+}  // namespace sky

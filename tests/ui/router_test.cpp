@@ -1,0 +1,182 @@
+// Routing: pointers and scenario clicks reach the topmost target; hidden, disabled or covered buttons
+// are not clicked; a pointer keeps its target while held; scroll views move and clip their content.
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+#include "ui_world.h"
+
+using namespace uitest;
+using sky::Vec2;
+
+namespace {
+
+sky::SceneObject* rectObject(UiWorld& w, const char* name, sky::SceneObject* parent, Vec2 pos, Vec2 size) {
+    sky::SceneObject* o = w.scene().create(name, parent);
+    auto* r = o->addComponent<sky::UiRect>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->pivot = {0, 0};
+    r->anchoredPosition = pos;
+    r->sizeDelta = size;
+    return o;
+}
+
+sky::Button* buttonAt(UiWorld& w, const char* name, sky::SceneObject* parent, Vec2 pos, ClickProbe* probe) {
+    sky::SceneObject* o = rectObject(w, name, parent, pos, {200, 100});
+    o->addComponent<sky::Image>();
+    auto* b = o->addComponent<sky::Button>();
+    sky::Binding bind;
+    bind.target = probe;
+    bind.call = "hit";
+    b->onClick.push_back(bind);
+    return b;
+}
+
+struct ClickCase {
+    const char* name;
+    std::function<void(UiWorld&, sky::Button&)> arrange;
+    int clicks;           // expected clicks from a real tap and from the scenario hook together
+    const char* error;    // part of the hook's error ("" = accepted)
+};
+
+class ClickRouting : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ClickRouting, TapAndScenarioClickAgree) {
+    const ClickCase& c = GetParam();
+    UiWorld w;
+    auto* probe = w.scene().create("Probe")->addComponent<ClickProbe>();
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    sky::Button* b = buttonAt(w, "Play", canvas, {100, 100}, probe);
+    c.arrange(w, *b);
+    w.frames();
+
+    w.tap({200, 150});  // the button's centre at 1280x720
+    std::string error;
+    bool ok = w.engine.scenarioHooks().click(b->object(), error);
+    EXPECT_EQ(probe->clicks, c.clicks);
+    EXPECT_EQ(ok, std::string(c.error).empty()) << error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickRouting,
+    ::testing::Values(
+        ClickCase{"Visible", [](UiWorld&, sky::Button&) {}, 2, ""},
+        ClickCase{"NotInteractable", [](UiWorld&, sky::Button& b) { b.interactable = false; }, 0, "not interactable"},
+        ClickCase{"Hidden", [](UiWorld&, sky::Button& b) { b.object().setActive(false); }, 0, "hidden"},
+        ClickCase{"ParentHidden", [](UiWorld&, sky::Button& b) { b.object().parent()->setActive(false); }, 0, "hidden"},
+        ClickCase{"CoveredByPanel",
+                  [](UiWorld& w, sky::Button& b) {
+                      rectObject(w, "Panel", b.object().parent(), {0, 0}, {400, 400})->addComponent<sky::Image>();
+                  },
+                  0, "covered"},
+        ClickCase{"CoveredByHigherCanvas",
+                  [](UiWorld& w, sky::Button&) {
+                      sky::SceneObject* top = w.scene().create("Popup");
+                      top->addComponent<sky::Canvas>()->sortingOrder = 5;
+                      rectObject(w, "Shade", top, {0, 0}, {1280, 720})->addComponent<sky::Image>();
+                  },
+                  0, "covered"},
+        ClickCase{"LowerCanvasDoesNotCover",
+                  [](UiWorld& w, sky::Button&) {
+                      sky::SceneObject* back = w.scene().create("Back");
+                      back->addComponent<sky::Canvas>()->sortingOrder = -1;
+                      rectObject(w, "Shade", back, {0, 0}, {1280, 720})->addComponent<sky::Image>();
+                  },
+                  2, ""},
+        ClickCase{"LabelOnTopIsNoCover",
+                  [](UiWorld& w, sky::Button& b) {
+                      rectObject(w, "Label", &b.object(), {0, 0}, {200, 100})->addComponent<sky::Text>()->text = "Go";
+                  },
+                  2, ""},
+        ClickCase{"ScrolledOutOfItsView",
+                  [](UiWorld& w, sky::Button& b) {
+                      sky::SceneObject* view = rectObject(w, "View", b.object().parent(), {600, 100}, {300, 300});
+                      view->addComponent<sky::ScrollView>();
+                      b.object().setParent(view, false);
+                      // Below the 300 x 300 view: laid out, but clipped away.
+                      b.object().getComponent<sky::UiRect>()->anchoredPosition = {100, 400};
+                  },
+                  0, "outside the visible area"}),
+    [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
+
+TEST(PointerRouting, ReleaseOutsideDoesNotClickAndFingersKeepTheirTargets) {
+    UiWorld w;
+    auto* probe = w.scene().create("Probe")->addComponent<ClickProbe>();
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    buttonAt(w, "Play", canvas, {100, 100}, probe);
+    auto* gas = rectObject(w, "Gas", canvas, {900, 400}, {200, 200})->addComponent<PointerProbe>();
+    auto* wheel = rectObject(w, "Wheel", canvas, {100, 400}, {200, 200})->addComponent<PointerProbe>();
+    w.frames();
+
+    // Pressed on the button, dragged away and released outside: no click.
+    w.down(0, {200, 150});
+    w.frames();
+    EXPECT_TRUE(w.at("/Canvas/Play")->getComponent<sky::Button>()->pressed());
+    w.move(0, {600, 150});
+    w.frames();
+    EXPECT_FALSE(w.at("/Canvas/Play")->getComponent<sky::Button>()->pressed());
+    w.up(0, {600, 150});
+    w.frames();
+    EXPECT_EQ(probe->clicks, 0);
+
+    // Two fingers at once; finger 7 slides over the gas pedal but stays with the wheel it pressed.
+    w.down(7, {200, 500});
+    w.down(8, {1000, 500});
+    w.frames();
+    w.move(7, {1000, 450});
+    w.frames();
+    w.up(8, {1000, 500});
+    w.up(7, {1000, 450});
+    w.frames();
+    EXPECT_EQ(wheel->events, (std::vector<std::string>{"down7", "drag7", "upOutside7"}));
+    EXPECT_EQ(gas->events, (std::vector<std::string>{"down8", "up8"}));
+}
+
+TEST(ScrollViewRouting, PositionMovesContentAndDragScrollsAListOfButtons) {
+    UiWorld w;
+    auto* probe = w.scene().create("Probe")->addComponent<ClickProbe>();
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    sky::SceneObject* view = rectObject(w, "View", canvas, {100, 100}, {300, 300});
+    view->addComponent<sky::Image>();
+    auto* sv = view->addComponent<sky::ScrollView>();
+    sky::SceneObject* content = rectObject(w, "Content", view, {0, 0}, {300, 1000});
+    sv->content = content;
+    buttonAt(w, "Level", content, {50, 850}, probe);  // near the bottom of the list
+    w.frames();
+
+    auto rectOf = [&](const char* path) { return w.at(path)->getComponent<sky::UiRect>()->rect(); };
+    EXPECT_NEAR(rectOf("/Canvas/View/Content").min.y, 100, 0.01f);  // 1 = top edge shown
+    std::string error;
+    EXPECT_FALSE(w.engine.scenarioHooks().click(*w.at("/Canvas/View/Content/Level"), error));
+
+    sv->setVerticalNormalizedPosition(0);
+    w.frames();
+    EXPECT_NEAR(rectOf("/Canvas/View/Content").max.y, 400, 0.01f);  // 0 = bottom edge shown
+    EXPECT_TRUE(w.engine.scenarioHooks().click(*w.at("/Canvas/View/Content/Level"), error)) << error;
+    EXPECT_EQ(probe->clicks, 1);
+
+    // A drag that starts on the button scrolls the view (up by 140 px) and does not click it.
+    Vec2 start = w.centreOf("/Canvas/View/Content/Level");
+    w.down(0, start);
+    w.frames();
+    w.move(0, start + Vec2{0, 70});
+    w.frames();
+    w.move(0, start + Vec2{0, 140});
+    w.frames();
+    w.up(0, start + Vec2{0, 140});
+    w.frames();
+    EXPECT_EQ(probe->clicks, 1);
+    EXPECT_NEAR(sv->normalizedPosition.y, 140.0f / 700.0f, 1e-3f);
+
+    // The wheel scrolls the view under the mouse.
+    w.queued.push_back([](sky::Input& in) { in.pointerMove(0, {250, 250}, false); in.addWheel(-1); });
+    w.frames();
+    EXPECT_NEAR(sv->normalizedPosition.y, (140.0f - sv->scrollSensitivity) / 700.0f, 1e-3f);
+}
+
+}  // namespace
