@@ -1,6 +1,7 @@
 // A physics body on a scene object (Bullet, one dynamics world per scene). Colliders on the object and
 // its children (without bodies of their own) form its shape. Kinematic bodies are held in place and keep
-// their pose; made dynamic again they start with zero velocity unless a script sets one.
+// their pose; made dynamic again they start with zero velocity unless a script sets one. Settings may be
+// changed at run time (fields are re-read every step); velocities and forces act on the body in the world.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     void setKinematic(bool kinematic);
     bool kinematic() const { return isKinematic; }
     void setDrag(float linearDrag);
+    void setMass(float m);
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;  // radians per second, world axes
@@ -39,10 +41,22 @@ public:
     void addForce(Vec3 force);      // newtons, world axes, at the centre of mass
     void addImpulse(Vec3 impulse);
     void addTorque(Vec3 torque);
+    void addForceAtPosition(Vec3 force, Vec3 worldPoint);
+    // Velocity of the body at a world point (linear plus angular part).
+    Vec3 pointVelocity(Vec3 worldPoint) const;
+    // Moves the body at once (and its transform), keeping its velocities.
+    void teleport(Vec3 position, Quat rotation);
+    bool inWorld() const { return nativeBody != nullptr; }
 
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     static void reflect(ClassBuilder<RigidBody>& b);
+
     // Internal: the physics module's body (btRigidBody*), nullptr while not in a world.
     void* nativeBody = nullptr;
+    // Velocities to start with when the body enters the world or is released from a kinematic hold.
+    Vec3 pendingVelocity{}, pendingAngularVelocity{};
 };
 
 }  // namespace sky

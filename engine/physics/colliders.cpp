@@ -1,0 +1,179 @@
+#include "engine/physics/colliders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/io/registry.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_fields.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace sky {
+
+namespace {
+bool negative(Vec3 v) { return v.x < 0 || v.y < 0 || v.z < 0; }
+float maxOf(Vec3 v) { return std::max({v.x, v.y, v.z}); }
+}  // namespace
+
+void Collider::onEnable() {
+    if (Scene* s = object().scene()) s->service<PhysicsWorld>().colliderChanged(*this);
+}
+
+void Collider::onDisable() {
+    if (Scene* s = object().scene())
+        if (auto* w = s->findService<PhysicsWorld>()) w->colliderChanged(*this);
+}
+
+void Collider::refresh() {
+    if (isActiveAndEnabled()) onEnable();
+}
+
+void Collider::reflect(ClassBuilder<Collider>& b) {
+    b.field("center", &Collider::center)
+        .field("isTrigger", &Collider::isTrigger)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness)
+        .op("refresh", &Collider::refresh);
+}
+
+// Box ------------------------------------------------------------------------------------------------
+
+std::string BoxCollider::problem() const {
+    if (negative(size)) return "field 'size' must not be negative";
+    if (maxOf(size) <= 0) return "field 'size' must not be zero";
+    return {};
+}
+
+std::unique_ptr<NativeShape> BoxCollider::buildShape(Vec3 s) const {
+    auto n = std::make_unique<NativeShape>();
+    Vec3 half = scale(size, s) * 0.5f;
+    n->shape = std::make_unique<btBoxShape>(toBt(half));
+    return n;
+}
+
+void BoxCollider::reflect(ClassBuilder<BoxCollider>& b) { b.field("size", &BoxCollider::size); }
+
+// Sphere ---------------------------------------------------------------------------------------------
+
+std::string SphereCollider::problem() const {
+    if (!(radius > 0)) return "field 'radius' must be positive";
+    return {};
+}
+
+std::unique_ptr<NativeShape> SphereCollider::buildShape(Vec3 s) const {
+    auto n = std::make_unique<NativeShape>();
+    n->shape = std::make_unique<btSphereShape>(radius * maxOf(s));
+    return n;
+}
+
+void SphereCollider::reflect(ClassBuilder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius); }
+
+// Capsule --------------------------------------------------------------------------------------------
+
+std::string CapsuleCollider::problem() const {
+    if (!(radius > 0)) return "field 'radius' must be positive";
+    if (height < 0) return "field 'height' must not be negative";
+    if (direction < 0 || direction > 2) return "field 'direction' must be 0 (x), 1 (y) or 2 (z)";
+    return {};
+}
+
+std::unique_ptr<NativeShape> CapsuleCollider::buildShape(Vec3 s) const {
+    float axisScale = direction == 0 ? s.x : direction == 1 ? s.y : s.z;
+    float radialScale = direction == 0 ? std::max(s.y, s.z) : direction == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+    float r = radius * radialScale;
+    float cyl = std::max(0.0f, height * axisScale - 2 * r);
+    auto n = std::make_unique<NativeShape>();
+    if (direction == 0) n->shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+    else if (direction == 1) n->shape = std::make_unique<btCapsuleShape>(r, cyl);
+    else n->shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+    return n;
+}
+
+void CapsuleCollider::reflect(ClassBuilder<CapsuleCollider>& b) {
+    b.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+}
+
+// Convex hull ----------------------------------------------------------------------------------------
+
+std::string ConvexHullCollider::problem() const {
+    if (points.size() < 4) return "field 'points' needs at least four points";
+    return {};
+}
+
+std::unique_ptr<NativeShape> ConvexHullCollider::buildShape(Vec3 s) const {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vec3& p : points) hull->addPoint(toBt(scale(p, s)), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    auto n = std::make_unique<NativeShape>();
+    n->shape = std::move(hull);
+    return n;
+}
+
+void ConvexHullCollider::reflect(ClassBuilder<ConvexHullCollider>& b) {
+    b.field("points", &ConvexHullCollider::points);
+}
+
+// Triangle mesh --------------------------------------------------------------------------------------
+
+std::vector<Vec3> MeshCollider::localTriangles() const {
+    if (shape.empty()) return triangles;
+    Vec3 h = Vec3(size) * 0.5f;
+    // Corners of the box: bottom (y-) and top (y+), front (z-) and back (z+).
+    Vec3 b0{-h.x, -h.y, -h.z}, b1{h.x, -h.y, -h.z}, b2{h.x, -h.y, h.z}, b3{-h.x, -h.y, h.z};
+    Vec3 t0{-h.x, h.y, -h.z}, t1{h.x, h.y, -h.z}, t2{h.x, h.y, h.z}, t3{-h.x, h.y, h.z};
+    auto quad = [](std::vector<Vec3>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+        out.insert(out.end(), {a, b, c, a, c, d});
+    };
+    std::vector<Vec3> out;
+    if (shape == "plane") {
+        quad(out, t0, t3, t2, t1);
+    } else if (shape == "box") {
+        quad(out, t0, t3, t2, t1);  // top
+        quad(out, b0, b1, b2, b3);  // bottom
+        quad(out, b0, t0, t1, b1);  // front
+        quad(out, b2, t2, t3, b3);  // back
+        quad(out, b0, b3, t3, t0);  // left
+        quad(out, b1, t1, t2, b2);  // right
+    } else if (shape == "wedge") {
+        quad(out, b0, b1, b2, b3);  // bottom
+        quad(out, b0, t3, t2, b1);  // slope: front-bottom edge up to back-top edge
+        quad(out, b2, t2, t3, b3);  // back wall
+        out.insert(out.end(), {b0, b3, t3, b1, t2, b2});  // the two side triangles
+    }
+    return out;
+}
+
+std::string MeshCollider::problem() const {
+    if (!shape.empty()) {
+        if (shape != "box" && shape != "plane" && shape != "wedge")
+            return "field 'shape' must be \"box\", \"plane\" or \"wedge\" (got \"" + shape + "\")";
+        if (negative(size)) return "field 'size' must not be negative";
+        return {};
+    }
+    if (triangles.empty()) return "field 'triangles' is empty and no 'shape' is set: give one of them";
+    if (triangles.size() % 3 != 0) return "field 'triangles' must hold three points per triangle";
+    return {};
+}
+
+std::unique_ptr<NativeShape> MeshCollider::buildShape(Vec3 s) const {
+    std::vector<Vec3> tris = localTriangles();
+    if (tris.size() < 3) return nullptr;
+    auto n = std::make_unique<NativeShape>();
+    n->mesh = std::make_unique<btTriangleMesh>();
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        n->mesh->addTriangle(toBt(scale(tris[i], s)), toBt(scale(tris[i + 1], s)), toBt(scale(tris[i + 2], s)), false);
+    n->shape = std::make_unique<btBvhTriangleMeshShape>(n->mesh.get(), true);
+    return n;
+}
+
+void MeshCollider::reflect(ClassBuilder<MeshCollider>& b) {
+    b.field("triangles", &MeshCollider::triangles).field("shape", &MeshCollider::shape).field("size", &MeshCollider::size);
+}
+
+}  // namespace sky

@@ -1,0 +1,665 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigid_body.h"
+
+namespace sky {
+
+NativeShape::~NativeShape() {
+    shape.reset();  // the mesh shape points into the mesh: free it first
+    mesh.reset();
+}
+
+struct PhysicsWorld::BodyEntry : Entry {
+    Ref<RigidBody> rb;
+    uint64_t key = 0;
+    size_t listIndex = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<std::unique_ptr<NativeShape>> parts;
+    std::vector<Ref<Collider>> colliders;
+    uint64_t stamp = 0;
+    bool inWorld = false;
+    bool needsRebuild = true;
+    bool built = false;
+    Vec3 comOffset{};  // centre of mass in the object's axes, scaled
+    // Settings as last applied to Bullet.
+    bool kinematic = false;
+    float mass = -1, drag = -1, angularDrag = -1, dampingDt = 0;
+    int gravity = -1, constraints = -1, ccd = -1;
+};
+
+struct PhysicsWorld::StaticEntry : Entry {
+    Ref<Collider> collider;
+    uint64_t key = 0;
+    uint64_t objectKey = 0;
+    size_t listIndex = 0;
+    std::unique_ptr<btCollisionObject> obj;
+    std::unique_ptr<NativeShape> shape;
+    uint64_t stamp = 0;
+    Vec3 scale{1, 1, 1};
+    bool inWorld = false;
+};
+
+int PhysicsWorld::Entry::layer() const {
+    SceneObject* o = object.get();
+    return o ? o->layer() : 0;
+}
+
+namespace {
+
+Vec3 absScale(const Transform& t) {
+    Vec3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+// Bodies meet triggers whether dynamic or kinematic (a held car still notices a trigger moved onto it);
+// two triggers, or a trigger and a static collider, never meet.
+class SkyDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        bool ta = !a->hasContactResponse(), tb = !b->hasContactResponse();
+        if (ta || tb) {
+            if (ta && tb) return false;
+            const btCollisionObject* other = ta ? b : a;
+            return other->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                   !(other->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) && other->isActive();
+        }
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+struct SkyRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    SkyRayCallback(const btVector3& from, const btVector3& to, const RayQuery& q)
+        : ClosestRayResultCallback(from, to), query(q) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* e = static_cast<const PhysicsWorld::Entry*>(co->getUserPointer());
+        if (!e) return false;
+        if (e->trigger && !query.hitTriggers) return false;
+        int layer = e->layer();
+        if (layer >= 0 && layer < 32 && !(query.layerMask & (1 << layer))) return false;
+        if (query.ignore && e->object.get() == query.ignore) return false;
+        return true;
+    }
+    const RayQuery& query;
+};
+
+// Per-step damping factor so that drag d slows a body like v' = v / (1 + d*dt), as scene authors expect.
+float dampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    double f = std::pow(1.0 + double(drag) * dt, -1.0 / dt);
+    return float(std::clamp(1.0 - f, 0.0, 1.0));
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<SkyDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    // Static colliders sleep and are moved by hand (syncTransforms), so their boxes aren't recomputed
+    // every step: a track of hundreds of pieces costs nothing while it stands still.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto* e : bodyList_) {
+        if (e->inWorld) world_->removeRigidBody(e->body.get());
+        if (RigidBody* rb = e->rb.get()) rb->nativeBody = nullptr;
+        for (auto& c : e->colliders)
+            if (Collider* col = c.get()) col->body.reset();
+    }
+    for (auto* e : staticList_)
+        if (e->inWorld) world_->removeCollisionObject(e->obj.get());
+    bodyList_.clear();
+    staticList_.clear();
+    bodies_.clear();
+    statics_.clear();
+    world_.reset();
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    world_->setGravity(toBt(g));
+    for (auto* e : bodyList_)
+        if (e->gravity == 1) e->body->setGravity(toBt(g));
+}
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(world_->getGravity()); }
+
+size_t PhysicsWorld::staticCount() const {
+    return size_t(std::count_if(staticList_.begin(), staticList_.end(), [](auto* e) { return !e->trigger; }));
+}
+
+size_t PhysicsWorld::triggerCount() const { return staticList_.size() - staticCount(); }
+
+// Reports --------------------------------------------------------------------------------------------
+
+void PhysicsWorld::bodyChanged(RigidBody& rb) { pendingBodies_.emplace_back(handleKey(rb), Ref<RigidBody>(&rb)); }
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    pendingColliders_.push_back({handleKey(c), Ref<Collider>(&c), c.body});
+}
+
+void PhysicsWorld::addStepListener(Component& c) {
+    Ref<Component> r(&c);
+    if (std::find(listeners_.begin(), listeners_.end(), r) == listeners_.end()) listeners_.push_back(r);
+}
+
+void PhysicsWorld::applyBodySettings(RigidBody& rb) {
+    auto it = bodies_.find(handleKey(rb));
+    if (it != bodies_.end() && it->second->built) applySettings(*it->second, false);
+}
+
+// Applying changes -----------------------------------------------------------------------------------
+
+void PhysicsWorld::flush() { processPending(); }
+
+void PhysicsWorld::processPending() {
+    while (!pendingBodies_.empty() || !pendingColliders_.empty()) {
+        auto bodies = std::move(pendingBodies_);
+        pendingBodies_.clear();
+        for (auto& [key, ref] : bodies) {
+            RigidBody* rb = ref.get();
+            if (rb && rb->isActiveAndEnabled() && rb->object().scene() == &scene_) ensureBody(*rb, key);
+            else removeBody(key);
+        }
+        auto cols = std::move(pendingColliders_);
+        pendingColliders_.clear();
+        for (auto& p : cols) placeCollider(p);
+    }
+    for (size_t i = 0; i < bodyList_.size(); ++i)
+        if (bodyList_[i]->needsRebuild) rebuildBody(*bodyList_[i]);
+}
+
+void PhysicsWorld::ensureBody(RigidBody& rb, uint64_t key) {
+    auto it = bodies_.find(key);
+    if (it != bodies_.end()) {
+        it->second->needsRebuild = true;
+        return;
+    }
+    auto e = std::make_unique<BodyEntry>();
+    e->isBody = true;
+    e->object = &rb.object();
+    e->rb = &rb;
+    e->key = key;
+    e->empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, e->empty.get());
+    e->body = std::make_unique<btRigidBody>(ci);
+    e->body->setUserPointer(static_cast<Entry*>(e.get()));
+    rb.nativeBody = e->body.get();
+    e->listIndex = bodyList_.size();
+    bodyList_.push_back(e.get());
+    bodies_.emplace(key, std::move(e));
+}
+
+void PhysicsWorld::removeBody(uint64_t key) {
+    auto it = bodies_.find(key);
+    if (it == bodies_.end()) return;
+    BodyEntry& e = *it->second;
+    if (e.inWorld) world_->removeRigidBody(e.body.get());
+    for (auto& c : e.colliders)
+        if (Collider* col = c.get()) {
+            col->body.reset();
+            pendingColliders_.push_back({handleKey(*col), c, {}});  // may stand alone now
+        }
+    if (RigidBody* rb = e.rb.get()) rb->nativeBody = nullptr;
+    BodyEntry* last = bodyList_.back();
+    bodyList_[e.listIndex] = last;
+    last->listIndex = e.listIndex;
+    bodyList_.pop_back();
+    bodies_.erase(it);
+}
+
+RigidBody* PhysicsWorld::ownerBodyOf(const Collider& c) const {
+    for (SceneObject* o = &c.object(); o; o = o->parent())
+        if (auto* rb = o->getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::placeCollider(const PendingCollider& p) {
+    if (RigidBody* old = p.oldBody.get()) {
+        auto it = bodies_.find(handleKey(*old));
+        if (it != bodies_.end()) it->second->needsRebuild = true;
+    }
+    Collider* c = p.collider.get();
+    if (c && c->isActiveAndEnabled()) {
+        std::string problem = c->problem();
+        if (!problem.empty() && reported_.insert(p.key).second)
+            logError(c->className() + " on '" + c->object().path() + "': " + problem +
+                     "; it is left out of the physics world");
+    }
+    if (!c || !c->isActiveAndEnabled() || c->object().scene() != &scene_ || !c->problem().empty()) {
+        removeStatic(p.key);
+        if (c) c->body.reset();
+        return;
+    }
+    RigidBody* owner = c->isTrigger ? nullptr : ownerBodyOf(*c);
+    if (owner) {
+        auto it = bodies_.find(handleKey(*owner));
+        if (it != bodies_.end()) {
+            removeStatic(p.key);
+            it->second->needsRebuild = true;
+            return;
+        }
+    }
+    c->body.reset();
+    buildStatic(*c, p.key);
+}
+
+namespace {
+void gatherColliders(SceneObject& o, bool isRoot, std::vector<Collider*>& out) {
+    if (!isRoot) {
+        if (!o.activeInHierarchy()) return;
+        if (auto* rb = o.getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) return;  // its own body
+    }
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && c->alive() && c->isActiveAndEnabled() && !c->isTrigger && c->problem().empty()) out.push_back(c);
+    }
+    for (auto& ch : o.children()) gatherColliders(*ch, false, out);
+}
+}  // namespace
+
+void PhysicsWorld::rebuildBody(BodyEntry& e) {
+    e.needsRebuild = false;
+    RigidBody* rb = e.rb.get();
+    if (!rb) return;  // its removal is pending
+    if (e.inWorld) {
+        world_->removeRigidBody(e.body.get());
+        e.inWorld = false;
+    }
+    SceneObject& obj = rb->object();
+    Transform& tr = obj.transform();
+    Vec3 pos = tr.position();
+    Quat rot = tr.rotation();
+    e.comOffset = scale(rb->centerOfMass, absScale(tr));
+
+    std::vector<Collider*> found;
+    gatherColliders(obj, true, found);
+    for (auto& old : e.colliders)
+        if (Collider* c = old.get()) c->body.reset();
+    e.colliders.clear();
+    std::vector<std::unique_ptr<NativeShape>> parts;
+    auto compound = std::make_unique<btCompoundShape>(true, int(found.size()));
+    bool frictionSet = false;
+    for (Collider* c : found) {
+        removeStatic(handleKey(*c));
+        if (c->concave() && !rb->isKinematic) {
+            logError(c->className() + " on '" + c->object().path() +
+                     "': a triangle mesh can't move with a dynamic body; use a ConvexHullCollider or make the "
+                     "body kinematic");
+            continue;
+        }
+        Transform& ct = c->object().transform();
+        Vec3 cs = absScale(ct);
+        auto shape = c->buildShape(cs);
+        if (!shape || !shape->shape) continue;
+        Quat crot = ct.rotation();
+        Vec3 cpos = ct.position() + crot * scale(c->center, cs);
+        Vec3 rel = rot.conjugate() * (cpos - pos) - e.comOffset;
+        compound->addChildShape(toBt(rel, rot.conjugate() * crot), shape->shape.get());
+        parts.push_back(std::move(shape));
+        e.colliders.emplace_back(c);
+        c->body = rb;
+        if (!frictionSet) {
+            e.body->setFriction(c->friction);
+            e.body->setRestitution(c->bounciness);
+            frictionSet = true;
+        }
+    }
+    // Swap shapes only after the body is out of the world, then free the old ones.
+    if (parts.empty()) e.body->setCollisionShape(e.empty.get());
+    else e.body->setCollisionShape(compound.get());
+    e.compound = std::move(compound);
+    e.parts = std::move(parts);
+
+    btTransform t(toBt(rot), toBt(pos + rot * e.comOffset));
+    e.body->setWorldTransform(t);
+    e.body->setInterpolationWorldTransform(t);
+    bool first = !e.built;
+    e.built = true;
+    applySettings(e, true);
+    if (first && !rb->isKinematic) {
+        e.body->setLinearVelocity(toBt(rb->pendingVelocity));
+        e.body->setAngularVelocity(toBt(rb->pendingAngularVelocity));
+        rb->pendingVelocity = {};
+        rb->pendingAngularVelocity = {};
+    }
+    addBodyToWorld(e);
+    e.stamp = tr.changeStamp();
+}
+
+void PhysicsWorld::addBodyToWorld(BodyEntry& e) {
+    if (e.inWorld) world_->removeRigidBody(e.body.get());
+    if (e.kinematic) world_->addRigidBody(e.body.get(), kGroupKinematic, kGroupDynamic | kGroupTrigger);
+    else world_->addRigidBody(e.body.get(), kGroupDynamic, kGroupStatic | kGroupDynamic | kGroupKinematic | kGroupTrigger);
+    e.inWorld = true;
+    // addRigidBody resets gravity to the world's; keep a body that doesn't use it weightless.
+    if (e.gravity == 0) e.body->setGravity(btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::applySettings(BodyEntry& e, bool force) {
+    RigidBody* rb = e.rb.get();
+    if (!rb) return;
+    btRigidBody& b = *e.body;
+    float mass = rb->mass > 0 ? rb->mass : 1.0f;
+    bool kinChanged = rb->isKinematic != e.kinematic;
+    if (force || kinChanged || mass != e.mass) {
+        bool wasKinematic = e.kinematic;
+        e.kinematic = rb->isKinematic;
+        e.mass = mass;
+        if (e.kinematic) {
+            b.setMassProps(0, btVector3(0, 0, 0));
+            // setMassProps(0) marks the body static; a kinematic body is not (it moves and meets triggers).
+            b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.forceActivationState(DISABLE_DEACTIVATION);
+            if (kinChanged) {
+                rb->pendingVelocity = {};
+                rb->pendingAngularVelocity = {};
+            }
+        } else {
+            b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 inertia(0, 0, 0);
+            if (b.getCollisionShape() == e.empty.get()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
+            else b.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            b.setMassProps(mass, inertia);
+            b.updateInertiaTensor();
+            if (wasKinematic && !force) {
+                // Released from a hold: still, unless a script asked for a velocity.
+                b.setLinearVelocity(toBt(rb->pendingVelocity));
+                b.setAngularVelocity(toBt(rb->pendingAngularVelocity));
+                rb->pendingVelocity = {};
+                rb->pendingAngularVelocity = {};
+            }
+            b.forceActivationState(ACTIVE_TAG);
+            b.activate(true);
+        }
+        if (kinChanged && e.inWorld) addBodyToWorld(e);
+    }
+    if (force || rb->drag != e.drag || rb->angularDrag != e.angularDrag || e.dampingDt != lastDt_) {
+        e.drag = rb->drag;
+        e.angularDrag = rb->angularDrag;
+        e.dampingDt = lastDt_;
+        b.setDamping(dampingFor(rb->drag, lastDt_), dampingFor(rb->angularDrag, lastDt_));
+    }
+    int gravity = rb->useGravity ? 1 : 0;
+    if (force || gravity != e.gravity) {
+        e.gravity = gravity;
+        if (gravity) {
+            b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(world_->getGravity());
+        } else {
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    if (force || rb->constraints != e.constraints) {
+        int c = e.constraints = rb->constraints;
+        btVector3 lin(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1);
+        btVector3 ang(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
+        b.setLinearFactor(lin);
+        b.setAngularFactor(ang);
+        b.setLinearVelocity(b.getLinearVelocity() * lin);
+        b.setAngularVelocity(b.getAngularVelocity() * ang);
+    }
+    int ccd = rb->continuousCollision ? 1 : 0;
+    if (force || ccd != e.ccd) {
+        e.ccd = ccd;
+        if (ccd) {
+            // Sweep a sphere that fits inside the body whenever it moves more than half its thinnest size
+            // in one step: a car at top speed then can't pass through a thin ramp or wall.
+            btVector3 mn, mx;
+            btTransform id;
+            id.setIdentity();
+            b.getCollisionShape()->getAabb(id, mn, mx);
+            btVector3 half = (mx - mn) * 0.5f;
+            float h = float(std::min({half.x(), half.y(), half.z()}));
+            if (!(h > 0.01f) || h > 1e6f) h = 0.1f;
+            b.setCcdMotionThreshold(h * 0.5f);
+            b.setCcdSweptSphereRadius(h * 0.8f);
+        } else {
+            b.setCcdMotionThreshold(0);
+            b.setCcdSweptSphereRadius(0);
+        }
+    }
+}
+
+void PhysicsWorld::removeStatic(uint64_t key) {
+    auto it = statics_.find(key);
+    if (it == statics_.end()) return;
+    StaticEntry& e = *it->second;
+    if (e.inWorld) world_->removeCollisionObject(e.obj.get());
+    StaticEntry* last = staticList_.back();
+    staticList_[e.listIndex] = last;
+    last->listIndex = e.listIndex;
+    staticList_.pop_back();
+    statics_.erase(it);
+}
+
+namespace {
+btTransform colliderPose(const Collider& c, Vec3 scl) {
+    const Transform& t = c.object().transform();
+    Quat r = t.rotation();
+    return toBt(t.position() + r * scale(c.center, scl), r);
+}
+}  // namespace
+
+void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
+    StaticEntry* e;
+    auto it = statics_.find(key);
+    if (it != statics_.end()) {
+        e = it->second.get();
+        if (e->inWorld) world_->removeCollisionObject(e->obj.get());
+        e->inWorld = false;
+    } else {
+        auto fresh = std::make_unique<StaticEntry>();
+        e = fresh.get();
+        e->key = key;
+        e->obj = std::make_unique<btCollisionObject>();
+        e->obj->setUserPointer(static_cast<Entry*>(e));
+        e->listIndex = staticList_.size();
+        staticList_.push_back(e);
+        statics_.emplace(key, std::move(fresh));
+    }
+    Transform& t = c.object().transform();
+    Vec3 scl = absScale(t);
+    auto shape = c.buildShape(scl);
+    if (!shape || !shape->shape) {
+        removeStatic(key);
+        return;
+    }
+    e->collider = &c;
+    e->object = &c.object();
+    e->objectKey = handleKey(c.object());
+    e->trigger = c.isTrigger;
+    e->obj->setCollisionShape(shape->shape.get());
+    e->shape = std::move(shape);
+    e->scale = scl;
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e->obj->setCollisionFlags(flags);
+    e->obj->setFriction(c.friction);
+    e->obj->setRestitution(c.bounciness);
+    e->obj->setWorldTransform(colliderPose(c, scl));
+    e->obj->forceActivationState(ISLAND_SLEEPING);
+    if (c.isTrigger) world_->addCollisionObject(e->obj.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
+    else world_->addCollisionObject(e->obj.get(), kGroupStatic, kGroupDynamic);
+    e->inWorld = true;
+    e->stamp = t.changeStamp();
+}
+
+// Stepping -------------------------------------------------------------------------------------------
+
+void PhysicsWorld::syncTransforms() {
+    for (BodyEntry* e : bodyList_) {
+        RigidBody* rb = e->rb.get();
+        if (!rb || !e->built) continue;
+        applySettings(*e, false);
+        Transform& t = rb->transform();
+        uint64_t s = t.changeStamp();
+        if (s == e->stamp) continue;
+        e->stamp = s;
+        Quat r = t.rotation();
+        btTransform bt(toBt(r), toBt(t.position() + r * e->comOffset));
+        e->body->setWorldTransform(bt);
+        // Kinematic bodies keep their previous pose as the interpolation pose: Bullet derives their
+        // velocity from the move, so a moving platform carries what stands on it.
+        if (!e->kinematic) {
+            e->body->setInterpolationWorldTransform(bt);
+            e->body->activate(true);
+        }
+    }
+    for (StaticEntry* e : staticList_) {
+        Collider* c = e->collider.get();
+        if (!c) continue;
+        Transform& t = c->object().transform();
+        uint64_t s = t.changeStamp();
+        if (s == e->stamp) continue;
+        Vec3 scl = absScale(t);
+        if (!(scl == e->scale)) {
+            buildStatic(*c, e->key);  // a new size: a new shape
+            continue;
+        }
+        e->stamp = s;
+        e->obj->setWorldTransform(colliderPose(*c, scl));
+        world_->updateSingleAabb(e->obj.get());
+    }
+}
+
+void PhysicsWorld::writeBack() {
+    for (BodyEntry* e : bodyList_) {
+        if (e->kinematic || !e->inWorld || !e->body->isActive()) continue;
+        RigidBody* rb = e->rb.get();
+        if (!rb) continue;
+        const btTransform& bt = e->body->getWorldTransform();
+        Quat r = fromBt(bt.getRotation());
+        Transform& t = rb->transform();
+        t.setPosition(fromBt(bt.getOrigin()) - r * e->comOffset);
+        t.setRotation(r);
+        e->stamp = t.changeStamp();
+    }
+}
+
+void PhysicsWorld::collectTriggers() {
+    current_.clear();
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto* a = static_cast<Entry*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<Entry*>(m->getBody1()->getUserPointer());
+        if (!a || !b || a->trigger == b->trigger) continue;
+        Entry* trig = a->trigger ? a : b;
+        Entry* other = a->trigger ? b : a;
+        if (!other->isBody) continue;
+        auto* be = static_cast<BodyEntry*>(other);
+        auto* te = static_cast<StaticEntry*>(trig);
+        TriggerPair pr{be->key, te->objectKey, be->object, te->object};
+        if (std::find(current_.begin(), current_.end(), pr) == current_.end()) current_.push_back(pr);
+    }
+    for (auto& pr : current_)
+        if (std::find(overlapping_.begin(), overlapping_.end(), pr) == overlapping_.end()) entered_.push_back(pr);
+    overlapping_.swap(current_);
+}
+
+namespace {
+void deliverTo(SceneObject& to, const Ref<SceneObject>& other) {
+    std::vector<Ref<Component>> comps;
+    comps.reserve(to.components().size());
+    for (auto& c : to.components())
+        if (c->alive()) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        SceneObject* o = other.get();
+        if (!o) return;
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            c->onTriggerEnter(*o);
+        } catch (const std::exception& ex) {
+            logError(std::string("onTriggerEnter of ") + c->className() + " on '" + to.path() + "' failed: " + ex.what());
+        }
+    }
+}
+}  // namespace
+
+void PhysicsWorld::deliverTriggers() {
+    if (entered_.empty()) return;
+    auto list = std::move(entered_);
+    entered_.clear();
+    for (auto& pr : list) {
+        SceneObject* body = pr.bodyObject.get();
+        SceneObject* trig = pr.triggerObject.get();
+        if (!body || !trig || !body->activeInHierarchy() || !trig->activeInHierarchy()) continue;
+        ++triggerEntries_;
+        deliverTo(*trig, pr.bodyObject);
+        if (SceneObject* b = pr.bodyObject.get()) deliverTo(*b, pr.triggerObject);
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    if (dt <= 0) return;
+    lastDt_ = dt;
+    processPending();
+    syncTransforms();
+    for (size_t i = 0; i < listeners_.size();) {
+        Component* c = listeners_[i].get();
+        if (!c) {
+            listeners_[i] = listeners_.back();
+            listeners_.pop_back();
+            continue;
+        }
+        if (auto* l = dynamic_cast<PhysicsStepListener*>(c)) {
+            try {
+                l->prePhysicsStep(*this, dt);
+            } catch (const std::exception& ex) {
+                logError(std::string("physics step of ") + c->className() + " failed: " + ex.what());
+            }
+        }
+        ++i;
+    }
+    processPending();
+    world_->stepSimulation(dt, 0);
+    ++steps_;
+    writeBack();
+    collectTriggers();
+    deliverTriggers();
+}
+
+bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit) {
+    flush();
+    float len = q.direction.length();
+    if (len < 1e-6f || !(q.maxDistance > 0)) return false;
+    Vec3 dir = q.direction / len;
+    btVector3 from = toBt(q.from), to = toBt(q.from + dir * q.maxDistance);
+    SkyRayCallback cb(from, to, q);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = float(cb.m_closestHitFraction) * q.maxDistance;
+    auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());
+    hit.object = e->object;
+    hit.body = e->isBody ? static_cast<const BodyEntry*>(e)->rb : Ref<RigidBody>();
+    return true;
+}
+
+}  // namespace sky
