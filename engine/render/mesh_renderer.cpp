@@ -1,0 +1,36 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/render/render_fields.h"
+
+namespace sky {
+
+namespace {
+constexpr const char* kShapeNames[] = {"box", "wedge", "cylinder", "sphere", "plane", "capsule", "water"};
+}
+
+const char* meshShapeName(MeshShape s) {
+    int i = int(s);
+    return i >= 0 && i <= int(MeshShape::Water) ? kShapeNames[i] : "box";
+}
+
+bool meshShapeFromName(std::string_view name, MeshShape& out) {
+    for (int i = 0; i <= int(MeshShape::Water); ++i)
+        if (name == kShapeNames[i]) { out = MeshShape(i); return true; }
+    if (name == "ramp") { out = MeshShape::Wedge; return true; }
+    return false;
+}
+
+void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
+    b.field("shape", &MeshRenderer::shape)
+        .field("size", &MeshRenderer::size)
+        .field("offset", &MeshRenderer::offset)
+        .field("material", &MeshRenderer::material)
+        .field("castShadows", &MeshRenderer::castShadows);
+}
+
+MaterialRef& SkySettings::skyMaterial() {
+    static MaterialRef sky;
+    return sky;
+}
+
+}  // namespace sky

@@ -1,0 +1,27 @@
+// Primitive meshes generated in code, each a unit shape centred on the origin inside the 1x1x1 box:
+// box, wedge (a ramp rising towards +z), cylinder and capsule (along y), sphere, plane (xz, facing +y)
+// and water (a finer xz grid the water shader waves). CPU-side data only; the renderer uploads it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace sky {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+MeshData buildPrimitive(MeshShape shape);
+
+}  // namespace sky

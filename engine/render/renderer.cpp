@@ -1,0 +1,716 @@
+#include "engine/render/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/frame_overlay.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/shaders.h"
+
+#ifdef SKY_RENDER_PARTICLES
+#include "engine/anim/particle_system.h"
+#endif
+
+namespace sky {
+
+namespace {
+
+constexpr int kShapeCount = int(MeshShape::Water) + 1;
+constexpr int kInstanceFloats = 25;  // model matrix (16) + normal matrix (9), column major
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+constexpr int kShadowSize = 2048;
+constexpr GLuint kFrameBinding = 0;
+
+// Mirrors the "Frame" uniform block of shaders.cpp (std140).
+struct FrameBlock {
+    float viewProj[16];
+    float shadowMatrix[16];
+    float cameraPos[4];
+    float lightDir[4];
+    float lightColor[4];
+    float skyAmbient[4];
+    float groundAmbient[4];
+    float fogColor[4];
+    float fogParams[4];
+    float camRight[4];
+    float camUp[4];
+};
+
+void put4(float* d, Vec3 v, float w) { d[0] = v.x; d[1] = v.y; d[2] = v.z; d[3] = w; }
+void put4(float* d, Color c, float scale, float w) { d[0] = c.r * scale; d[1] = c.g * scale; d[2] = c.b * scale; d[3] = w; }
+
+Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
+
+struct DrawItem {
+    MeshShape shape;
+    const Material* material;
+    float data[kInstanceFloats];
+    Vec3 center;
+    float radius;
+    int layer;
+    bool castShadows;
+    bool blended;  // transparent material or water: drawn back to front after the opaque pass
+};
+
+struct ParticleInstance {
+    float posSize[4];
+    float color[4];
+};
+
+struct ParticleSet {
+    std::vector<ParticleInstance> items;
+    bool additive = false;
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+// Frustum planes of a view-projection matrix (pointing inwards, normalised).
+std::array<Plane, 6> frustumPlanes(const Mat4& vp) {
+    std::array<Plane, 6> out;
+    auto row = [&](int r) { return std::array<float, 4>{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+    auto r3 = row(3);
+    for (int i = 0; i < 6; ++i) {
+        auto r = row(i / 2);
+        float s = (i % 2 == 0) ? 1.0f : -1.0f;
+        Vec3 n{r3[0] + s * r[0], r3[1] + s * r[1], r3[2] + s * r[2]};
+        float d = r3[3] + s * r[3];
+        float len = n.length();
+        out[size_t(i)] = {n / len, d / len};
+    }
+    return out;
+}
+
+bool sphereInside(const std::array<Plane, 6>& planes, Vec3 c, float r) {
+    for (const Plane& p : planes)
+        if (dot(p.n, c) + p.d < -r) return false;
+    return true;
+}
+
+// The camera's view matrix. Screen right is the transform's right axis and the camera looks along its
+// forward axis (+z), as scene files expect; the GL view space looks down -z.
+Mat4 viewMatrix(Vec3 eye, Quat rot) {
+    Vec3 r = rot.right(), u = rot.up(), f = rot.forward();
+    Mat4 v;
+    v.at(0, 0) = r.x; v.at(0, 1) = r.y; v.at(0, 2) = r.z; v.at(0, 3) = -dot(r, eye);
+    v.at(1, 0) = u.x; v.at(1, 1) = u.y; v.at(1, 2) = u.z; v.at(1, 3) = -dot(u, eye);
+    v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = dot(f, eye);
+    return v;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct MaterialUniforms {
+    GLint color = -1, second = -1, tex = -1, surface = -1, pattern = -1;
+    void find(const GlProgram& p) {
+        color = p.uniform("uColor");
+        second = p.uniform("uSecond");
+        tex = p.uniform("uTex");
+        surface = p.uniform("uSurface");
+        pattern = p.uniform("uPattern");
+    }
+    void apply(const Material& m) const {
+        glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(second, m.secondColor.r, m.secondColor.g, m.secondColor.b, m.secondColor.a);
+        glUniform4f(tex, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+        glUniform4f(surface, m.shininess, m.emission, m.unlit ? 1.0f : 0.0f, m.getFloat("_WorldSpace") > 0.5f ? 1.0f : 0.0f);
+        glUniform1i(pattern, int(m.pattern));
+    }
+};
+
+Material defaultSky() {
+    Material m;
+    m.name = "default sky";
+    m.isSky = true;
+    m.skyTop = {0.16f, 0.42f, 0.9f, 1};
+    m.skyHorizon = {0.7f, 0.85f, 1.0f, 1};
+    m.skyBottom = {0.5f, 0.58f, 0.66f, 1};
+    m.floats["_Clouds"] = 0.5f;
+    return m;
+}
+
+}  // namespace
+
+struct Renderer::Gpu {
+    GpuMesh meshes[kShapeCount];
+    GlProgram mesh, water, shadow, sky, particle;
+    MaterialUniforms meshU, waterU;
+    GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
+    GLuint frameUbo = 0, instanceVbo = 0, shadowVbo = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
+    FrameOverlay overlay;
+    Material fallbackMaterial, fallbackSky = defaultSky();
+    int drawCalls = 0;
+
+    // Per-frame scratch, kept to avoid reallocations.
+    std::vector<DrawItem> items;
+    std::vector<uint32_t> order;
+    std::vector<float> instanceData;
+    std::vector<ParticleSet> particleSets;
+    std::vector<ParticleInstance> particleScratch;
+
+    ~Gpu() {
+        for (auto& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        GLuint bufs[] = {frameUbo, instanceVbo, shadowVbo, particleQuad, particleVbo};
+        glDeleteBuffers(5, bufs);
+        GLuint vaos[] = {emptyVao, particleVao};
+        glDeleteVertexArrays(2, vaos);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteTextures(1, &shadowTex);
+    }
+
+    bool init(std::string& err) {
+        if (!mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, "", err)) return false;
+        if (!water.build("water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n", err)) return false;
+        if (!shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, "", err)) return false;
+        if (!sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "", err)) return false;
+        if (!particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, "", err)) return false;
+        if (!overlay.init(err)) return false;
+        meshU.find(mesh);
+        waterU.find(water);
+        for (GlProgram* p : {&mesh, &water, &sky, &particle}) p->bindBlock("Frame", kFrameBinding);
+        for (GlProgram* p : {&mesh, &water}) {
+            p->use();
+            glUniform1i(p->uniform("uShadowMap"), 1);
+        }
+        shadowLvp = shadow.uniform("uLightViewProj");
+        skyInvVp = sky.uniform("uInvViewProj");
+        skyTop = sky.uniform("uTop");
+        skyHorizon = sky.uniform("uHorizon");
+        skyBottom = sky.uniform("uBottom");
+        skyParams = sky.uniform("uSky");
+
+        glGenBuffers(1, &frameUbo);
+        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frameUbo);
+        glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &shadowVbo);
+
+        for (int s = 0; s < kShapeCount; ++s) {
+            MeshData d = buildPrimitive(MeshShape(s));
+            GpuMesh& g = meshes[s];
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+            for (GLuint a = 3; a <= 9; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 2), d.indices.data(), GL_STATIC_DRAW);
+            g.count = GLsizei(d.indices.size());
+        }
+
+        glGenVertexArrays(1, &emptyVao);
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleQuad);
+        glGenBuffers(1, &particleVbo);
+        glBindVertexArray(particleVao);
+        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, color));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            err = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
+            return false;
+        }
+        return true;
+    }
+
+    // Points the instanced attributes of the bound VAO at instance `first` of `buffer`.
+    static void pointInstances(GLuint buffer, size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        auto base = uintptr_t(first) * kInstanceStride;
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + i * 16));
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 64 + i * 12));
+    }
+
+    // Uploads the instances of `order` (indices into items) and returns them grouped as runs of equal
+    // (shape, material) in submission order.
+    void upload(GLuint buffer) {
+        instanceData.resize(order.size() * kInstanceFloats);
+        float* dst = instanceData.data();
+        for (uint32_t i : order) {
+            std::memcpy(dst, items[i].data, sizeof(float) * kInstanceFloats);
+            dst += kInstanceFloats;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+    }
+
+    // Draws `order` (already sorted so equal keys are adjacent) as instanced runs.
+    void drawRuns(GLuint buffer, const MaterialUniforms* mu, bool byMaterial) {
+        size_t i = 0;
+        const Material* bound = nullptr;
+        while (i < order.size()) {
+            const DrawItem& first = items[order[i]];
+            size_t j = i + 1;
+            while (j < order.size() && items[order[j]].shape == first.shape &&
+                   (!byMaterial || items[order[j]].material == first.material))
+                ++j;
+            const GpuMesh& g = meshes[int(first.shape)];
+            glBindVertexArray(g.vao);
+            pointInstances(buffer, i);
+            if (mu && first.material != bound) {
+                mu->apply(*first.material);
+                bound = first.material;
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+            ++drawCalls;
+            i = j;
+        }
+    }
+};
+
+Renderer::Renderer(RenderSurface& surface) : surface_(surface) {}
+
+Renderer::~Renderer() {
+    if (gpu_) {
+        surface_.makeCurrent();
+        gpu_.reset();
+    }
+}
+
+void Renderer::beginFrame() {
+    if (Engine::current() && engine().input().keyDown("F3")) overlay_ = !overlay_;
+}
+
+void Renderer::sceneUnloading(Scene& scene) {
+    // The sky belongs to the scene that set it; the next scene's SkyBox (or the default) takes over.
+    if (engine().scenes().active() == &scene) SkySettings::skyMaterial().reset();
+}
+
+namespace {
+
+struct SceneGather {
+    std::vector<Camera*> cameras;
+    Light* light = nullptr;
+    Environment* env = nullptr;
+    std::vector<DrawItem>* items = nullptr;
+    std::vector<ParticleSet>* particles = nullptr;
+    const Material* fallback = nullptr;
+
+    void visit(SceneObject& o) {
+        if (!o.activeSelf() || !o.alive()) return;
+        for (auto& cp : o.components()) {
+            Component* c = cp.get();
+            if (!c->enabled() || !c->alive()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) addMesh(o, *mr);
+            else if (auto* cam = dynamic_cast<Camera*>(c)) cameras.push_back(cam);
+            else if (auto* l = dynamic_cast<Light*>(c)) { if (!light) light = l; }
+            else if (auto* e = dynamic_cast<Environment*>(c)) { if (!env) env = e; }
+#ifdef SKY_RENDER_PARTICLES
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) addParticles(o, *ps);
+#endif
+        }
+        for (auto& ch : o.children()) visit(*ch);
+    }
+
+    void addMesh(SceneObject& o, const MeshRenderer& mr) {
+        Mat4 w = o.transform().localToWorld();
+        Vec3 a = column(w, 0) * mr.size.x, b = column(w, 1) * mr.size.y, c = column(w, 2) * mr.size.z;
+        Vec3 t = w.transformPoint(mr.offset);
+        DrawItem it;
+        it.shape = mr.shape;
+        it.material = mr.material ? mr.material.get() : fallback;
+        float* d = it.data;
+        Vec3 cols[4] = {a, b, c, t};
+        for (int i = 0; i < 4; ++i) {
+            d[i * 4 + 0] = cols[i].x; d[i * 4 + 1] = cols[i].y; d[i * 4 + 2] = cols[i].z; d[i * 4 + 3] = i == 3 ? 1.0f : 0.0f;
+        }
+        // Normals transform by the inverse transpose: columns (b x c, c x a, a x b) / det.
+        Vec3 n0 = cross(b, c), n1 = cross(c, a), n2 = cross(a, b);
+        float det = dot(a, n0);
+        float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 1.0f;
+        Vec3 ns[3] = {n0 * inv, n1 * inv, n2 * inv};
+        for (int i = 0; i < 3; ++i) { d[16 + i * 3] = ns[i].x; d[17 + i * 3] = ns[i].y; d[18 + i * 3] = ns[i].z; }
+        it.center = t;
+        it.radius = 0.5f * std::sqrt(a.lengthSq() + b.lengthSq() + c.lengthSq());
+        bool water = mr.shape == MeshShape::Water;
+        if (water) it.radius += 0.5f;  // wave height
+        it.layer = o.layer();
+        it.castShadows = mr.castShadows && !water && !(it.material->transparent);
+        it.blended = water || it.material->transparent;
+        items->push_back(it);
+    }
+
+#ifdef SKY_RENDER_PARTICLES
+    void addParticles(SceneObject& o, const ParticleSystem& ps) {
+        const auto& parts = ps.particles();
+        if (parts.empty()) return;
+        auto* pr = o.getComponent<ParticleRenderer>();
+        bool additive = pr && pr->enabled() && pr->additive;
+        ParticleSet* set = nullptr;
+        for (auto& s : *particles)
+            if (s.additive == additive) set = &s;
+        if (!set) { particles->push_back({{}, additive}); set = &particles->back(); }
+        Mat4 w = ps.worldSpace ? Mat4{} : o.transform().localToWorld();
+        for (const Particle& p : parts) {
+            Vec3 pos = ps.worldSpace ? p.position : w.transformPoint(p.position);
+            set->items.push_back({{pos.x, pos.y, pos.z, p.size}, {p.color.r, p.color.g, p.color.b, p.color.a}});
+        }
+    }
+#endif
+};
+
+}  // namespace
+
+void Renderer::render() {
+    auto t0 = std::chrono::steady_clock::now();
+    surface_.makeCurrent();
+    const int W = surface_.drawableWidth(), H = surface_.drawableHeight();
+    if (W <= 0 || H <= 0) return;  // minimised
+    if (!gpu_ && error_.empty()) {
+        gpu_ = std::make_unique<Gpu>();
+        if (!gpu_->init(error_)) {
+            logError("Renderer could not start: " + error_ + ". Check that the GL context is OpenGL ES 3.0 or newer.");
+            gpu_.reset();
+        }
+    }
+    if (!gpu_) return;
+    Gpu& g = *gpu_;
+    g.drawCalls = 0;
+    RenderStats st;
+
+    // Gather the scene: the active scene and the objects kept across loads.
+    g.items.clear();
+    for (auto& s : g.particleSets) s.items.clear();
+    SceneGather sg;
+    sg.items = &g.items;
+    sg.particles = &g.particleSets;
+    sg.fallback = &g.fallbackMaterial;
+    if (Scene* s = engine().scenes().active())
+        for (auto& r : s->roots()) sg.visit(*r);
+    for (auto& r : engine().scenes().persistent().roots()) sg.visit(*r);
+    std::stable_sort(sg.cameras.begin(), sg.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    // Light, ambient, fog, sky.
+    const Material* sky = SkySettings::skyMaterial() ? SkySettings::skyMaterial().get() : &g.fallbackSky;
+    Vec3 lightDir = Vec3{-0.45f, -0.78f, 0.42f}.normalized();
+    Color lightColor{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 1.0f, shadowStrength = 0.6f, shadowDistance = 70.0f;
+    bool shadows = true;
+    if (sg.light) {
+        lightDir = sg.light->transform().forward().normalized();
+        lightColor = sg.light->color;
+        intensity = sg.light->intensity;
+        shadows = sg.light->shadows;
+        shadowStrength = sg.light->shadowStrength;
+        shadowDistance = std::max(5.0f, sg.light->shadowDistance);
+    }
+    Environment defaults;
+    const Environment& env = sg.env ? *sg.env : defaults;
+    Color fogColor = env.fogFromSky ? sky->skyHorizon : env.fogColor;
+
+    FrameBlock fb{};
+    put4(fb.lightDir, lightDir, 0);
+    put4(fb.lightColor, lightColor, intensity, 1);
+    put4(fb.skyAmbient, lerp(sky->skyHorizon, sky->skyTop, 0.4f), env.ambientIntensity, 1);
+    put4(fb.groundAmbient, lerp(sky->skyBottom, Color{0.55f, 0.5f, 0.42f, 1}, 0.5f), env.ambientIntensity * 0.75f, 1);
+    put4(fb.fogColor, fogColor, 1, env.fog ? 1.0f : 0.0f);
+    fb.fogParams[0] = env.fogStart;
+    fb.fogParams[1] = env.fogEnd;
+    fb.fogParams[2] = 0.75f / kShadowSize;
+    const float time = float(engine().time().time);
+
+    // Shadow map, fitted around the first camera's view.
+    Mat4 shadowMatrix;
+    bool shadowPass = shadows && !sg.cameras.empty() && shadowStrength > 0;
+    if (shadowPass) {
+        Camera* main = sg.cameras.front();
+        Vec3 camPos = main->transform().position();
+        Vec3 focus = camPos + main->transform().forward() * (shadowDistance * 0.6f);
+        const float R = shadowDistance;
+        Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Mat4 lv = Mat4::lookAt({0, 0, 0}, lightDir, up);
+        Vec3 c = lv.transformPoint(focus);
+        float texel = 2 * R / kShadowSize;  // snap to texels so the shadows don't shimmer as the camera moves
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
+        Mat4 lvp = lp * lv;
+        Mat4 bias;
+        bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+        bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+        shadowMatrix = bias * lvp;
+
+        g.order.clear();
+        for (uint32_t i = 0; i < g.items.size(); ++i) {
+            const DrawItem& it = g.items[i];
+            if (!it.castShadows) continue;
+            Vec3 p = lv.transformPoint(it.center);
+            if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
+            g.order.push_back(i);
+        }
+        std::sort(g.order.begin(), g.order.end(), [&](uint32_t a, uint32_t b) { return g.items[a].shape < g.items[b].shape; });
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);  // planes and ramps cast from both sides
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        g.shadow.use();
+        glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lvp.m);
+        if (!g.order.empty()) {
+            g.upload(g.shadowVbo);
+            g.drawRuns(g.shadowVbo, nullptr, false);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fb.lightDir[3] = shadowStrength;
+    }
+    std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
+
+    glViewport(0, 0, W, H);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    if (sg.cameras.empty()) {
+        // Nothing looks at the scene: show the sky's horizon colour rather than garbage.
+        glClearColor(sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    bool firstCamera = true;
+    for (Camera* cam : sg.cameras) {
+        Vec3 eye = cam->transform().position();
+        Quat rot = cam->transform().rotation();
+        Mat4 view = viewMatrix(eye, rot);
+        float nearClip = std::max(0.01f, cam->nearClip), farClip = std::max(nearClip + 0.01f, cam->farClip);
+        Mat4 proj = Mat4::perspective(cam->fieldOfView, float(W) / float(H), nearClip, farClip);
+        Mat4 vp = proj * view;
+        auto planes = frustumPlanes(vp);
+        std::memcpy(fb.viewProj, vp.m, sizeof(fb.viewProj));
+        put4(fb.cameraPos, eye, time);
+        put4(fb.camRight, rot.right(), 0);
+        put4(fb.camUp, rot.up(), 0);
+        glBindBuffer(GL_UNIFORM_BUFFER, g.frameUbo);
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
+
+        // Background: the sky, the camera's colour, or (a later camera without either) what is there.
+        glDepthMask(GL_TRUE);
+        if (cam->clearSky) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            g.sky.use();
+            Mat4 inv = vp.inverse();
+            glUniformMatrix4fv(g.skyInvVp, 1, GL_FALSE, inv.m);
+            glUniform3f(g.skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
+            glUniform3f(g.skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
+            glUniform3f(g.skyBottom, sky->skyBottom.r, sky->skyBottom.g, sky->skyBottom.b);
+            float clouds = sky->floats.count("_Clouds") ? sky->getFloat("_Clouds") : 0.5f;
+            float sunSize = sky->floats.count("_SunSize") ? sky->getFloat("_SunSize") : 1.0f;
+            glUniform4f(g.skyParams, sky->getFloat("_Rotation") * kDeg2Rad, clouds, sunSize, 0);
+            glBindVertexArray(g.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++g.drawCalls;
+        } else if (firstCamera || cam->background.a > 0) {
+            glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        firstCamera = false;
+
+        // Cull.
+        g.order.clear();
+        std::vector<uint32_t> blended;
+        for (uint32_t i = 0; i < g.items.size(); ++i) {
+            const DrawItem& it = g.items[i];
+            float d = std::max(0.0f, distance(it.center, eye) - it.radius);
+            if (!cam->layerVisibleAt(it.layer, d) || !sphereInside(planes, it.center, it.radius)) {
+                ++st.culled;
+                continue;
+            }
+            (it.blended ? blended : g.order).push_back(i);
+        }
+        st.instances += int(g.order.size() + blended.size());
+
+        // Opaque, instanced by (shape, material).
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
+        glDisable(GL_BLEND);
+        if (!g.order.empty()) {
+            std::sort(g.order.begin(), g.order.end(), [&](uint32_t a, uint32_t b) {
+                const DrawItem &x = g.items[a], &y = g.items[b];
+                return x.shape != y.shape ? x.shape < y.shape : std::less<const Material*>()(x.material, y.material);
+            });
+            g.mesh.use();
+            g.upload(g.instanceVbo);
+            g.drawRuns(g.instanceVbo, &g.meshU, true);
+        }
+
+        // Water and transparent meshes, back to front, one at a time.
+        if (!blended.empty()) {
+            std::sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) {
+                return distance(g.items[a].center, eye) > distance(g.items[b].center, eye);
+            });
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            for (uint32_t idx : blended) {
+                g.order.assign(1, idx);
+                bool water = g.items[idx].shape == MeshShape::Water;
+                (water ? g.water : g.mesh).use();
+                g.upload(g.instanceVbo);
+                g.drawRuns(g.instanceVbo, water ? &g.waterU : &g.meshU, true);
+            }
+            glDepthMask(GL_TRUE);
+        }
+
+        // Particles: alpha ones back to front, additive ones in any order.
+        bool anyParticles = false;
+        for (auto& set : g.particleSets) anyParticles |= !set.items.empty();
+        if (anyParticles) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            g.particle.use();
+            glBindVertexArray(g.particleVao);
+            Vec3 fwd = rot.forward();
+            for (auto& set : g.particleSets) {
+                if (set.items.empty()) continue;
+                auto* data = &set.items;
+                if (!set.additive) {
+                    g.particleScratch = set.items;
+                    std::sort(g.particleScratch.begin(), g.particleScratch.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+                        return dot(Vec3{a.posSize[0], a.posSize[1], a.posSize[2]} - eye, fwd) >
+                               dot(Vec3{b.posSize[0], b.posSize[1], b.posSize[2]} - eye, fwd);
+                    });
+                    data = &g.particleScratch;
+                }
+                glBlendFunc(GL_SRC_ALPHA, set.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data->size() * sizeof(ParticleInstance)), data->data(), GL_STREAM_DRAW);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(data->size()));
+                ++g.drawCalls;
+                st.particles += int(data->size());
+            }
+            glDepthMask(GL_TRUE);
+        }
+    }
+
+    // Leave a plain state for the interface: whole drawable, no depth test, no culling, no blending.
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, W, H);
+
+    st.drawCalls = g.drawCalls;
+    st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    stats_ = st;
+}
+
+void Renderer::drawOverlay() {
+    if (!overlay_ || !gpu_) return;
+    surface_.makeCurrent();
+    const auto& pt = engine().phaseTimes();
+    float dt = engine().time().unscaledDeltaTime;
+    if (dt > 0) {
+        float fps = 1.0f / dt;
+        smoothedFps_ = smoothedFps_ <= 0 ? fps : smoothedFps_ * 0.9f + fps * 0.1f;
+    }
+    char buf[128];
+    std::vector<std::string> lines;
+    std::snprintf(buf, sizeof buf, "%.0f fps  (%.2f ms frame)", smoothedFps_, smoothedFps_ > 0 ? 1000.0 / smoothedFps_ : 0.0);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "fixed   %6.2f ms  (%d steps)", pt.fixed, pt.fixedSteps);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "update  %6.2f ms", pt.update);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "late    %6.2f ms", pt.late);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "render  %6.2f ms  (scene %.2f ms)", pt.render, stats_.submitMs);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d", stats_.drawCalls, stats_.instances,
+                  stats_.culled, stats_.particles);
+    lines.emplace_back(buf);
+    int W = surface_.drawableWidth(), H = surface_.drawableHeight();
+    float scale = std::max(1.0f, std::floor(float(H) / 400.0f));
+    gpu_->overlay.draw(lines, W, H, scale);
+}
+
+Renderer& installRenderer(Engine& e, RenderSurface& surface) {
+    auto r = std::make_unique<Renderer>(surface);
+    Renderer& ref = *r;
+    e.addModule(std::move(r));
+    e.scenarioHooks().screenshot = [](const std::string& png, std::string& err) { return captureFrame(png, err); };
+    return ref;
+}
+
+}  // namespace sky

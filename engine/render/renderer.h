@@ -1,0 +1,60 @@
+// The forward renderer, installed as an engine module: at the render step it draws, from every enabled
+// Camera in ascending depth, the sky, every active MeshRenderer (instanced by mesh and material, frustum
+// and layer-distance culled, lit by one directional light with a soft shadow map, fogged), water and
+// particles. Render hooks of modules installed later (the interface) draw on top with the same GL
+// context current and the viewport covering the whole drawable. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/render/render_surface.h"
+
+namespace sky {
+
+struct RenderStats {
+    int drawCalls = 0;      // of the last rendered frame, every pass
+    int instances = 0;      // meshes drawn (all cameras, shadow pass excluded)
+    int culled = 0;         // meshes skipped by frustum or layer distance
+    int particles = 0;
+    double submitMs = 0;    // CPU time of the renderer's render() hook
+};
+
+class Renderer : public EngineModule {
+public:
+    explicit Renderer(RenderSurface& surface);
+    ~Renderer() override;
+
+    const char* name() const override { return "render"; }
+    void beginFrame() override;  // F3 toggles the frame-time overlay
+    void render() override;
+    void sceneUnloading(Scene& scene) override;
+
+    RenderSurface& surface() { return surface_; }
+    const RenderStats& stats() const { return stats_; }
+    // False when the GL programs could not be built (the reason is logged once and kept here).
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    bool overlayVisible() const { return overlay_; }
+    void setOverlayVisible(bool on) { overlay_ = on; }
+    // Draws the frame-time overlay over everything; the window calls it just before presenting.
+    void drawOverlay();
+
+    struct Gpu;  // GL objects, created on the first render
+
+private:
+    RenderSurface& surface_;
+    std::unique_ptr<Gpu> gpu_;
+    RenderStats stats_;
+    std::string error_;
+    bool overlay_ = false;
+    float smoothedFps_ = 0;
+};
+
+// Adds the renderer module to `engine` and installs captureFrame as the scenario runner's screenshot
+// hook. Install it before the interface module so the interface draws on top.
+Renderer& installRenderer(Engine& engine, RenderSurface& surface);
+
+}  // namespace sky

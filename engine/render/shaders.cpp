@@ -1,0 +1,244 @@
+#include "engine/render/shaders.h"
+
+namespace sky::shaders {
+
+#define FRAME_BLOCK                                                                                   \
+    "layout(std140) uniform Frame {\n"                                                                \
+    "  mat4 uViewProj;\n"                                                                             \
+    "  mat4 uShadowMatrix;\n"                                                                         \
+    "  vec4 uCameraPos;\n"      /* w: game time in seconds */                                         \
+    "  vec4 uLightDir;\n"       /* direction the light travels; w: shadow strength (0 = none) */     \
+    "  vec4 uLightColor;\n"                                                                           \
+    "  vec4 uSkyAmbient;\n"                                                                           \
+    "  vec4 uGroundAmbient;\n"                                                                        \
+    "  vec4 uFogColor;\n"       /* a: 1 = fog on */                                                   \
+    "  vec4 uFogParams;\n"      /* start, end, shadow texel size, unused */                           \
+    "  vec4 uCamRight;\n"                                                                             \
+    "  vec4 uCamUp;\n"                                                                                \
+    "};\n"
+
+const char* const kMeshVertex = FRAME_BLOCK R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vShadow;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec3 n = mat3(iN0, iN1, iN2) * aNormal;
+#ifdef WATER
+  // Three travelling waves; the normal comes from their slopes.
+  float t = uCameraPos.w;
+  vec2 p = w.xz;
+  vec3 d1 = vec3(normalize(vec2(1.0, 0.6)), 0.22), d2 = vec3(normalize(vec2(-0.7, 1.0)), 0.15), d3 = vec3(normalize(vec2(0.2, -1.0)), 0.08);
+  float k1 = 0.35, k2 = 0.55, k3 = 1.1;
+  float s1 = dot(d1.xy, p) * k1 + t * 1.3, s2 = dot(d2.xy, p) * k2 + t * 1.7, s3 = dot(d3.xy, p) * k3 + t * 2.3;
+  w.y += d1.z * sin(s1) + d2.z * sin(s2) + d3.z * sin(s3);
+  vec2 slope = d1.xy * (d1.z * k1 * cos(s1)) + d2.xy * (d2.z * k2 * cos(s2)) + d3.xy * (d3.z * k3 * cos(s3));
+  n = vec3(-slope.x, 1.0, -slope.y);
+#endif
+  vWorld = w.xyz;
+  vNormal = n;
+  vUV = aUV;
+  vShadow = uShadowMatrix * vec4(w.xyz + normalize(n) * 0.04, 1.0);
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = FRAME_BLOCK R"(
+precision highp sampler2DShadow;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec4 uSecond;
+uniform vec4 uTex;        // scale xy, offset zw
+uniform vec4 uSurface;    // shininess, emission, unlit, world-space pattern
+uniform int uPattern;     // 0 none, 1 checker, 2 stripes, 3 gradient, 4 noise
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vShadow;
+out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+
+vec3 albedo() {
+  vec2 uv = (uSurface.w > 0.5 ? vWorld.xz : vUV) * uTex.xy + uTex.zw;
+  float k = 0.0;
+  if (uPattern == 1) { vec2 c = floor(uv); k = mod(c.x + c.y, 2.0); }
+  else if (uPattern == 2) { k = step(0.5, fract(uv.x)); }
+  else if (uPattern == 3) { k = clamp(uv.y, 0.0, 1.0); }
+  else if (uPattern == 4) { k = vnoise(uv * 6.0) * 0.65 + vnoise(uv * 21.0) * 0.35; }
+  return mix(uColor.rgb, uSecond.rgb, k);
+}
+
+float shadowLight() {
+  if (uLightDir.w <= 0.0) return 1.0;
+  vec3 s = vShadow.xyz / vShadow.w;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  // Four bilinear comparison taps: a soft 4x4 percentage-closer filter.
+  float d = uFogParams.z;
+  float lit = texture(uShadowMap, s + vec3(-d, -d, 0.0)) + texture(uShadowMap, s + vec3(d, -d, 0.0)) +
+              texture(uShadowMap, s + vec3(-d, d, 0.0)) + texture(uShadowMap, s + vec3(d, d, 0.0));
+  // Fade out towards the edge of the shadow map so its border never shows.
+  vec2 e = abs(s.xy - 0.5) * 2.0;
+  float fade = smoothstep(0.8, 1.0, max(e.x, e.y));
+  return mix(1.0, mix(1.0, lit * 0.25, uLightDir.w), 1.0 - fade);
+}
+
+void main() {
+  vec3 N = normalize(vNormal);
+  if (!gl_FrontFacing) N = -N;
+  vec3 V = normalize(uCameraPos.xyz - vWorld);
+  vec3 L = -uLightDir.xyz;
+  float dist = length(uCameraPos.xyz - vWorld);
+#ifdef WATER
+  float ndl = max(dot(N, L), 0.0);
+  float fres = pow(1.0 - max(dot(N, V), 0.0), 3.0);
+  vec3 water = uColor.rgb * (uSkyAmbient.rgb * 0.9 + uLightColor.rgb * ndl * 0.55 * shadowLight());
+  vec3 col = mix(water, uFogColor.rgb, fres * 0.7);
+  vec3 H = normalize(L + V);
+  col += uLightColor.rgb * pow(max(dot(N, H), 0.0), 160.0) * 1.2;
+  float alpha = mix(uColor.a, 1.0, fres);
+#else
+  vec3 base = albedo();
+  vec3 col;
+  if (uSurface.z > 0.5) {
+    col = base;
+  } else {
+    float ndl = max(dot(N, L), 0.0);
+    float sh = ndl > 0.0 ? shadowLight() : 1.0;
+    vec3 amb = mix(uGroundAmbient.rgb, uSkyAmbient.rgb, N.y * 0.5 + 0.5);
+    col = base * (amb + uLightColor.rgb * ndl * sh);
+    vec3 H = normalize(L + V);
+    float shin = uSurface.x;
+    col += uLightColor.rgb * (shin * pow(max(dot(N, H), 0.0), 6.0 + shin * 120.0) * sh * step(0.0, ndl));
+    // A little sky-coloured rim keeps dark sides readable.
+    col += uSkyAmbient.rgb * pow(1.0 - max(dot(N, V), 0.0), 4.0) * 0.15;
+  }
+  col += base * uSurface.y;
+  float alpha = uColor.a;
+#endif
+  if (uFogColor.a > 0.5) {
+    float f = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    col = mix(col, uFogColor.rgb, f * f * (3.0 - 2.0 * f));
+  }
+  fragColor = vec4(col, alpha);
+}
+)";
+
+const char* const kShadowVertex = R"(
+uniform mat4 uLightViewProj;
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+void main() { gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = FRAME_BLOCK R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uSky;   // rotation (radians), cloud amount, sun size, unused
+in vec2 vNdc;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float vnoise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos.xyz);
+  float y = dir.y;
+  vec3 col = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, pow(-y, 0.4));
+  // The sky turns with "_Rotation": clouds drift around the viewer.
+  float c = cos(uSky.x), s = sin(uSky.x);
+  vec3 rd = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+  if (rd.y > 0.0 && uSky.y > 0.0) {
+    vec2 uv = rd.xz / (rd.y + 0.12) * 1.6;
+    float n = vnoise(uv) * 0.6 + vnoise(uv * 2.7 + 3.1) * 0.3 + vnoise(uv * 7.3) * 0.1;
+    float cloud = smoothstep(1.0 - uSky.y * 0.6, 1.05 - uSky.y * 0.3, n) * smoothstep(0.0, 0.2, rd.y);
+    col = mix(col, mix(vec3(1.0), uHorizon, 0.25), cloud * 0.85);
+  }
+  float sun = max(dot(dir, -uLightDir.xyz), 0.0);
+  col += uLightColor.rgb * (pow(sun, 900.0 / max(uSky.z, 0.05)) * 1.5 + pow(sun, 10.0) * 0.18);
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+const char* const kParticleVertex = FRAME_BLOCK R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 w = iPosSize.xyz + (uCamRight.xyz * aCorner.x + uCamUp.xyz * aCorner.y) * iPosSize.w;
+  vCorner = aCorner * 2.0;
+  vColor = iColor;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kParticleFragment = FRAME_BLOCK R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float a = 1.0 - smoothstep(0.45, 1.0, length(vCorner));
+  if (a <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+uniform vec2 uScreen;
+uniform float uScale;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 aColor;
+out vec4 vColor;
+void main() {
+  vec2 p = aPos * uScale;
+  vColor = aColor;
+  gl_Position = vec4(p.x / uScreen.x * 2.0 - 1.0, 1.0 - p.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace sky::shaders

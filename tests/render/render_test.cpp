@@ -1,0 +1,140 @@
+// Offscreen renders of small scenes, checked pixel by pixel with a tolerance.
+#include "render_fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "engine/io/assets.h"
+
+namespace sky::test {
+namespace {
+
+const Color kSky{0.25f, 0.55f, 0.9f, 1};
+const Color kRed{0.9f, 0.1f, 0.1f, 1};
+
+TEST_F(RenderTest, ScreenshotShowsSkyAboveAndBoxWhereItStands) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 1, -10});
+    // A 2 m box 10 m ahead, a little to the right of the centre.
+    addMesh(MeshShape::Box, {1.5f, 1, 0}, {2, 2, 2}, colour(kRed));
+    eng->frame(1.0f / 60);
+
+    std::string png = (std::filesystem::temp_directory_path() / "sky_render_test.png").string();
+    std::string err;
+    ASSERT_TRUE(captureFrame(png, err)) << err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    std::remove(png.c_str());
+    width = w;
+    height = h;
+    ASSERT_EQ(w, kW);
+    ASSERT_EQ(h, kH);
+
+    EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
+    EXPECT_TRUE(near(at(5, kH / 2), rgb(kSky), 12)) << at(5, kH / 2);
+    // Box: 1.5 m right at 9 m is about 26 px right of the centre (90 px per tan(30 deg) * 9 m).
+    const int bx = kW / 2 + 26, by = kH / 2;
+    Rgb box = at(bx, by);
+    EXPECT_GT(box.r, 150) << box;
+    EXPECT_LT(box.g, 90) << box;
+    EXPECT_LT(box.b, 90) << box;
+    // Its left edge sits near the centre column: just left of it is sky again.
+    EXPECT_TRUE(near(at(kW / 2 - 12, by), rgb(kSky), 12)) << at(kW / 2 - 12, by);
+}
+
+struct CullCase {
+    int layer;
+    float distance;
+    bool visible;
+};
+
+TEST_F(RenderTest, LayerCullDistancesHideFarObjectsOnThatLayerOnly) {
+    const CullCase cases[] = {{10, 15, true}, {10, 60, false}, {0, 60, true}, {3, 60, true}};
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    Camera* cam = addCamera({0, 0, 0});
+    cam->layerCullDistances[10] = 30;
+    for (const CullCase& c : cases) {
+        MeshRenderer* mr = addMesh(MeshShape::Box, {0, 0, c.distance}, {4, 4, 4}, colour(kRed, true), c.layer);
+        ASSERT_TRUE(grab());
+        Rgb centre = at(kW / 2, kH / 2);
+        EXPECT_EQ(near(centre, rgb(kRed), 10), c.visible)
+            << "layer " << c.layer << " at " << c.distance << " m: " << centre;
+        destroy(&mr->object());
+        eng->frame(1.0f / 60);
+    }
+}
+
+TEST_F(RenderTest, FrustumCullingKeepsEverythingPartlyInView) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addCamera({0, 2, 0});
+    const Color kBlue{0.1f, 0.2f, 0.9f, 1}, kGreen{0.1f, 0.8f, 0.2f, 1};
+    // A long road whose centre is behind the camera but which runs far ahead below it.
+    addMesh(MeshShape::Box, {0, 0, -10}, {6, 0.2f, 60}, colour(kGreen, true));
+    // A wall whose centre is out of view to the left; its right end reaches into the picture.
+    // At 20 m the view's half width is 20 * tan(30) * 16/9 = 20.5 m.
+    addMesh(MeshShape::Box, {-26, 2, 20}, {14, 2, 1}, colour(kBlue, true));
+    // Fully behind the camera: culled.
+    addMesh(MeshShape::Sphere, {0, 2, -30}, {2, 2, 2}, colour(kRed, true));
+    ASSERT_TRUE(grab());
+    EXPECT_TRUE(near(at(kW / 2, kH - 3), rgb(kGreen), 10)) << at(kW / 2, kH - 3);
+    EXPECT_TRUE(near(at(3, kH / 2), rgb(kBlue), 10)) << at(3, kH / 2);
+    EXPECT_EQ(renderer->stats().instances, 2);
+    EXPECT_EQ(renderer->stats().culled, 1);
+}
+
+TEST_F(RenderTest, EveryPrimitiveAndPatternDraws) {
+    // Each shape, with each pattern, fills the centre of the view with something other than the sky.
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 0, -4});
+    const TexturePattern patterns[] = {TexturePattern::None, TexturePattern::Checker, TexturePattern::Stripes,
+                                       TexturePattern::Gradient, TexturePattern::Noise};
+    for (int s = 0; s <= int(MeshShape::Water); ++s) {
+        auto mat = colour({0.95f, 0.6f, 0.1f, 1});
+        mat->secondColor = {0.1f, 0.9f, 0.3f, 1};
+        mat->pattern = patterns[size_t(s) % 5];
+        MeshShape shape = MeshShape(s);
+        bool flat = shape == MeshShape::Plane || shape == MeshShape::Water;
+        MeshRenderer* mr = addMesh(shape, {0, 0, 0}, {2, 2, 2}, mat);
+        // Flat shapes face up: look at them from above.
+        if (flat) mr->object().transform().setEulerAngles({-90, 0, 0});
+        ASSERT_TRUE(grab());
+        EXPECT_FALSE(near(at(kW / 2, kH / 2), rgb(kSky), 20)) << "shape " << s << ": " << at(kW / 2, kH / 2);
+        destroy(&mr->object());
+        eng->frame(1.0f / 60);
+    }
+}
+
+TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
+    std::string err;
+    auto red = eng->assets().get<Material>("materials/red", &err);
+    ASSERT_TRUE(red) << err;
+    EXPECT_GT(red->color.r, 0.7f);
+    auto sky = eng->assets().get<Material>("materials/sky_sunset", &err);
+    ASSERT_TRUE(sky) << err;
+    EXPECT_TRUE(sky->isSky);
+    EXPECT_FALSE(eng->assets().get<Material>("materials/no_such_material", &err));
+    EXPECT_NE(err.find("no_such_material"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace sky::test

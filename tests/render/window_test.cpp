@@ -1,0 +1,71 @@
+// The window layer: a window that can't open says why and what to do; SDL events become input.
+#include "render_fixture.h"
+
+namespace sky::test {
+namespace {
+
+TEST(WindowCreate, FailureSaysWhatFailedAndOffersHeadless) {
+    WindowDef def;
+    def.videoDriver = "no-such-video-driver";
+    std::string err;
+    auto w = Window::create(def, err);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_NE(err.find("Could not open the game window"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_NE(err.find("offscreen"), std::string::npos) << err;
+}
+
+TEST_F(RenderTest, SdlEventsBecomeInput) {
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_h;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;  // synthesised from a touch: must not become a click
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    push(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    push(e);
+    e = {};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = -32768;
+    push(e);
+    e = {};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = 32767;
+    push(e);
+    eng->frame(1.0f / 60);
+
+    const Input& in = eng->input();
+    EXPECT_TRUE(in.keyDown("H"));
+    ASSERT_EQ(in.pointers().size(), 1u);
+    EXPECT_TRUE(in.pointers()[0].touch);
+    EXPECT_NE(in.pointers()[0].id, 0);
+    EXPECT_FLOAT_EQ(in.pointers()[0].position.x, kW * 0.5f);
+    EXPECT_FLOAT_EQ(in.pointers()[0].position.y, kH * 0.25f);
+    EXPECT_FLOAT_EQ(in.gamepad().axes[SDL_CONTROLLER_AXIS_LEFTX], -1.0f);
+    EXPECT_FLOAT_EQ(in.gamepad().axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], 1.0f);
+}
+
+TEST_F(RenderTest, FullscreenSettingIsStored) {
+    window->setFullscreen(true);
+    EXPECT_EQ(eng->prefs().getInt("WindowFullscreen"), 1);
+    window->toggleFullscreen();
+    EXPECT_EQ(eng->prefs().getInt("WindowFullscreen"), 0);
+}
+
+TEST_F(RenderTest, DrawableSizeReachesThePlatform) {
+    EXPECT_EQ(eng->platform().screen().width, window->drawableWidth());
+    EXPECT_EQ(eng->platform().screen().height, window->drawableHeight());
+}
+
+}  // namespace
+}  // namespace sky::test
