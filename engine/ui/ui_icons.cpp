@@ -88,17 +88,21 @@ const std::map<std::string, Drawer>& drawers() {
         {"arrow-up", [](const Pen& g) { arrow(g, 270); }},
         {"star",
          [](const Pen& g) {
-             // Five outer points and five inner ones; filled as a fan of triangles (the shape is concave).
-             Vec2 pts[10];
+             // Five outer points and five inner ones. The shape is concave, so it is filled as a fan
+             // without edge smoothing (smoothed fans show seams) and then given one smoothed outline.
+             ImVec2 pts[10];
              for (int i = 0; i < 10; ++i) {
                  float a = (-90.0f + float(i) * 36.0f) * kDeg2Rad;
                  float r = i % 2 == 0 ? 46.0f : 19.0f;
-                 pts[i] = {50 + std::cos(a) * r, 53 + std::sin(a) * r};
+                 pts[i] = g.scr(50 + std::cos(a) * r, 53 + std::sin(a) * r);
              }
-             for (int i = 0; i < 10; ++i) {
-                 Vec2 a = pts[i], b = pts[(i + 1) % 10];
-                 g.tri(50, 53, a.x, a.y, b.x, b.y);
-             }
+             ImDrawList* l = g.p.list();
+             ImDrawListFlags flags = l->Flags;
+             l->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+             ImVec2 c = g.scr(50, 53);
+             for (int i = 0; i < 10; ++i) l->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], g.col());
+             l->Flags = flags;
+             l->AddPolyline(pts, 10, g.col(), ImDrawFlags_Closed, 1.0f);
          }},
         {"coin",
          [](const Pen& g) {
