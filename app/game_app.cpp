@@ -132,6 +132,8 @@ int runGame(const AppOptions& o) {
         }
     }
     host.shutdown();
+    // The engine (and its renderer) goes before the window that holds the GL context.
+    engine.reset();
     return rc;
 }
 

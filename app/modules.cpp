@@ -5,27 +5,165 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "engine/io/registry.h"
+
+#ifdef SKY_HAVE_PHYSICS
+#include "engine/physics/physics_module.h"
+#endif
+#ifdef SKY_HAVE_VEHICLE
+#include "engine/vehicle/vehicle_module.h"
+#endif
+#ifdef SKY_HAVE_TWEEN
+#include "engine/tween/tween.h"
+#endif
+#ifdef SKY_HAVE_PATH
+#include "engine/path/path_follower.h"
+#endif
+#ifdef SKY_HAVE_AUDIO
+#include "engine/audio/audio_module.h"
+#include "engine/audio/audio_source.h"
+#endif
+#ifdef SKY_HAVE_ANIM
+#include "engine/anim/animator.h"
+#endif
+#ifdef SKY_HAVE_RENDER
+#include "engine/render/material.h"
+#include "engine/render/render_components.h"
+#include "engine/render/renderer.h"
+#endif
+#ifdef SKY_HAVE_WINDOW
+#include "engine/window/window.h"
+#endif
+#ifdef SKY_HAVE_UI
+#include "engine/ui/ui_module.h"
+#include "engine/ui/ui_register.h"
+#endif
+#ifdef SKY_HAVE_ADNET
+#include "engine/adnet/ad_networks.h"
+#include "engine/adnet/ad_overlay_control.h"
+#endif
+#ifdef SKY_HAVE_ADNET_DRAW
+#include "engine/adnet/ad_overlay_draw.h"
+#endif
+#ifdef SKY_HAVE_GAME_ADS
+#include "game/ads/ads_script.h"
+#endif
+#ifdef SKY_HAVE_GAME_STATE
+#include "game/state/cross_scene_flags.h"
+#endif
+#ifdef SKY_HAVE_GAME
+#include "game/gameplay/register_gameplay.h"
+#endif
 
 namespace sky {
 
-void registerModuleComponents() {}
+void registerModuleComponents() {
+#ifdef SKY_HAVE_PHYSICS
+    registerPhysicsComponents();
+#endif
+#ifdef SKY_HAVE_AUDIO
+    registerAudioComponents();
+#endif
+#ifdef SKY_HAVE_PATH
+    registerPathComponents();
+#endif
+#ifdef SKY_HAVE_ANIM
+    registerAnimComponents();
+#endif
+#ifdef SKY_HAVE_RENDER
+    registerRenderComponents();
+#endif
+#ifdef SKY_HAVE_UI
+    registerUiComponents();
+#endif
+#ifdef SKY_HAVE_TWEEN
+    registerTweenComponents();
+#endif
+#ifdef SKY_HAVE_VEHICLE
+    registerVehicleComponents();
+#endif
+#ifdef SKY_HAVE_ADNET
+    adnet::registerAdNetComponents();
+#endif
+#ifdef SKY_HAVE_GAME_STATE
+    game::registerStateComponents();
+#endif
+#ifdef SKY_HAVE_GAME_ADS
+    game::registerAdsComponents();
+#endif
+#ifdef SKY_HAVE_GAME
+    game::registerGameplayComponents();
+#endif
+}
 
 const char* startSceneName() { return "gameplay"; }
 
 struct ModuleHost::Impl {
     Engine& engine;
     AppOptions options;
+#ifdef SKY_HAVE_WINDOW
+    std::unique_ptr<Window> window;
+#endif
+    bool windowed = false;
 };
 
 ModuleHost::ModuleHost(Engine& engine, const AppOptions& options)
     : impl_(std::make_unique<Impl>(Impl{engine, options})) {}
-ModuleHost::~ModuleHost() = default;
+
+ModuleHost::~ModuleHost() { shutdown(); }
 
 bool ModuleHost::install(std::string& error) {
-    if (!impl_->options.headless) {
-        std::fprintf(stderr, "skyway: this build has no window; running headless (use --headless to silence this)\n");
-        impl_->engine.mutableConfig().headless = true;
+    Engine& e = impl_->engine;
+#ifdef SKY_HAVE_RENDER
+    registerMaterialAssets();
+#endif
+#ifdef SKY_HAVE_PHYSICS
+    installPhysics(e);
+#endif
+#ifdef SKY_HAVE_VEHICLE
+    installVehicle(e);
+#endif
+#ifdef SKY_HAVE_AUDIO
+    installAudio(e);
+#endif
+#ifdef SKY_HAVE_ADNET
+    adnet::install(e);
+#endif
+#if defined(SKY_HAVE_WINDOW) && defined(SKY_HAVE_RENDER)
+    {
+        WindowDef def;
+        def.offscreen = impl_->options.headless;
+        std::string werr;
+        impl_->window = Window::create(def, werr);
+        if (!impl_->window) {
+            if (!impl_->options.headless) {
+                error = werr;
+                return false;
+            }
+            // Headless without any GL: everything but screenshots works.
+            e.log().warn("no offscreen GL context (" + werr + "); screenshots are not available");
+        } else {
+            installRenderer(e, *impl_->window);
+        }
     }
+#else
+    if (!impl_->options.headless) {
+        std::fprintf(stderr, "skyway: this build has no window; running headless\n");
+        e.mutableConfig().headless = true;
+    }
+#endif
+#ifdef SKY_HAVE_UI
+    installUi(e);
+#endif
+#ifdef SKY_HAVE_ADNET_DRAW
+    adnet::installDrawing(e);
+#endif
+#ifdef SKY_HAVE_WINDOW
+    if (impl_->window) {
+        impl_->window->attach(e);
+        impl_->windowed = !impl_->options.headless;
+    }
+#endif
     return true;
 }
 
@@ -33,18 +171,24 @@ void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
 
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;
+    auto closed = [&] {
+#ifdef SKY_HAVE_WINDOW
+        if (impl_->window && impl_->window->closeRequested()) return true;
+#endif
+        return e.platform().quitRequested();
+    };
     if (frames >= 0) {
-        for (int i = 0; i < frames && !e.platform().quitRequested(); ++i) step(1.0f / 60.0f);
+        for (int i = 0; i < frames && !closed(); ++i) step(1.0f / 60.0f);
         return 0;
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!e.platform().quitRequested()) {
+    while (!closed()) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         step(std::min(dt, 0.1f));
-        std::this_thread::sleep_until(now + std::chrono::microseconds(16666));
+        if (!impl_->windowed) std::this_thread::sleep_until(now + std::chrono::microseconds(16666));
     }
     return 0;
 }
