@@ -27,7 +27,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_register.h"
 #include "engine/vehicle/car_controller.h"
-#include "engine/vehicle/vehicle_register.h"
+#include "engine/vehicle/vehicle_module.h"
 #include "engine/vehicle/vehicle_settings.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
@@ -48,9 +48,11 @@ inline sky::EngineConfig testConfig() {
 // Every module the gameplay scripts stand on, as the game installs them.
 inline void installModules(sky::Engine& eng) {
     sky::installPhysics(eng);
+    sky::installVehicle(eng);
     sky::AudioOptions audio;
     audio.backend = sky::AudioOptions::Backend::Null;
     sky::installAudio(eng, audio);
+    sky::registerAudioComponents();
     sky::registerUiComponents();
     sky::registerTweenComponents();
     sky::registerAnimComponents();
