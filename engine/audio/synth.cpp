@@ -332,7 +332,7 @@ AudioClipRef music() {
         }
         for (int q = 0; q < 2; ++q) {
             Buf bass = tone(midi(float(chords[bar][0] - 24)), 0.9f, {{1, 1}, {2, 0.35f}, {3, 0.1f}}, 0.01f, 0.35f, 0.5f);
-            mixInto(b, bass, long((t0 + q * 2 * beat) * kRate), 0.35f, true);
+            mixInto(b, bass, long((t0 + q * 2 * beat) * kRate), 0.26f, true);
         }
         for (int k = 0; k < 4; ++k) {
             Buf kick = make(0.25f);
@@ -342,7 +342,7 @@ AudioClipRef music() {
                 ph += kTwoPi * (45.0f + 70.0f * std::exp(-t / 0.03f)) / kRate;
                 kick[i] = std::sin(ph) * std::exp(-t / 0.09f);
             }
-            mixInto(b, kick, long((t0 + k * beat) * kRate), 0.3f, true);
+            mixInto(b, kick, long((t0 + k * beat) * kRate), 0.2f, true);
             Buf hat = make(0.06f);
             Biquad hp;
             hp.highpass(7000.0f);
