@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/scenario.h"
 #include "engine/adnet/ad_networks.h"
 #include "engine/adnet/reel_network.h"
 #include "engine/core/engine.h"
@@ -345,6 +346,16 @@ TEST_F(Ads, SceneFileDeclaresTheServiceAndDemoButtonsDriveIt) {
     EXPECT_TRUE(eng.log().contains("Banner TopLeftBanner was never requested; ignoring HideBanner"));
     ASSERT_TRUE(Registry::call(*d, "ShowInterstitial", Arg::none(), error)) << error;
     EXPECT_TRUE(net->overlayShowing());
+}
+
+TEST_F(Ads, ScenarioCallsReachTheServiceKeptAcrossLoads) {
+    eng.assets().setDir(std::string(SKY_ADS_TEST_DIR));
+    std::string error;
+    auto scene = SceneBuilder::buildNow("ads_scene.json", 0, eng.assets(), error);
+    ASSERT_TRUE(scene) << error;
+    eng.scenes().setActive(std::move(scene));
+    ScenarioRunner runner(eng, [&](float dt) { eng.frame(dt); });
+    EXPECT_EQ(runner.run(std::string(SKY_ADS_TEST_DIR) + "/ads_flow.scenario"), 0) << runner.message();
 }
 
 TEST(AdsNumberText, AmountsPrintLikeTheRuntimesDefaultDoubleText) {
