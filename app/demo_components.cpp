@@ -3,19 +3,36 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/io/registry.h"
+#include "engine/io/field_types.h"
 #include "engine/store/pref_store.h"
 
 namespace sky {
+
+namespace {
+// Writes the label's "text" field through the registry, so the demo needs no interface headers.
+void showCount(const Ref<Component>& label, int count) {
+    Component* c = label.get();
+    if (!c || !c->classInfo()) return;
+    const FieldInfo* f = c->classInfo()->field("text");
+    if (!f) return;
+    std::string text = "Count " + std::to_string(count);
+    LoadContext ctx("demo", engine().assets());
+    std::string err;
+    f->codec->load(f->address(*c), json(text), ctx, err);
+}
+}  // namespace
 
 void DemoCounter::start() { logInfo("Demo counter ready"); }
 
 void DemoCounter::increment() {
     ++count;
+    showCount(label, count);
     logInfo("Demo count " + std::to_string(count));
 }
 
 void DemoCounter::addAmount(int n) {
     count += n;
+    showCount(label, count);
     logInfo("Demo count " + std::to_string(count));
 }
 
@@ -38,11 +55,13 @@ void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
         .field("storeKey", &DemoCounter::storeKey)
         .field("countdownSeconds", &DemoCounter::countdownSeconds)
         .field("onCountdownDone", &DemoCounter::onCountdownDone)
+        .field("label", &DemoCounter::label)
         .op("increment", &DemoCounter::increment)
         .op("addAmount", &DemoCounter::addAmount)
         .op("save", &DemoCounter::save)
         .op("load", &DemoCounter::load)
-        .op("countdown", &DemoCounter::countdown);
+        .op("countdown", &DemoCounter::countdown)
+        .op("noop", &DemoCounter::noop);
 }
 
 void registerDemoComponents() { Registry::get().add<DemoCounter>("DemoCounter"); }

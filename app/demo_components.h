@@ -17,6 +17,7 @@ public:
     std::string storeKey = "DemoCount";
     float countdownSeconds = 1.0f;
     Event onCountdownDone;
+    Ref<Component> label;  // a text label (any component with a "text" field) that shows the count
 
     void increment();
     void addAmount(int n);
@@ -24,6 +25,7 @@ public:
     void load();            // reads it back
     Routine countdown();    // waits countdownSeconds of game time, logs, runs onCountdownDone
     void start() override;
+    void noop() {}
 
     static void reflect(ClassBuilder<DemoCounter>& b);
 };
