@@ -3,10 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include <GLES3/gl3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "engine/adnet/ad_networks.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+#include "engine/ui/imgui_gles3.h"
+#include "engine/ui/ui_fonts.h"
 
 namespace sky::adnet {
 namespace {
@@ -16,7 +21,7 @@ constexpr ImU32 kBannerEdge = IM_COL32(90, 100, 115, 255);
 constexpr ImU32 kInk = IM_COL32(40, 44, 52, 255);
 constexpr ImU32 kLabelFill = IM_COL32(30, 120, 215, 255);
 constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
-constexpr ImU32 kShade = IM_COL32(12, 14, 20, 240);
+constexpr ImU32 kShade = IM_COL32(12, 14, 20, 255);
 constexpr ImU32 kPanel = IM_COL32(48, 56, 72, 255);
 
 struct Painter {
@@ -64,9 +69,9 @@ std::string overlayTitle(const OverlayInfo& o) {
 
 }  // namespace
 
-void drawAds(const AdNetworks& net, ImDrawList& list, const ScreenSize& screen, float pxToList) {
+void drawAds(const AdNetworks& net, ImDrawList& list, const ScreenSize& screen, float pxToList, ImFont* font) {
     const float density = screen.dpiScale > 0 ? screen.dpiScale : 1.0f;
-    ImFont* font = ImGui::GetCurrentContext() ? ImGui::GetFont() : nullptr;
+    if (!font && ImGui::GetCurrentContext()) font = ImGui::GetFont();
     Painter pt{list, pxToList, density * pxToList, font, 0};
     const std::string label = const_cast<AdNetworks&>(net).settings().testLabel;
 
@@ -121,6 +126,74 @@ void drawAdsIntoCurrentFrame() {
     ScreenSize screen = e->platform().screen();
     float k = screen.width > 0 && ImGui::GetIO().DisplaySize.x > 0 ? ImGui::GetIO().DisplaySize.x / float(screen.width) : 1.0f;
     drawAds(*net, *ImGui::GetForegroundDrawList(), screen, k);
+}
+
+// The module's own ImGui context, fonts and GL objects, made on first use with GL current.
+struct AdDrawModule::Gpu {
+    ImGuiContext* ctx = nullptr;
+    UiFonts fonts;
+    ImGuiGles3 gl;
+    ImFont* font = nullptr;
+    ~Gpu() {
+        if (!ctx) return;
+        ImGuiContext* prev = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ctx);
+        gl.shutdown();
+        ImGui::DestroyContext(ctx);
+        ImGui::SetCurrentContext(prev == ctx ? nullptr : prev);
+    }
+};
+
+namespace {
+struct ContextScope {
+    ImGuiContext* prev;
+    explicit ContextScope(ImGuiContext* c) : prev(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    ~ContextScope() { ImGui::SetCurrentContext(prev); }
+};
+}  // namespace
+
+AdDrawModule::AdDrawModule() = default;
+AdDrawModule::~AdDrawModule() = default;
+
+void AdDrawModule::render() {
+    AdNetworks* net = AdNetworks::current();
+    if (failed_ || !net || (!net->overlayShowing() && net->visibleBanners().empty())) return;
+    Engine& e = *Engine::current();
+    if (!gpu_) {
+        gpu_ = std::make_unique<Gpu>();
+        ContextScope scope(nullptr);
+        gpu_->ctx = ImGui::CreateContext();
+        ImGui::SetCurrentContext(gpu_->ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
+        std::string error;
+        if (!gpu_->fonts.load(*io.Fonts, e.assets().dir() + "/fonts", error)) logError("ads: " + error);
+        io.Fonts->Build();
+        gpu_->font = gpu_->fonts.pick(32, false);
+        if (!gpu_->gl.init(*io.Fonts, error)) {
+            logError("ads: the ad placeholders cannot be drawn: " + error);
+            failed_ = true;
+            gpu_.reset();
+            return;
+        }
+    }
+    // Draw at the size of the framebuffer we were given, like the interface does.
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    ScreenSize screen = e.platform().screen();
+    int w = vp[2] > 0 ? vp[2] : screen.width, h = vp[3] > 0 ? vp[3] : screen.height;
+    ContextScope scope(gpu_->ctx);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(w), float(h));
+    io.DeltaTime = e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0f / 60;
+    ImGui::NewFrame();
+    drawAds(*net, *ImGui::GetForegroundDrawList(), screen, screen.width > 0 ? float(w) / float(screen.width) : 1.0f,
+            gpu_->font);
+    ImGui::Render();
+    gpu_->gl.render(*ImGui::GetDrawData(), w, h);
 }
 
 void installDrawing(Engine& engine) {

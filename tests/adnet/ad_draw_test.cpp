@@ -56,7 +56,7 @@ struct Draw : ::testing::Test {
 
 constexpr ImU32 kBannerFill = IM_COL32(236, 240, 244, 255);
 constexpr ImU32 kLabelFill = IM_COL32(30, 120, 215, 255);
-constexpr ImU32 kShade = IM_COL32(12, 14, 20, 240);
+constexpr ImU32 kShade = IM_COL32(12, 14, 20, 255);
 
 }  // namespace
 
