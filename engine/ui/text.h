@@ -1,6 +1,7 @@
 // A text label on an interface object, drawn with the game's TrueType font (DejaVu Sans) inside the
 // object's rect: horizontal alignment, centred vertically, optional word wrap and drop shadow. Labels
 // do not catch pointers unless raycastTarget is set, so a label on a button never hides the button.
+// Classes reflecting a TextAlign field include engine/ui/text_align_field.h.
 #pragma once
 
 #include <string>

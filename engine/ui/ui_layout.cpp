@@ -108,6 +108,7 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
 
     UiNode node;
     node.object = &obj;
+    node.handle = &obj;
     Vec2 a = childOrigin + mul(local.min, childScale);
     Vec2 b = childOrigin + mul(local.max, childScale);
     node.rect = {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
@@ -141,17 +142,18 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
 const UiNode* UiLayout::find(const SceneObject* object, const UiLayer** layer) const {
     auto it = index_.find(object);
     if (it == index_.end()) return nullptr;
+    const UiNode& node = layers_[it->second.first].nodes[it->second.second];
+    // Another object may since live at a freed address; the handle tells.
+    if (node.handle.get() != object) return nullptr;
     if (layer) *layer = &layers_[it->second.first];
-    return &layers_[it->second.first].nodes[it->second.second];
+    return &node;
 }
 
-SceneObject* UiLayout::pointerTargetOf(SceneObject* object, const UiLayer& layer, const UiNode& node) {
-    const UiNode* n = &node;
-    while (n) {
-        if (enabledComponent<PointerTarget>(*n->object)) return n->object;
-        n = n->parent >= 0 ? &layer.nodes[n->parent] : nullptr;
+SceneObject* UiLayout::pointerTargetOf(const UiLayer& layer, const UiNode& node) {
+    for (const UiNode* n = &node; n; n = n->parent >= 0 ? &layer.nodes[n->parent] : nullptr) {
+        SceneObject* o = n->handle.get();
+        if (o && enabledComponent<PointerTarget>(*o)) return o;
     }
-    (void)object;
     return nullptr;
 }
 
@@ -161,11 +163,12 @@ UiHit UiLayout::hitTest(Vec2 screenPos) const {
         Vec2 p = screenPos * (1.0f / li->screenScale);
         for (auto ni = li->nodes.rbegin(); ni != li->nodes.rend(); ++ni) {
             if (!ni->hasRect || !ni->rect.contains(p) || !ni->clip.contains(p)) continue;
-            if (!catchesPointer(*ni->object)) continue;
-            hit.object = ni->object;
+            SceneObject* o = ni->handle.get();
+            if (!o || !catchesPointer(*o)) continue;
+            hit.object = o;
             hit.layer = &*li;
             hit.node = &*ni;
-            hit.target = pointerTargetOf(ni->object, *li, *ni);
+            hit.target = pointerTargetOf(*li, *ni);
             return hit;
         }
     }

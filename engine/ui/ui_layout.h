@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/ui/ui_box.h"
 
@@ -18,6 +19,7 @@ class SceneObject;
 
 struct UiNode {
     SceneObject* object = nullptr;
+    Ref<SceneObject> handle;  // checked before `object` is used after scripts ran (a scene may be gone)
     UiBox rect;           // canvas units, after object scale
     UiBox clip;           // the visible part: scroll views clip their descendants
     Vec2 pivot;           // canvas units
@@ -56,7 +58,7 @@ public:
     UiHit hitTest(Vec2 screenPos) const;
 
     // The object (or nearest ancestor inside the same canvas layer) carrying an enabled PointerTarget.
-    static SceneObject* pointerTargetOf(SceneObject* object, const UiLayer& layer, const UiNode& node);
+    static SceneObject* pointerTargetOf(const UiLayer& layer, const UiNode& node);
 
 private:
     void visit(SceneObject& obj, int layer, int parentNode, const UiBox& parentLocal, const UiBox& clip,

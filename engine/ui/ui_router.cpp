@@ -19,10 +19,27 @@ namespace {
 // Canvas units a pointer may travel before a button hands it to an enclosing scroll view.
 constexpr float kDragThreshold = 12.0f;
 
-std::vector<PointerTarget*> targetsOn(SceneObject& obj) {
-    std::vector<PointerTarget*> out;
+// The pointer targets on an object, as handles: a callback may destroy or disable the next one.
+struct Targets {
+    std::vector<Ref<Component>> refs;
+    bool usesDrag() const {
+        for (auto& r : refs)
+            if (auto* t = dynamic_cast<PointerTarget*>(r.get()); t && t->usesDrag()) return true;
+        return false;
+    }
+    bool empty() const { return refs.empty(); }
+    template <class F>
+    void each(const char* where, F fn) const {
+        for (auto& r : refs)
+            if (Component* c = r.get(); c && c->enabled())
+                Engine::guarded(where, [&] { fn(*dynamic_cast<PointerTarget*>(c)); });
+    }
+};
+
+Targets targetsOn(SceneObject& obj) {
+    Targets out;
     for (auto& c : obj.components())
-        if (auto* t = dynamic_cast<PointerTarget*>(c.get()); t && c->alive() && c->enabled()) out.push_back(t);
+        if (dynamic_cast<PointerTarget*>(c.get()) && c->alive() && c->enabled()) out.refs.push_back(c.get());
     return out;
 }
 
@@ -40,6 +57,9 @@ bool makeEvent(const UiLayout& layout, SceneObject* target, int64_t id, Vec2 scr
 }
 
 void guardedCall(const char* where, const std::function<void()>& fn) { Engine::guarded(where, fn); }
+
+// Nodes of a layout whose objects may have gone since it was built.
+SceneObject* objectOf(const UiNode& n) { return n.handle.get(); }
 
 }  // namespace
 
@@ -68,20 +88,21 @@ void UiRouter::setFocus(Component* c) {
 
 void UiRouter::pointerDown(int64_t id, Vec2 screenPos, const UiLayout& layout) {
     if (auto it = captures_.find(id); it != captures_.end()) {  // a release we never saw
-        deliverUp(it->second, screenPos, layout, true);
-        captures_.erase(id);
+        Capture cap = it->second;
+        captures_.erase(it);
+        deliverUp(id, cap, screenPos, layout);
     }
     UiHit hit = layout.hitTest(screenPos);
     Component* newFocus = nullptr;
-    if (hit.target) {
-        PointerEvent e;
-        if (makeEvent(layout, hit.target, id, screenPos, e)) {
-            for (PointerTarget* t : targetsOn(*hit.target)) guardedCall("pointer down", [&] { t->onPointerDown(e); });
-            captures_[id] = Capture{hit.target, screenPos, screenPos, false};
-            for (auto& c : hit.target->components())
+    Ref<SceneObject> target = hit.target;
+    PointerEvent e;
+    if (hit.target && makeEvent(layout, hit.target, id, screenPos, e)) {
+        captures_[id] = Capture{target, screenPos, screenPos, false};
+        targetsOn(*hit.target).each("pointer down", [&](PointerTarget& t) { t.onPointerDown(e); });
+        if (SceneObject* t = target.get())
+            for (auto& c : t->components())
                 if (auto* ti = dynamic_cast<TextInputTarget*>(c.get()); ti && c->alive() && ti->hasFocus())
                     newFocus = c.get();
-        }
     }
     // A press anywhere else ends the edit in progress.
     if (Component* old = focus_.get(); old && old != newFocus) {
@@ -104,39 +125,36 @@ void UiRouter::pointerMove(int64_t id, Vec2 screenPos, const UiLayout& layout) {
         captures_.erase(it);
         return;
     }
-    auto targets = targetsOn(*target);
-    bool usesDrag = std::any_of(targets.begin(), targets.end(), [](PointerTarget* t) { return t->usesDrag(); });
+    Targets targets = targetsOn(*target);
     Vec2 moved = (screenPos - cap.downPos) * (1.0f / layer->screenScale);
-    if (!usesDrag && !cap.handedOver && std::hypot(moved.x, moved.y) > kDragThreshold) {
+    if (!targets.usesDrag() && !cap.handedOver && std::hypot(moved.x, moved.y) > kDragThreshold) {
         // Hand the pointer to the nearest enclosing target that drags (a list of buttons in a scroll view).
         for (int p = node->parent; p >= 0; p = layer->nodes[p].parent) {
-            SceneObject* up = layer->nodes[p].object;
-            auto ups = targetsOn(*up);
-            if (!std::any_of(ups.begin(), ups.end(), [](PointerTarget* t) { return t->usesDrag(); })) continue;
-            deliverUp(cap, screenPos, layout, true);
+            SceneObject* up = objectOf(layer->nodes[p]);
+            if (!up) break;
+            Targets ups = targetsOn(*up);
+            if (!ups.usesDrag()) continue;
+            Vec2 downPos = cap.downPos;
+            deliverUp(id, cap, screenPos, layout);
             cap.target = up;
             cap.handedOver = true;
             PointerEvent e;
-            if (makeEvent(layout, up, id, cap.downPos, e))
-                for (PointerTarget* t : ups) guardedCall("pointer down", [&] { t->onPointerDown(e); });
-            target = up;
+            if (makeEvent(layout, up, id, downPos, e)) ups.each("pointer down", [&](PointerTarget& t) { t.onPointerDown(e); });
             targets = ups;
             break;
         }
     }
     PointerEvent e;
-    if (!makeEvent(layout, target, id, screenPos, e)) return;
-    for (PointerTarget* t : targets) guardedCall("pointer drag", [&] { t->onPointerDrag(e); });
+    if (!makeEvent(layout, cap.target.get(), id, screenPos, e)) return;
+    targets.each("pointer drag", [&](PointerTarget& t) { t.onPointerDrag(e); });
 }
 
-void UiRouter::deliverUp(Capture& cap, Vec2 screenPos, const UiLayout& layout, bool forceOutside) {
+void UiRouter::deliverUp(int64_t id, const Capture& cap, Vec2 screenPos, const UiLayout& layout) {
     SceneObject* target = cap.target.get();
     PointerEvent e;
-    if (!target || !makeEvent(layout, target, 0, screenPos, e)) return;
-    for (auto& [id, c] : captures_)
-        if (&c == &cap) e.pointerId = id;
-    if (forceOutside) e.inside = false;
-    for (PointerTarget* t : targetsOn(*target)) guardedCall("pointer up", [&] { t->onPointerUp(e); });
+    if (!target || !makeEvent(layout, target, id, screenPos, e)) return;
+    e.inside = false;  // a cancelled press: targets must not act on it
+    targetsOn(*target).each("pointer up", [&](PointerTarget& t) { t.onPointerUp(e); });
 }
 
 void UiRouter::pointerUp(int64_t id, Vec2 screenPos, const UiLayout& layout) {
@@ -148,15 +166,18 @@ void UiRouter::pointerUp(int64_t id, Vec2 screenPos, const UiLayout& layout) {
     SceneObject* target = cap.target.get();
     PointerEvent e;
     if (!target || !makeEvent(layout, target, id, screenPos, e)) return;
-    for (PointerTarget* t : targetsOn(*target)) guardedCall("pointer up", [&] { t->onPointerUp(e); });
+    targetsOn(*target).each("pointer up", [&](PointerTarget& t) { t.onPointerUp(e); });
 }
 
 void UiRouter::scroll(Vec2 screenPos, float amount, const UiLayout& layout) {
     UiHit hit = layout.hitTest(screenPos);
     if (!hit.node) return;
     for (const UiNode* n = hit.node; n; n = n->parent >= 0 ? &hit.layer->nodes[n->parent] : nullptr) {
-        for (PointerTarget* t : targetsOn(*n->object)) {
-            if (!t->usesScroll()) continue;
+        SceneObject* o = objectOf(*n);
+        if (!o) return;
+        for (auto& c : o->components()) {
+            auto* t = dynamic_cast<PointerTarget*>(c.get());
+            if (!t || !c->alive() || !c->enabled() || !t->usesScroll()) continue;
             guardedCall("scroll", [&] { t->onScroll(amount); });
             return;
         }
@@ -177,8 +198,10 @@ void UiRouter::process(const Input& input, const UiLayout& layout) {
             if (p.id == it->first && (p.held || p.pressed)) present = true;
         if (!present) {
             Capture cap = it->second;
-            deliverUp(cap, cap.lastPos, layout, true);
+            int64_t id = it->first;
             it = captures_.erase(it);
+            deliverUp(id, cap, cap.lastPos, layout);
+            it = captures_.lower_bound(id);  // a callback may have changed the map
         } else {
             ++it;
         }

@@ -52,7 +52,7 @@ private:
         bool handedOver = false;
     };
     void setFocus(Component* c);
-    void deliverUp(Capture& cap, Vec2 screenPos, const UiLayout& layout, bool forceOutside);
+    void deliverUp(int64_t id, const Capture& cap, Vec2 screenPos, const UiLayout& layout);
     std::map<int64_t, Capture> captures_;
     Ref<Component> focus_;
     bool textInputOn_ = false;
