@@ -50,7 +50,29 @@ std::string BoxCollider::problem() const {
 std::unique_ptr<NativeShape> BoxCollider::buildShape(Vec3 s) const {
     auto n = std::make_unique<NativeShape>();
     Vec3 half = scale(size, s) * 0.5f;
-    n->shape = std::make_unique<btBoxShape>(toBt(half));
+    // Bullet's ray test against a box loses centimetres far from the box's centre, which makes wheel rays
+    // miss a long road: sides longer than this are split into a grid of shorter boxes.
+    constexpr float kLongest = 32.0f;
+    float h[3] = {half.x, half.y, half.z};
+    int count[3];
+    for (int a = 0; a < 3; ++a) count[a] = std::max(1, int(std::ceil(2 * h[a] / kLongest)));
+    if (count[0] * count[1] * count[2] == 1) {
+        n->shape = std::make_unique<btBoxShape>(toBt(half));
+        return n;
+    }
+    auto compound = std::make_unique<btCompoundShape>(true, count[0] * count[1] * count[2]);
+    btVector3 ph(h[0] / float(count[0]), h[1] / float(count[1]), h[2] / float(count[2]));
+    for (int i = 0; i < count[0]; ++i)
+        for (int j = 0; j < count[1]; ++j)
+            for (int k = 0; k < count[2]; ++k) {
+                btTransform t;
+                t.setIdentity();
+                t.setOrigin(btVector3(-h[0] + ph[0] * float(2 * i + 1), -h[1] + ph[1] * float(2 * j + 1),
+                                      -h[2] + ph[2] * float(2 * k + 1)));
+                n->parts.push_back(std::make_unique<btBoxShape>(ph));
+                compound->addChildShape(t, n->parts.back().get());
+            }
+    n->shape = std::move(compound);
     return n;
 }
 

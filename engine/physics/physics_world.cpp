@@ -15,7 +15,8 @@
 namespace sky {
 
 NativeShape::~NativeShape() {
-    shape.reset();  // the mesh shape points into the mesh: free it first
+    shape.reset();  // the shape points into the mesh and its parts: free it first
+    parts.clear();
     mesh.reset();
 }
 
@@ -615,11 +616,8 @@ void PhysicsWorld::deliverTriggers() {
     }
 }
 
-void PhysicsWorld::step(float dt) {
-    if (dt <= 0) return;
-    lastDt_ = dt;
-    processPending();
-    syncTransforms();
+template <class F>
+void PhysicsWorld::forEachListener(F&& f) {
     for (size_t i = 0; i < listeners_.size();) {
         Component* c = listeners_[i].get();
         if (!c) {
@@ -629,17 +627,27 @@ void PhysicsWorld::step(float dt) {
         }
         if (auto* l = dynamic_cast<PhysicsStepListener*>(c)) {
             try {
-                l->prePhysicsStep(*this, dt);
+                f(*l);
             } catch (const std::exception& ex) {
-                logError(std::string("physics step of ") + c->className() + " failed: " + ex.what());
+                logError(std::string("physics step of ") + c->className() + " on '" + c->object().path() +
+                         "' failed: " + ex.what());
             }
         }
         ++i;
     }
+}
+
+void PhysicsWorld::step(float dt) {
+    if (dt <= 0) return;
+    lastDt_ = dt;
+    processPending();
+    syncTransforms();
+    forEachListener([&](PhysicsStepListener& l) { l.prePhysicsStep(*this, dt); });
     processPending();
     world_->stepSimulation(dt, 0);
     ++steps_;
     writeBack();
+    forEachListener([&](PhysicsStepListener& l) { l.postPhysicsStep(*this, dt); });
     collectTriggers();
     deliverTriggers();
 }

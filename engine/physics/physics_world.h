@@ -26,16 +26,19 @@ class PhysicsWorld;
 struct NativeShape {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // children of a compound `shape`
     ~NativeShape();
 };
 
-// Implemented by components that drive a body themselves (the car controller). Called before each Bullet
+// Implemented by components that drive a body themselves (the car controller). Called around each Bullet
 // step for every listener whose component is alive, whether it is enabled or its object active or not (it
-// checks). The world may be changed from here; Bullet is not stepping yet.
+// checks): before the step, and after it once poses are written back (before trigger entries). The world
+// may be changed from here; Bullet is not stepping.
 class PhysicsStepListener {
 public:
     virtual ~PhysicsStepListener() = default;
     virtual void prePhysicsStep(PhysicsWorld& world, float dt) = 0;
+    virtual void postPhysicsStep(PhysicsWorld& world, float dt) {}
 };
 
 struct RaycastHit {
@@ -120,6 +123,7 @@ private:
     void writeBack();
     void collectTriggers();
     void deliverTriggers();
+    template <class F> void forEachListener(F&& f);
     RigidBody* ownerBodyOf(const Collider& c) const;
 
     Scene& scene_;

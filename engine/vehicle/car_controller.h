@@ -1,45 +1,64 @@
 // The drivable car: Bullet's raycast vehicle with four wheels, engine torque with automatic gears and RPM,
 // brake, handbrake, steering, nitro, and an engine sound driven from RPM. Reads the named driving controls
-// of the input state (keyboard, touch, gamepad, autopilot) while enabled; disabled, player input no longer
-// drives the car. Needs a RigidBody on the same object.
+// of the input state (keyboard, touch, gamepad, scenario holds) and what an autopilot feeds it, while
+// enabled; disabled, no input drives the car: it rolls on and brakes gently. Needs a RigidBody on the same
+// object (mass around 1200) and a chassis collider above the wheels. The physics world runs it before
+// every Bullet step, enabled or not; the nitro hook is called from there.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_world.h"
 
 namespace sky {
 
 template <class T> class ClassBuilder;
 class NitroHook;
+class RigidBody;
+class AudioSource;
 
 struct WheelSpec {
-    Vec3 position;        // local attach point on the chassis
+    Vec3 position;        // wheel centre (object's local space) while the car stands still on flat ground
     bool front = false;   // steers
     bool powered = true;
     float radius = 0.38f;
     Ref<SceneObject> visual;  // optional wheel model that follows the wheel
 };
 
-class CarController : public Component {
+// Driving controls from a source that drives one car only (the autopilot); 0..1 each.
+struct DriveInput {
+    float gas = 0, brake = 0, left = 0, right = 0, handbrake = 0, nitro = 0;
+};
+
+struct CarRig;
+
+class CarController : public Component, public PhysicsStepListener {
 public:
-    // Tuning (scene or template) -------------------------------------------------------------------
+    CarController();
+    ~CarController() override;
+
+    // Tuning (scene or template). Forces in newtons, tuned for a body of about 1200 kg ------------------
     std::vector<WheelSpec> wheels;
-    float engineTorque = 2400.0f;    // N at the wheels in first gear scale
-    float maxSpeed = 160.0f;         // km/h
-    float brakeForce = 90.0f;
-    float handbrakeForce = 150.0f;
+    float engineTorque = 8000.0f;    // drive force at the wheels in first gear; higher gears pull less
+    float maxSpeed = 160.0f;         // km/h; nitro goes a fifth beyond
+    float reverseSpeed = 35.0f;      // km/h
+    float brakeForce = 2500.0f;      // per wheel
+    float handbrakeForce = 4000.0f;  // per rear wheel, which also lose grip (for drifts)
     float maxSteerAngle = 32.0f;     // degrees
-    float steeringSensitivity = 1.0f;
-    float suspensionRest = 0.45f;
-    float suspensionStiffness = 28.0f;
+    float steeringSensitivity = 1.0f;  // how fast the wheels turn toward the input
+    float suspensionRest = 0.45f;    // metres of travel below the chassis
+    float suspensionStiffness = 28.0f;  // per unit of mass: the car sits still at about g/(4*stiffness)
     float suspensionDamping = 3.0f;
-    float frictionSlip = 2.2f;
-    float downforce = 4.0f;          // per (m/s) of speed
-    float airLeveling = 3.0f;
+    float frictionSlip = 2.2f;       // tyre grip as a multiple of the load
+    float rollInfluence = 0.15f;     // 0: no body roll from cornering, 1: full
+    float antiRoll = 9000.0f;        // newtons per unit of travel difference across an axle
+    float downforce = 4.0f;          // newtons per (m/s) of speed per 100 kg, on the ground
+    float airLeveling = 3.0f;        // rad/s: how fast the car turns level while airborne
     // Nitro
     bool useNitro = true;
     float nitroCapacity = 100.0f;
@@ -57,20 +76,41 @@ public:
 
     // State --------------------------------------------------------------------------------------------
     float speedKmh() const;
+    float forwardSpeed() const;      // m/s along the car's forward axis (negative reversing)
     float rpm() const;
-    int gear() const;
+    int gear() const;                // 0 first; -1 reverse
+    float steering() const;          // current steer angle of the front wheels, degrees (positive right)
     float nitroLeft() const { return nitro_; }
     bool nitroApplied() const { return nitroOn_; }
     bool wheelOnGround(size_t i) const;
+    int wheelsOnGround() const;
+    float engineVolume() const;      // what the engine sound was last set to
+    float enginePitch() const;
 
     void setMaxSteerAngle(float deg) { maxSteerAngle = deg; }
     void setSteeringSensitivity(float s) { steeringSensitivity = s; }
+    // Adds a one-car input source for the next physics step (strongest value per control wins).
+    void feed(const DriveInput& in);
 
+    void awake() override;
+    void onDestroy() override;
+    void prePhysicsStep(PhysicsWorld& world, float dt) override;
+    void postPhysicsStep(PhysicsWorld& world, float dt) override;
     static void reflect(ClassBuilder<CarController>& b);
+
+    // Internal: the Bullet vehicle while the car is in a world (btRaycastVehicle*), for the benchmark.
+    void* nativeVehicle() const;
 
 protected:
     float nitro_ = 100.0f;
     bool nitroOn_ = false;
+
+private:
+    void drive(float dt, bool held);
+    void updateSound();
+    void callNitroHook();
+    NitroHook* findNitroHook();
+    std::unique_ptr<CarRig> rig_;
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 // On-screen driving controls. Button controllers and the steering wheel sit on interface objects and
 // receive pointer events from the interface router; the touch-control component on the canvas has one
-// slot per control and feeds the bound controls into the input state's named driving controls.
+// slot per control and feeds the bound controls into the input state's named driving controls (every
+// fixed step, before the car reads them, and every frame). Controls on hidden layouts feed nothing.
 #pragma once
 
 #include "engine/core/component.h"
@@ -60,6 +61,10 @@ public:
     Ref<SteeringWheelController> steeringWheel;
 
     void update() override;  // feeds the bound controls into Input::feedControl
+    void fixedUpdate() override;
+    // Feeds now: "gas" (gas or gradual gas), "brake", "left", "right", "handbrake", "nitro"; the steering
+    // wheel turned left feeds "left", right feeds "right".
+    void feed();
     static void reflect(ClassBuilder<TouchControls>& b);
 };
 

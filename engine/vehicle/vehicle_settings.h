@@ -1,4 +1,5 @@
-// Global settings of the vehicle package: which kind of on-screen controls phones use.
+// Global settings of the vehicle package: which kind of on-screen controls phones use. One instance for
+// the process; the level controller writes it at start-up. Main thread only.
 #pragma once
 
 namespace sky {

@@ -1,0 +1,123 @@
+#include "engine/vehicle/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/io/registry.h"
+#include "engine/path/path_follower.h"
+#include "engine/vehicle/car_controller.h"
+
+namespace sky {
+
+float Autopilot::Polyline::wrap(float s) const {
+    float len = length();
+    if (len <= 0) return 0;
+    if (!closed) return clamp(s, 0.0f, len);
+    s = std::fmod(s, len);
+    return s < 0 ? s + len : s;
+}
+
+Vec3 Autopilot::Polyline::at(float s) const {
+    s = wrap(s);
+    auto it = std::upper_bound(cum.begin(), cum.end(), s);
+    size_t i = std::min(size_t(std::max<long>(long(it - cum.begin()) - 1, 0)), pts.size() - 2);
+    float seg = cum[i + 1] - cum[i];
+    return seg > 0 ? lerp(pts[i], pts[i + 1], (s - cum[i]) / seg) : pts[i];
+}
+
+bool Autopilot::buildPolyline(Polyline& line) const {
+    WaypointPath* p = path.get();
+    if (!p || p->points.size() < 2) return false;
+    for (size_t i = 0; i < p->points.size(); ++i) line.pts.push_back(p->pointWorld(i));
+    line.closed = p->closed;
+    if (line.closed) line.pts.push_back(line.pts.front());
+    line.cum.push_back(0);
+    for (size_t i = 1; i < line.pts.size(); ++i) line.cum.push_back(line.cum.back() + distance(line.pts[i - 1], line.pts[i]));
+    return line.length() > 0;
+}
+
+// Distance along the line of the point nearest to p (in the ground plane). Once tracking, only a window
+// around the last position counts, so a path that passes near itself doesn't make it jump.
+float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) const {
+    float best = 0, bestD = 1e30f;
+    for (size_t i = 0; i + 1 < line.pts.size(); ++i) {
+        Vec3 a = line.pts[i], b = line.pts[i + 1];
+        Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+        float l2 = dot(ab, ab);
+        float t = l2 > 0 ? clamp(dot(ap, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        float s = line.cum[i] + t * (line.cum[i + 1] - line.cum[i]);
+        if (local) {
+            float ds = s - s_;
+            if (line.closed) ds = std::remainder(ds, line.length());
+            if (ds < -10.0f || ds > 40.0f) continue;
+        }
+        Vec3 q = lerp(a, b, t);
+        float d = std::hypot(p.x - q.x, p.z - q.z) + std::fabs(p.y - q.y) * 0.5f;
+        if (d < bestD) { bestD = d; best = s; }
+    }
+    dist = bestD;
+    return best;
+}
+
+void Autopilot::onEnable() { tracking_ = false; }
+
+void Autopilot::fixedUpdate() {
+    CarController* car = object().getComponent<CarController>();
+    Polyline line;
+    if (!car || !buildPolyline(line)) return;
+    Transform& t = transform();
+    Vec3 pos = t.position();
+
+    float dist = 0;
+    float s = tracking_ ? nearest(line, pos, true, dist) : 0;
+    if (!tracking_ || dist > 1e29f) s = nearest(line, pos, false, dist);
+    if (tracking_) {
+        float ds = s - s_;
+        if (line.closed) ds = std::remainder(ds, line.length());
+        travelled_ += ds;
+    }
+    s_ = s;
+    tracking_ = true;
+    offPath_ = dist;
+
+    // Steer toward a point ahead on the path.
+    float v = car->forwardSpeed();
+    float ahead = lookAhead + std::max(v, 0.0f) * 0.3f;
+    Vec3 aim = line.at(s + ahead) - pos;
+    float angle = std::atan2(dot(aim, t.right()), dot(aim, t.forward()));  // positive: to the right
+    float lock = std::max(car->maxSteerAngle, 1.0f) * kDeg2Rad;
+    float steer = clamp(angle / (lock * 0.7f), -1.0f, 1.0f);
+
+    // Slow for the sharpest bend within braking distance: v = sqrt(grip * radius).
+    float brakeDistance = v * v / (2.0f * 6.0f) + ahead + 5.0f;
+    float sharpest = 0;  // radians per metre
+    const float stepLen = 3.0f;
+    for (float d = 0; d < brakeDistance; d += stepLen) {
+        Vec3 a = line.at(s + d), b = line.at(s + d + stepLen), c = line.at(s + d + 2 * stepLen);
+        Vec3 u{b.x - a.x, 0, b.z - a.z}, w{c.x - b.x, 0, c.z - b.z};
+        if (u.lengthSq() < 1e-6f || w.lengthSq() < 1e-6f) continue;
+        float turn = std::acos(clamp(dot(u.normalized(), w.normalized()), -1.0f, 1.0f));
+        sharpest = std::max(sharpest, turn / stepLen);
+    }
+    float want = targetSpeed / 3.6f;
+    if (sharpest > 1e-4f) want = std::min(want, std::sqrt(cornerGrip / sharpest));
+    if (!line.closed && s >= line.length() - 1.0f) want = 0;  // end of an open path: stop there
+
+    DriveInput in;
+    float err = want - v;
+    if (err > 0) in.gas = clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
+    else if (err < -1.5f && v > 2.0f) in.brake = clamp(-err * 0.25f, 0.0f, 1.0f);
+    if (steer > 0) in.right = steer;
+    else in.left = -steer;
+    car->feed(in);
+}
+
+void Autopilot::reflect(ClassBuilder<Autopilot>& b) {
+    b.field("path", &Autopilot::path)
+        .field("targetSpeed", &Autopilot::targetSpeed)
+        .field("lookAhead", &Autopilot::lookAhead)
+        .field("cornerGrip", &Autopilot::cornerGrip);
+}
+
+}  // namespace sky

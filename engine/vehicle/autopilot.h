@@ -1,0 +1,51 @@
+// The autopilot: an input source that drives the car it sits on along a waypoint path at a target speed.
+// It steers toward a point a little ahead on the path and brakes before sharp turns. It feeds that car's
+// own input (CarController::feed) every fixed step, so it drives only this car, and the car obeys only
+// while its controller is enabled. Used by tests, demos and the scenario runner's `autopilot on`.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+class WaypointPath;
+
+class Autopilot : public Component {
+public:
+    Ref<WaypointPath> path;
+    float targetSpeed = 70.0f;  // km/h
+    float lookAhead = 7.0f;     // metres ahead on the path it steers for (more with speed)
+    float cornerGrip = 6.0f;    // m/s^2 of sideways acceleration it allows itself in turns
+
+    float travelled() const { return travelled_; }  // metres along the path since it took over
+    float distanceFromPath() const { return offPath_; }
+    float pathPosition() const { return s_; }
+
+    void onEnable() override;
+    void fixedUpdate() override;
+    static void reflect(ClassBuilder<Autopilot>& b);
+
+private:
+    // The path in world space as a polyline (closed paths repeat the first point at the end).
+    struct Polyline {
+        std::vector<Vec3> pts;
+        std::vector<float> cum;
+        bool closed = false;
+        float length() const { return cum.empty() ? 0.0f : cum.back(); }
+        Vec3 at(float s) const;
+        float wrap(float s) const;
+    };
+    bool buildPolyline(Polyline& line) const;
+    float nearest(const Polyline& line, Vec3 p, bool local, float& dist) const;
+
+    float s_ = 0;
+    float travelled_ = 0;
+    float offPath_ = 0;
+    bool tracking_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,81 @@
+#include "engine/vehicle/vehicle_camera.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/io/registry.h"
+#include "engine/physics/physics_module.h"
+#include "engine/render/camera.h"
+#include "engine/vehicle/car_controller.h"
+
+namespace sky {
+
+namespace {
+float wrapRadians(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+}  // namespace
+
+void VehicleCamera::lateUpdate() {
+    CarController* car = target.get();
+    if (!car) return;
+    float dt = engine().time().deltaTime;
+    Transform& ct = car->transform();
+    Vec3 carPos = ct.position();
+    Vec3 fwd = ct.forward();
+    bool snap = !(followed_ == Ref<CarController>(car));
+    if (std::sqrt(fwd.x * fwd.x + fwd.z * fwd.z) > 0.1f) {
+        float want = std::atan2(fwd.x, fwd.z);
+        if (snap) yaw_ = want;
+        else yaw_ = wrapRadians(yaw_ + wrapRadians(want - yaw_) * (1.0f - std::exp(-followSharpness * 0.6f * dt)));
+    }
+    Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
+    Vec3 pivot = carPos + Vec3{0, lookHeight, 0};
+    Vec3 desired = carPos - back * distance + Vec3{0, height, 0};
+
+    // Spring arm: nothing between the car and the camera, checked for the wanted and the smoothed place.
+    Scene* scene = car->object().scene();
+    auto pullIn = [&](Vec3 p) {
+        if (!scene) return p;
+        Vec3 arm = p - pivot;
+        float len = arm.length();
+        if (len < 1e-3f) return p;
+        RayQuery q;
+        q.from = pivot;
+        q.direction = arm;
+        q.maxDistance = len;
+        q.layerMask = collisionMask;
+        q.ignore = &car->object();
+        RaycastHit hit;
+        if (!raycast(*scene, q, hit)) return p;
+        return pivot + arm * (std::max(hit.distance - 0.3f, std::min(1.0f, len)) / len);
+    };
+    desired = pullIn(desired);
+    if (snap) pos_ = desired;
+    else pos_ = pullIn(lerp(pos_, desired, 1.0f - std::exp(-followSharpness * dt)));
+    followed_ = car;
+
+    transform().setPosition(pos_);
+    if ((pivot - pos_).length() > 1e-3f) transform().setRotation(lookRotation(pivot - pos_));
+
+    float t = clamp(car->speedKmh() / std::max(car->maxSpeed, 1.0f), 0.0f, 1.0f);
+    float want = std::max(tpsMinimumFOV, lerp(tpsMinimumFOV, tpsMaximumFOV, t));
+    fov_ = snap ? want : lerp(fov_, want, 1.0f - std::exp(-4.0f * dt));
+    if (auto* cam = object().getComponentInChildren<Camera>()) cam->fieldOfView = fov_;
+}
+
+void VehicleCamera::reflect(ClassBuilder<VehicleCamera>& b) {
+    b.field("target", &VehicleCamera::target)
+        .field("distance", &VehicleCamera::distance)
+        .field("height", &VehicleCamera::height)
+        .field("lookHeight", &VehicleCamera::lookHeight)
+        .field("tpsMinimumFOV", &VehicleCamera::tpsMinimumFOV)
+        .field("tpsMaximumFOV", &VehicleCamera::tpsMaximumFOV)
+        .field("followSharpness", &VehicleCamera::followSharpness)
+        .field("collisionMask", &VehicleCamera::collisionMask);
+}
+
+}  // namespace sky

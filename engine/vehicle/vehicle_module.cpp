@@ -1,0 +1,137 @@
+#include "engine/vehicle/vehicle_module.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/io/registry.h"
+#include "engine/path/path_follower.h"
+#include "engine/physics/physics_module.h"
+#include "engine/vehicle/autopilot.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/touch_controls.h"
+#include "engine/vehicle/vehicle_camera.h"
+
+namespace sky {
+
+namespace {
+
+constexpr const char* kNoPath = "no object tagged AutopilotPath with a WaypointPath in this scene";
+
+WaypointPath* findAutopilotPath(Scene& s) {
+    for (SceneObject* o : s.findAllWithTag("AutopilotPath"))
+        if (auto* p = o->getComponent<WaypointPath>()) return p;
+    return nullptr;
+}
+
+SceneObject* findLiveCar(Scene& s) {
+    for (SceneObject* o : s.findAllWithTag("Player"))
+        if (o->getComponent<CarController>()) return o;
+    return nullptr;
+}
+
+// SDL game controller layout (see GamepadState).
+constexpr int kAxisLeftX = 0, kAxisTriggerLeft = 4, kAxisTriggerRight = 5;
+constexpr int kButtonA = 0, kButtonB = 1, kButtonX = 2;
+constexpr float kDeadZone = 0.15f;
+
+float beyondDeadZone(float v) { return v <= kDeadZone ? 0.0f : (v - kDeadZone) / (1.0f - kDeadZone); }
+
+}  // namespace
+
+void DrivingInput::feedDevices(Input& in) {
+    auto keys = [&](std::initializer_list<const char*> names) {
+        for (const char* k : names)
+            if (in.key(k)) return 1.0f;
+        return 0.0f;
+    };
+    in.feedControl("gas", keys({"Up", "W"}));
+    in.feedControl("brake", keys({"Down", "S"}));
+    in.feedControl("left", keys({"Left", "A"}));
+    in.feedControl("right", keys({"Right", "D"}));
+    in.feedControl("handbrake", keys({"Space"}));
+    in.feedControl("nitro", keys({"Left Shift", "Right Shift"}));
+
+    const GamepadState& pad = in.gamepad();
+    if (!pad.connected) return;
+    float x = pad.axes[kAxisLeftX];
+    in.feedControl("left", beyondDeadZone(-x));
+    in.feedControl("right", beyondDeadZone(x));
+    in.feedControl("gas", beyondDeadZone(pad.axes[kAxisTriggerRight]));
+    in.feedControl("brake", beyondDeadZone(pad.axes[kAxisTriggerLeft]));
+    in.feedControl("handbrake", pad.buttons[kButtonA] || pad.buttons[kButtonX] ? 1.0f : 0.0f);
+    in.feedControl("nitro", pad.buttons[kButtonB] ? 1.0f : 0.0f);
+}
+
+void DrivingInput::beginFrame() {
+    feedDevices(engine().input());
+    if (autopilot_) attachAutopilot();
+}
+
+void DrivingInput::attachAutopilot() {
+    Scene* s = engine().scenes().active();
+    if (!s) return;
+    if (s != lastScene_) {
+        lastScene_ = s;
+        missingReported_ = false;
+    }
+    attached_.erase(std::remove_if(attached_.begin(), attached_.end(), [](auto& r) { return !r.alive(); }),
+                    attached_.end());
+    SceneObject* car = findLiveCar(*s);
+    if (!car) return;
+    Autopilot* ap = car->getComponent<Autopilot>();
+    if (!ap) {
+        ap = car->addComponent<Autopilot>();
+        attached_.emplace_back(ap);
+    }
+    if (!ap->path.alive()) {
+        if (WaypointPath* p = findAutopilotPath(*s)) ap->path = p;
+        else if (!missingReported_) {
+            missingReported_ = true;
+            logError(std::string("autopilot: ") + kNoPath + "; the car is left to the player");
+        }
+    }
+}
+
+bool DrivingInput::setAutopilot(bool on, std::string& error) {
+    if (on) {
+        Scene* s = engine().scenes().active();
+        if (!s || !findAutopilotPath(*s)) {
+            error = kNoPath;
+            return false;
+        }
+        autopilot_ = true;
+        attachAutopilot();
+        return true;
+    }
+    autopilot_ = false;
+    for (auto& r : attached_)
+        if (Autopilot* ap = r.get()) destroy(ap);
+    attached_.clear();
+    return true;
+}
+
+void registerVehicleComponents() {
+    registerPhysicsComponents();
+    Registry& r = Registry::get();
+    r.add<CarController>("CarController");
+    r.add<VehicleCamera>("VehicleCamera");
+    r.add<ButtonController>("ButtonController");
+    r.add<SteeringWheelController>("SteeringWheelController");
+    r.add<TouchControls>("TouchControls");
+    r.add<Autopilot>("Autopilot");
+}
+
+void installVehicle(Engine& engine) {
+    registerVehicleComponents();
+    installPhysics(engine);
+    DrivingInput* in = engine.module<DrivingInput>();
+    if (!in) {
+        auto m = std::make_unique<DrivingInput>();
+        in = m.get();
+        engine.addModule(std::move(m));
+    }
+    engine.scenarioHooks().autopilot = [in](bool on, std::string& error) { return in->setAutopilot(on, error); };
+}
+
+}  // namespace sky

@@ -1,0 +1,42 @@
+// Set-up of the vehicle package and its engine module "driving input": at the start of every frame the
+// keyboard (arrows/WASD, space handbrake, shift nitro) and the first game controller (left stick steers,
+// right trigger gas, left trigger brake, A or X handbrake, B nitro) feed the named driving controls; the
+// strongest source of each control wins. It also serves the scenario runner's `autopilot on|off`: while on,
+// whichever car is live (tagged "Player", with a CarController; also one spawned later) gets an Autopilot on
+// the path of the first object tagged "AutopilotPath". Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace sky {
+
+class Autopilot;
+
+class DrivingInput : public EngineModule {
+public:
+    const char* name() const override { return "driving input"; }
+    void beginFrame() override;
+
+    // False with `error` set when turning it on in a scene without a path.
+    bool setAutopilot(bool on, std::string& error);
+    bool autopilotOn() const { return autopilot_; }
+
+private:
+    void feedDevices(Input& in);
+    void attachAutopilot();
+    bool autopilot_ = false;
+    std::vector<Ref<Autopilot>> attached_;
+    bool missingReported_ = false;
+    const Scene* lastScene_ = nullptr;  // compared only, never followed
+};
+
+// Registers CarController, VehicleCamera, ButtonController, SteeringWheelController, TouchControls and
+// Autopilot (and the physics components they need). Idempotent.
+void registerVehicleComponents();
+// Registers the components, installs physics and the driving-input module (once) and the autopilot hook.
+void installVehicle(Engine& engine);
+
+}  // namespace sky
