@@ -43,7 +43,7 @@ void NOSCameraEffect::awake() {
                           "change needs one in this scene");
         }
     }
-    startRoutine("FindPlayer");
+    if (!startRoutine("FindPlayer")) startRoutine(FindPlayer());  // by name once registered
 }
 
 sky::Routine NOSCameraEffect::FindPlayer() {

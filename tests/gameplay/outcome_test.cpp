@@ -104,8 +104,10 @@ TEST(LevelFailed, ADoubleDeathPlaneTouchStartsOneFailure) {
 
     level.seconds(1.9f);
     EXPECT_FALSE(level.body()->kinematic());  // the car keeps moving under physics meanwhile
+    EXPECT_FALSE(level.shown("/Canvas/AdsLoadingScreen"));
+    level.seconds(0.3f);
     EXPECT_TRUE(level.shown("/Canvas/AdsLoadingScreen"));
-    level.seconds(1.7f);
+    level.seconds(1.4f);
     EXPECT_FALSE(level.shown("/Canvas/AdsLoadingScreen"));
     EXPECT_TRUE(level.shown("/Canvas/LevelFailedPanel"));
     EXPECT_EQ(level.text("/Canvas/Labels/FailedCoins"), "250");
