@@ -151,8 +151,12 @@ AudioClipRef engineHum() {
         for (int k = 1; k <= 12; ++k) s += std::sin(kTwoPi * 50.0f * float(k) * t + phases[k - 1]) / std::pow(float(k), 1.1f);
         float lump = 1.0f + 0.35f * std::sin(kTwoPi * 25.0f * t);
         float pulse = std::pow(0.5f + 0.5f * std::cos(kTwoPi * 50.0f * t), 4.0f);
-        b[i] = std::tanh(1.6f * (s * lump * 0.6f + rumble[i] * (0.8f + 2.0f * pulse)));
+        b[i] = std::tanh(1.2f * (s * lump * 0.3f + rumble[i] * (0.5f + 1.5f * pulse)));
     }
+    // Take the fizz off the top so the hum stays warm when the car controller raises its pitch.
+    Biquad top;
+    top.lowpass(1800.0f, 0.7f);
+    filterCircular(b, top);
     return finish("engine", std::move(b), 0.7f, true);
 }
 
