@@ -2,6 +2,7 @@
 // intro, bad stored indices, in-level settings and the steering customization.
 #include "level_fixture.h"
 
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/input_field.h"
 #include "engine/vehicle/touch_controls.h"
 #include "engine/vehicle/vehicle_camera.h"
@@ -40,6 +41,25 @@ TEST(StartUp, SpawnsTheStoredCarAndLevelAtTheirMarkers) {
         EXPECT_TRUE(level.eng.log().contains(line)) << line;
     EXPECT_TRUE(level.shown("/Canvas/Settings/SoundOn"));
     EXPECT_FALSE(level.shown("/Canvas/Settings/SoundOff"));
+}
+
+TEST(StartUp, OneRandomMaterialForEveryStartObjectAndARandomSky) {
+    auto red = std::make_shared<sky::Material>(), blue = std::make_shared<sky::Material>();
+    auto sky1 = std::make_shared<sky::Material>();
+    Level level(onLevel(1), [&](game::GameManager& gm) {
+        gm.allMaterials = {red, blue};
+        gm.skyBoxes = {sky1};
+    });
+    auto material = level.at("/StartObject")->getComponent<sky::MeshRenderer>()->material;
+    EXPECT_TRUE(material == red || material == blue);
+    EXPECT_FALSE(level.logHas("'allMaterials'"));
+    level.gm().randomSkyBox();
+    EXPECT_EQ(sky::SkySettings::skyMaterial(), sky1);
+
+    level.gm().allMaterials.clear();  // an empty list: one error line, the material stays
+    level.gm().randomMaterialToStart();
+    EXPECT_TRUE(level.logHas("'allMaterials'"));
+    EXPECT_EQ(level.at("/StartObject")->getComponent<sky::MeshRenderer>()->material, material);
 }
 
 TEST(StartUp, SecondControllerDoesNotReplaceTheLiveOne) {

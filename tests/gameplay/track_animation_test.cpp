@@ -140,3 +140,16 @@ TEST(CarAnimationPlayer, ModelTweensAndDragUseTheFirstModelWithoutStoredBusToPla
     drag->IncreaseDrag();
     EXPECT_FLOAT_EQ(model->getComponent<sky::RigidBody>()->drag, 0.3f);
 }
+
+TEST(CarAnimationPlayer, HandlersPlayCarAnimationFreezesTheCarThenPlaysTheTweens) {
+    Level level(onLevel(1));
+    auto* model = level.at("/AnimatedCar");
+    model->getComponent<sky::TweenComponent>()->tweens = {moveBy("jump", 2)};
+    level.handler().startRoutine(level.handler().playCarAnimation("jump"));
+    EXPECT_TRUE(level.car()->activeSelf());  // waits for the next frame
+    level.frames(1);
+    EXPECT_FALSE(level.car()->activeSelf());
+    EXPECT_TRUE(level.shown("/FakeCar"));
+    // The freeze stops the handler's own routines, but the step it is in still plays the tweens.
+    EXPECT_TRUE(model->getComponent<sky::TweenComponent>()->isPlaying());
+}
