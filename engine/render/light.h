@@ -16,7 +16,7 @@ public:
     float intensity = 1.0f;
     bool shadows = true;
     float shadowStrength = 0.6f;   // 0 = no darkening, 1 = black shadows (ambient only)
-    float shadowDistance = 70.0f;  // radius around the view covered by the shadow map (metres)
+    float shadowDistance = 40.0f;  // radius around the view covered by the shadow map (metres)
 
     static void reflect(ClassBuilder<Light>& b);
 };

@@ -4,7 +4,8 @@ namespace sky {
 
 namespace {
 
-constexpr int kSegments = 24;
+// Software rasterisers shade vertices on the submitting thread: keep round shapes lean.
+constexpr int kSegments = 16;
 
 void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     // a-b-c-d counter-clockwise seen from the side `n` points to
@@ -98,7 +99,7 @@ MeshData cylinder() {
 MeshData rounded(float capHeight) {
     MeshData m;
     std::vector<Ring> rings;
-    const int stacks = 8;
+    const int stacks = 5;
     float mid = 0.5f - capHeight;
     for (int i = 0; i <= stacks; ++i) {  // bottom cap, south pole up to the equator
         float a = -kPi / 2 + (kPi / 2) * float(i) / stacks;
@@ -139,7 +140,7 @@ MeshData buildPrimitive(MeshShape shape) {
         case MeshShape::Sphere: return rounded(0.5f);
         case MeshShape::Capsule: return rounded(0.25f);  // size (d, 2d, d) gives round ends
         case MeshShape::Plane: return grid(1);
-        case MeshShape::Water: return grid(48);
+        case MeshShape::Water: return grid(32);
     }
     return box();
 }

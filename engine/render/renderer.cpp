@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
@@ -30,7 +31,8 @@ namespace {
 constexpr int kShapeCount = int(MeshShape::Water) + 1;
 constexpr int kInstanceFloats = 25;  // model matrix (16) + normal matrix (9), column major
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
-constexpr int kShadowSize = 2048;
+// 1024 texels over the default 2 x 40 m is about 8 cm a texel; a software rasteriser pays for every one.
+constexpr int kShadowSize = 1024;
 constexpr GLuint kFrameBinding = 0;
 
 // Mirrors the "Frame" uniform block of shaders.cpp (std140).
@@ -148,25 +150,33 @@ Material defaultSky() {
 
 }  // namespace
 
+// Buffers written once per frame. Three sets in turn, so a frame never rewrites a buffer the GPU may
+// still read for the previous one (software rasterisers would stop and wait).
+struct FrameBuffers {
+    GLuint ubo = 0, instances = 0, shadowInstances = 0, particles = 0;
+};
+
 struct Renderer::Gpu {
     GpuMesh meshes[kShapeCount];
     GlProgram mesh, water, shadow, sky, particle;
     MaterialUniforms meshU, waterU;
     GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
-    GLuint frameUbo = 0, instanceVbo = 0, shadowVbo = 0;
+    FrameBuffers ring[3];
+    int ringIndex = 0;
+    GLint uboAlign = 256;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint emptyVao = 0;
-    GLuint particleVao = 0, particleQuad = 0, particleVbo = 0;
+    GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
     Material fallbackMaterial, fallbackSky = defaultSky();
     int drawCalls = 0;
 
     // Per-frame scratch, kept to avoid reallocations.
     std::vector<DrawItem> items;
-    std::vector<uint32_t> order;
-    std::vector<float> instanceData;
     std::vector<ParticleSet> particleSets;
-    std::vector<ParticleInstance> particleScratch;
+    std::vector<float> shadowData, mainData;
+    std::vector<ParticleInstance> particleData;
+    std::vector<uint8_t> uboData;
 
     ~Gpu() {
         for (auto& m : meshes) {
@@ -174,8 +184,11 @@ struct Renderer::Gpu {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
         }
-        GLuint bufs[] = {frameUbo, instanceVbo, shadowVbo, particleQuad, particleVbo};
-        glDeleteBuffers(5, bufs);
+        for (auto& r : ring) {
+            GLuint bufs[] = {r.ubo, r.instances, r.shadowInstances, r.particles};
+            glDeleteBuffers(4, bufs);
+        }
+        glDeleteBuffers(1, &particleQuad);
         GLuint vaos[] = {emptyVao, particleVao};
         glDeleteVertexArrays(2, vaos);
         glDeleteFramebuffers(1, &shadowFbo);
@@ -203,12 +216,13 @@ struct Renderer::Gpu {
         skyBottom = sky.uniform("uBottom");
         skyParams = sky.uniform("uSky");
 
-        glGenBuffers(1, &frameUbo);
-        glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
-        glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frameUbo);
-        glGenBuffers(1, &instanceVbo);
-        glGenBuffers(1, &shadowVbo);
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uboAlign);
+        uboAlign = std::max(uboAlign, 16);
+        for (auto& r : ring) {
+            GLuint bufs[4];
+            glGenBuffers(4, bufs);
+            r = {bufs[0], bufs[1], bufs[2], bufs[3]};
+        }
 
         for (int s = 0; s < kShapeCount; ++s) {
             MeshData d = buildPrimitive(MeshShape(s));
@@ -237,19 +251,15 @@ struct Renderer::Gpu {
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &particleVao);
         glGenBuffers(1, &particleQuad);
-        glGenBuffers(1, &particleVbo);
         glBindVertexArray(particleVao);
         const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
         glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
         glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
         glVertexAttribDivisor(1, 1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, color));
         glVertexAttribDivisor(2, 1);
         glBindVertexArray(0);
 
@@ -277,45 +287,38 @@ struct Renderer::Gpu {
         return true;
     }
 
-    // Points the instanced attributes of the bound VAO at instance `first` of `buffer`.
-    static void pointInstances(GLuint buffer, size_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        auto base = uintptr_t(first) * kInstanceStride;
-        for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + i * 16));
-        for (GLuint i = 0; i < 3; ++i)
-            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 64 + i * 12));
-    }
-
-    // Uploads the instances of `order` (indices into items) and returns them grouped as runs of equal
-    // (shape, material) in submission order.
-    void upload(GLuint buffer) {
-        instanceData.resize(order.size() * kInstanceFloats);
-        float* dst = instanceData.data();
-        for (uint32_t i : order) {
+    // Appends the instance data of `list` (indices into items) to `out`; returns the first instance.
+    size_t append(std::vector<float>& out, const std::vector<uint32_t>& list) const {
+        size_t first = out.size() / kInstanceFloats;
+        out.resize(out.size() + list.size() * kInstanceFloats);
+        float* dst = out.data() + first * kInstanceFloats;
+        for (uint32_t i : list) {
             std::memcpy(dst, items[i].data, sizeof(float) * kInstanceFloats);
             dst += kInstanceFloats;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+        return first;
     }
 
-    // Draws `order` (already sorted so equal keys are adjacent) as instanced runs.
-    void drawRuns(GLuint buffer, const MaterialUniforms* mu, bool byMaterial) {
+    // Draws `list`, whose instances start at `first` in `buffer`, as instanced runs of equal shape (and
+    // material, when `mu` is given). Equal keys must be adjacent.
+    void drawRuns(GLuint buffer, size_t first, const std::vector<uint32_t>& list, const MaterialUniforms* mu) {
         size_t i = 0;
         const Material* bound = nullptr;
-        while (i < order.size()) {
-            const DrawItem& first = items[order[i]];
+        while (i < list.size()) {
+            const DrawItem& head = items[list[i]];
             size_t j = i + 1;
-            while (j < order.size() && items[order[j]].shape == first.shape &&
-                   (!byMaterial || items[order[j]].material == first.material))
-                ++j;
-            const GpuMesh& g = meshes[int(first.shape)];
+            while (j < list.size() && items[list[j]].shape == head.shape && (!mu || items[list[j]].material == head.material)) ++j;
+            const GpuMesh& g = meshes[int(head.shape)];
             glBindVertexArray(g.vao);
-            pointInstances(buffer, i);
-            if (mu && first.material != bound) {
-                mu->apply(*first.material);
-                bound = first.material;
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            auto base = uintptr_t(first + i) * kInstanceStride;
+            for (GLuint k = 0; k < 4; ++k)
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + k * 16));
+            for (GLuint k = 0; k < 3; ++k)
+                glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 64 + k * 12));
+            if (mu && head.material != bound) {
+                mu->apply(*head.material);
+                bound = head.material;
             }
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
             ++drawCalls;
@@ -417,8 +420,17 @@ struct SceneGather {
 
 }  // namespace
 
+namespace {
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void Renderer::render() {
     auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
     surface_.makeCurrent();
     const int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     if (W <= 0 || H <= 0) return;  // minimised
@@ -450,7 +462,7 @@ void Renderer::render() {
     const Material* sky = SkySettings::skyMaterial() ? SkySettings::skyMaterial().get() : &g.fallbackSky;
     Vec3 lightDir = Vec3{-0.45f, -0.78f, 0.42f}.normalized();
     Color lightColor{1.0f, 0.96f, 0.88f, 1};
-    float intensity = 1.0f, shadowStrength = 0.6f, shadowDistance = 70.0f;
+    float intensity = 1.0f, shadowStrength = 0.6f, shadowDistance = 40.0f;
     bool shadows = true;
     if (sg.light) {
         lightDir = sg.light->transform().forward().normalized();
@@ -472,11 +484,15 @@ void Renderer::render() {
     put4(fb.fogColor, fogColor, 1, env.fog ? 1.0f : 0.0f);
     fb.fogParams[0] = env.fogStart;
     fb.fogParams[1] = env.fogEnd;
-    fb.fogParams[2] = 0.75f / kShadowSize;
+    fb.fogParams[2] = 0.5f / kShadowSize;
     const float time = float(engine().time().time);
+    FrameBuffers& buf = g.ring[size_t(g.ringIndex)];
+    g.ringIndex = (g.ringIndex + 1) % 3;
 
+    // --- Prepare everything, so each buffer is written once per frame before any draw reads it. ---
     // Shadow map, fitted around the first camera's view.
-    Mat4 shadowMatrix;
+    Mat4 shadowMatrix, lightViewProj;
+    std::vector<uint32_t> shadowList;
     bool shadowPass = shadows && !sg.cameras.empty() && shadowStrength > 0;
     if (shadowPass) {
         Camera* main = sg.cameras.front();
@@ -490,21 +506,117 @@ void Renderer::render() {
         c.x = std::floor(c.x / texel) * texel;
         c.y = std::floor(c.y / texel) * texel;
         Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
-        Mat4 lvp = lp * lv;
+        lightViewProj = lp * lv;
         Mat4 bias;
         bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
         bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
-        shadowMatrix = bias * lvp;
-
-        g.order.clear();
+        shadowMatrix = bias * lightViewProj;
         for (uint32_t i = 0; i < g.items.size(); ++i) {
             const DrawItem& it = g.items[i];
             if (!it.castShadows) continue;
             Vec3 p = lv.transformPoint(it.center);
             if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
-            g.order.push_back(i);
+            shadowList.push_back(i);
         }
-        std::sort(g.order.begin(), g.order.end(), [&](uint32_t a, uint32_t b) { return g.items[a].shape < g.items[b].shape; });
+        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return g.items[a].shape < g.items[b].shape; });
+        fb.lightDir[3] = shadowStrength;
+    }
+    std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
+    g.shadowData.clear();
+    g.append(g.shadowData, shadowList);
+
+    struct ParticleSpan {
+        size_t first, count;
+        bool additive;
+    };
+    struct CameraPass {
+        Camera* cam;
+        Mat4 vp;
+        std::vector<uint32_t> opaque, blended;
+        size_t opaqueFirst = 0, blendedFirst = 0;
+        std::vector<ParticleSpan> particles;
+    };
+    std::vector<CameraPass> passes;
+    passes.reserve(sg.cameras.size());
+    g.mainData.clear();
+    g.particleData.clear();
+    const size_t uboStride = (sizeof(FrameBlock) + size_t(g.uboAlign) - 1) / size_t(g.uboAlign) * size_t(g.uboAlign);
+    g.uboData.assign(std::max<size_t>(1, sg.cameras.size()) * uboStride, 0);
+    for (size_t ci = 0; ci < sg.cameras.size(); ++ci) {
+        Camera* cam = sg.cameras[ci];
+        CameraPass pass;
+        pass.cam = cam;
+        Vec3 eye = cam->transform().position();
+        Quat rot = cam->transform().rotation();
+        Mat4 view = viewMatrix(eye, rot);
+        float nearClip = std::max(0.01f, cam->nearClip), farClip = std::max(nearClip + 0.01f, cam->farClip);
+        Mat4 proj = Mat4::perspective(cam->fieldOfView, float(W) / float(H), nearClip, farClip);
+        pass.vp = proj * view;
+        auto planes = frustumPlanes(pass.vp);
+        std::memcpy(fb.viewProj, pass.vp.m, sizeof(fb.viewProj));
+        put4(fb.cameraPos, eye, time);
+        put4(fb.camRight, rot.right(), 0);
+        put4(fb.camUp, rot.up(), 0);
+        std::memcpy(&g.uboData[ci * uboStride], &fb, sizeof(FrameBlock));
+
+        // Beyond the end of the fog a mesh has the horizon's colour: it can't be seen, so skip it.
+        const float fogLimit = env.fog && env.fogEnd > env.fogStart ? env.fogEnd * 1.05f : 1e30f;
+        std::vector<float> dist(g.items.size());
+        for (uint32_t i = 0; i < g.items.size(); ++i) {
+            const DrawItem& it = g.items[i];
+            dist[i] = distance(it.center, eye);
+            float nearest = std::max(0.0f, dist[i] - it.radius);
+            if (nearest > fogLimit || !cam->layerVisibleAt(it.layer, nearest) ||
+                !sphereInside(planes, it.center, it.radius)) {
+                ++st.culled;
+                continue;
+            }
+            (it.blended ? pass.blended : pass.opaque).push_back(i);
+        }
+        st.instances += int(pass.opaque.size() + pass.blended.size());
+        // Opaque: grouped by (shape, material) for instancing, near to far inside a group so hidden
+        // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
+        std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
+            const DrawItem &x = g.items[a], &y = g.items[b];
+            bool hx = x.radius > 150, hy = y.radius > 150;
+            if (hx != hy) return hy;
+            if (x.shape != y.shape) return x.shape < y.shape;
+            if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
+            return dist[a] < dist[b];
+        });
+        std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
+        pass.opaqueFirst = g.append(g.mainData, pass.opaque);
+        pass.blendedFirst = g.append(g.mainData, pass.blended);
+
+        Vec3 fwd = rot.forward();
+        for (auto& set : g.particleSets) {
+            if (set.items.empty()) continue;
+            size_t first = g.particleData.size();
+            g.particleData.insert(g.particleData.end(), set.items.begin(), set.items.end());
+            if (!set.additive)  // alpha blending needs far to near
+                std::sort(g.particleData.begin() + long(first), g.particleData.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
+                    return dot(Vec3{a.posSize[0], a.posSize[1], a.posSize[2]} - eye, fwd) >
+                           dot(Vec3{b.posSize[0], b.posSize[1], b.posSize[2]} - eye, fwd);
+                });
+            pass.particles.push_back({first, set.items.size(), set.additive});
+            st.particles += int(set.items.size());
+        }
+        passes.push_back(std::move(pass));
+    }
+
+    // --- Upload. ---
+    auto upload = [](GLenum target, GLuint b, const void* data, size_t bytes) {
+        if (!bytes) return;
+        glBindBuffer(target, b);
+        glBufferData(target, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
+    };
+    upload(GL_ARRAY_BUFFER, buf.shadowInstances, g.shadowData.data(), g.shadowData.size() * sizeof(float));
+    upload(GL_ARRAY_BUFFER, buf.instances, g.mainData.data(), g.mainData.size() * sizeof(float));
+    upload(GL_ARRAY_BUFFER, buf.particles, g.particleData.data(), g.particleData.size() * sizeof(ParticleInstance));
+    upload(GL_UNIFORM_BUFFER, buf.ubo, g.uboData.data(), g.uboData.size());
+
+    // --- Draw. ---
+    if (shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glDepthMask(GL_TRUE);
@@ -515,52 +627,54 @@ void Renderer::render() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         g.shadow.use();
-        glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lvp.m);
-        if (!g.order.empty()) {
-            g.upload(g.shadowVbo);
-            g.drawRuns(g.shadowVbo, nullptr, false);
-        }
+        glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lightViewProj.m);
+        g.drawRuns(buf.shadowInstances, 0, shadowList, nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        fb.lightDir[3] = shadowStrength;
     }
-    std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
 
     glViewport(0, 0, W, H);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE0);
 
-    if (sg.cameras.empty()) {
+    if (passes.empty()) {
         // Nothing looks at the scene: show the sky's horizon colour rather than garbage.
         glClearColor(sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    bool firstCamera = true;
-    for (Camera* cam : sg.cameras) {
-        Vec3 eye = cam->transform().position();
-        Quat rot = cam->transform().rotation();
-        Mat4 view = viewMatrix(eye, rot);
-        float nearClip = std::max(0.01f, cam->nearClip), farClip = std::max(nearClip + 0.01f, cam->farClip);
-        Mat4 proj = Mat4::perspective(cam->fieldOfView, float(W) / float(H), nearClip, farClip);
-        Mat4 vp = proj * view;
-        auto planes = frustumPlanes(vp);
-        std::memcpy(fb.viewProj, vp.m, sizeof(fb.viewProj));
-        put4(fb.cameraPos, eye, time);
-        put4(fb.camRight, rot.right(), 0);
-        put4(fb.camUp, rot.up(), 0);
-        glBindBuffer(GL_UNIFORM_BUFFER, g.frameUbo);
-        glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
+    for (size_t ci = 0; ci < passes.size(); ++ci) {
+        CameraPass& pass = passes[ci];
+        Camera* cam = pass.cam;
+        glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, buf.ubo, GLintptr(ci * uboStride), sizeof(FrameBlock));
 
-        // Background: the sky, the camera's colour, or (a later camera without either) what is there.
+        // Background: a later camera without sky or colour draws over what is there.
         glDepthMask(GL_TRUE);
-        if (cam->clearSky) {
+        if (cam->clearSky || ci == 0 || cam->background.a > 0) {
+            Color bg = cam->clearSky ? sky->skyHorizon : cam->background;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
+        }
+
+        // Opaque, instanced by (shape, material).
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
+        glDisable(GL_BLEND);
+        g.mesh.use();
+        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, &g.meshU);
+
+        // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
+        if (cam->clearSky) {
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
             g.sky.use();
-            Mat4 inv = vp.inverse();
+            Mat4 inv = pass.vp.inverse();
             glUniformMatrix4fv(g.skyInvVp, 1, GL_FALSE, inv.m);
             glUniform3f(g.skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
             glUniform3f(g.skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
@@ -571,91 +685,40 @@ void Renderer::render() {
             glBindVertexArray(g.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++g.drawCalls;
-        } else if (firstCamera || cam->background.a > 0) {
-            glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        firstCamera = false;
-
-        // Cull.
-        g.order.clear();
-        std::vector<uint32_t> blended;
-        for (uint32_t i = 0; i < g.items.size(); ++i) {
-            const DrawItem& it = g.items[i];
-            float d = std::max(0.0f, distance(it.center, eye) - it.radius);
-            if (!cam->layerVisibleAt(it.layer, d) || !sphereInside(planes, it.center, it.radius)) {
-                ++st.culled;
-                continue;
-            }
-            (it.blended ? blended : g.order).push_back(i);
-        }
-        st.instances += int(g.order.size() + blended.size());
-
-        // Opaque, instanced by (shape, material).
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
-        glDisable(GL_BLEND);
-        if (!g.order.empty()) {
-            std::sort(g.order.begin(), g.order.end(), [&](uint32_t a, uint32_t b) {
-                const DrawItem &x = g.items[a], &y = g.items[b];
-                return x.shape != y.shape ? x.shape < y.shape : std::less<const Material*>()(x.material, y.material);
-            });
-            g.mesh.use();
-            g.upload(g.instanceVbo);
-            g.drawRuns(g.instanceVbo, &g.meshU, true);
+            glDepthMask(GL_TRUE);
         }
 
         // Water and transparent meshes, back to front, one at a time.
-        if (!blended.empty()) {
-            std::sort(blended.begin(), blended.end(), [&](uint32_t a, uint32_t b) {
-                return distance(g.items[a].center, eye) > distance(g.items[b].center, eye);
-            });
+        if (!pass.blended.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            for (uint32_t idx : blended) {
-                g.order.assign(1, idx);
-                bool water = g.items[idx].shape == MeshShape::Water;
+            std::vector<uint32_t> one(1);
+            for (size_t k = 0; k < pass.blended.size(); ++k) {
+                one[0] = pass.blended[k];
+                bool water = g.items[one[0]].shape == MeshShape::Water;
                 (water ? g.water : g.mesh).use();
-                g.upload(g.instanceVbo);
-                g.drawRuns(g.instanceVbo, water ? &g.waterU : &g.meshU, true);
+                g.drawRuns(buf.instances, pass.blendedFirst + k, one, water ? &g.waterU : &g.meshU);
             }
             glDepthMask(GL_TRUE);
         }
 
-        // Particles: alpha ones back to front, additive ones in any order.
-        bool anyParticles = false;
-        for (auto& set : g.particleSets) anyParticles |= !set.items.empty();
-        if (anyParticles) {
+        // Particles: camera-facing quads, alpha ones sorted far to near, additive ones in any order.
+        if (!pass.particles.empty()) {
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
             g.particle.use();
             glBindVertexArray(g.particleVao);
-            Vec3 fwd = rot.forward();
-            for (auto& set : g.particleSets) {
-                if (set.items.empty()) continue;
-                auto* data = &set.items;
-                if (!set.additive) {
-                    g.particleScratch = set.items;
-                    std::sort(g.particleScratch.begin(), g.particleScratch.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
-                        return dot(Vec3{a.posSize[0], a.posSize[1], a.posSize[2]} - eye, fwd) >
-                               dot(Vec3{b.posSize[0], b.posSize[1], b.posSize[2]} - eye, fwd);
-                    });
-                    data = &g.particleScratch;
-                }
-                glBlendFunc(GL_SRC_ALPHA, set.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data->size() * sizeof(ParticleInstance)), data->data(), GL_STREAM_DRAW);
-                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(data->size()));
+            glBindBuffer(GL_ARRAY_BUFFER, buf.particles);
+            for (const ParticleSpan& span : pass.particles) {
+                auto base = uintptr_t(span.first * sizeof(ParticleInstance));
+                glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)base);
+                glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
+                glBlendFunc(GL_SRC_ALPHA, span.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(span.count));
                 ++g.drawCalls;
-                st.particles += int(data->size());
             }
             glDepthMask(GL_TRUE);
         }
@@ -673,6 +736,7 @@ void Renderer::render() {
 
     st.drawCalls = g.drawCalls;
     st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    st.submitCpuMs = threadCpuMs() - cpu0;
     stats_ = st;
 }
 
@@ -695,7 +759,7 @@ void Renderer::drawOverlay() {
     lines.emplace_back(buf);
     std::snprintf(buf, sizeof buf, "late    %6.2f ms", pt.late);
     lines.emplace_back(buf);
-    std::snprintf(buf, sizeof buf, "render  %6.2f ms  (scene %.2f ms)", pt.render, stats_.submitMs);
+    std::snprintf(buf, sizeof buf, "render  %6.2f ms  (scene %.2f ms, %.2f ms cpu)", pt.render, stats_.submitMs, stats_.submitCpuMs);
     lines.emplace_back(buf);
     std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d", stats_.drawCalls, stats_.instances,
                   stats_.culled, stats_.particles);

@@ -18,7 +18,8 @@ struct RenderStats {
     int instances = 0;      // meshes drawn (all cameras, shadow pass excluded)
     int culled = 0;         // meshes skipped by frustum or layer distance
     int particles = 0;
-    double submitMs = 0;    // CPU time of the renderer's render() hook
+    double submitMs = 0;    // wall time of the renderer's render() hook (includes waits for the GPU)
+    double submitCpuMs = 0; // CPU time the submitting thread spent in it (llvmpipe shades vertices there)
 };
 
 class Renderer : public EngineModule {

@@ -68,7 +68,7 @@ in vec2 vUV;
 in vec4 vShadow;
 out vec4 fragColor;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float hash(vec2 p) { vec3 q = fract(vec3(p.xyx) * 0.1031); q += dot(q, q.yzx + 33.33); return fract((q.x + q.y) * q.z); }
 float vnoise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
@@ -79,7 +79,7 @@ vec3 albedo() {
   vec2 uv = (uSurface.w > 0.5 ? vWorld.xz : vUV) * uTex.xy + uTex.zw;
   float k = 0.0;
   if (uPattern == 1) { vec2 c = floor(uv); k = mod(c.x + c.y, 2.0); }
-  else if (uPattern == 2) { k = step(0.5, fract(uv.x)); }
+  else if (uPattern == 2) { k = step(0.5, fract(uv.x + uv.y)); }  // set one scale to 0 for straight bands
   else if (uPattern == 3) { k = clamp(uv.y, 0.0, 1.0); }
   else if (uPattern == 4) { k = vnoise(uv * 6.0) * 0.65 + vnoise(uv * 21.0) * 0.35; }
   return mix(uColor.rgb, uSecond.rgb, k);
@@ -89,14 +89,14 @@ float shadowLight() {
   if (uLightDir.w <= 0.0) return 1.0;
   vec3 s = vShadow.xyz / vShadow.w;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  // Four bilinear comparison taps: a soft 4x4 percentage-closer filter.
+  // Two bilinear comparison taps half a texel apart diagonally: a soft 3x3-wide filter for the
+  // price of two lookups.
   float d = uFogParams.z;
-  float lit = texture(uShadowMap, s + vec3(-d, -d, 0.0)) + texture(uShadowMap, s + vec3(d, -d, 0.0)) +
-              texture(uShadowMap, s + vec3(-d, d, 0.0)) + texture(uShadowMap, s + vec3(d, d, 0.0));
+  float lit = 0.5 * (texture(uShadowMap, s + vec3(-d, -d, 0.0)) + texture(uShadowMap, s + vec3(d, d, 0.0)));
   // Fade out towards the edge of the shadow map so its border never shows.
   vec2 e = abs(s.xy - 0.5) * 2.0;
   float fade = smoothstep(0.8, 1.0, max(e.x, e.y));
-  return mix(1.0, mix(1.0, lit * 0.25, uLightDir.w), 1.0 - fade);
+  return mix(1.0, mix(1.0, lit, uLightDir.w), 1.0 - fade);
 }
 
 void main() {
@@ -107,7 +107,8 @@ void main() {
   float dist = length(uCameraPos.xyz - vWorld);
 #ifdef WATER
   float ndl = max(dot(N, L), 0.0);
-  float fres = pow(1.0 - max(dot(N, V), 0.0), 3.0);
+  float fres = 1.0 - max(dot(N, V), 0.0);
+  fres = fres * fres * fres;
   vec3 water = uColor.rgb * (uSkyAmbient.rgb * 0.9 + uLightColor.rgb * ndl * 0.55 * shadowLight());
   vec3 col = mix(water, uFogColor.rgb, fres * 0.7);
   vec3 H = normalize(L + V);
@@ -127,7 +128,9 @@ void main() {
     float shin = uSurface.x;
     col += uLightColor.rgb * (shin * pow(max(dot(N, H), 0.0), 6.0 + shin * 120.0) * sh * step(0.0, ndl));
     // A little sky-coloured rim keeps dark sides readable.
-    col += uSkyAmbient.rgb * pow(1.0 - max(dot(N, V), 0.0), 4.0) * 0.15;
+    float rim = 1.0 - max(dot(N, V), 0.0);
+    rim *= rim;
+    col += uSkyAmbient.rgb * (rim * rim * 0.15);
   }
   col += base * uSurface.y;
   float alpha = uColor.a;
@@ -171,7 +174,7 @@ uniform vec3 uBottom;
 uniform vec4 uSky;   // rotation (radians), cloud amount, sun size, unused
 in vec2 vNdc;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float hash(vec2 p) { vec3 q = fract(vec3(p.xyx) * 0.1031); q += dot(q, q.yzx + 33.33); return fract((q.x + q.y) * q.z); }
 float vnoise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   vec2 u = f * f * (3.0 - 2.0 * f);
@@ -181,18 +184,22 @@ void main() {
   vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uCameraPos.xyz);
   float y = dir.y;
-  vec3 col = y > 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, pow(-y, 0.4));
+  vec3 col = y > 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uBottom, sqrt(-y));
   // The sky turns with "_Rotation": clouds drift around the viewer.
   float c = cos(uSky.x), s = sin(uSky.x);
   vec3 rd = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
   if (rd.y > 0.0 && uSky.y > 0.0) {
     vec2 uv = rd.xz / (rd.y + 0.12) * 1.6;
-    float n = vnoise(uv) * 0.6 + vnoise(uv * 2.7 + 3.1) * 0.3 + vnoise(uv * 7.3) * 0.1;
+    float n = vnoise(uv) * 0.65 + vnoise(uv * 2.7 + 3.1) * 0.35;
     float cloud = smoothstep(1.0 - uSky.y * 0.6, 1.05 - uSky.y * 0.3, n) * smoothstep(0.0, 0.2, rd.y);
     col = mix(col, mix(vec3(1.0), uHorizon, 0.25), cloud * 0.85);
   }
+  // Sun: a small bright disc and a wide glow (powers by squaring: cheap on software rasterisers).
   float sun = max(dot(dir, -uLightDir.xyz), 0.0);
-  col += uLightColor.rgb * (pow(sun, 900.0 / max(uSky.z, 0.05)) * 1.5 + pow(sun, 10.0) * 0.18);
+  float g2 = sun * sun, g8 = g2 * g2;
+  g8 *= g8;
+  float disc = smoothstep(1.0 - 0.0009 * uSky.z, 1.0 - 0.0004 * uSky.z, sun);
+  col += uLightColor.rgb * (disc * 1.5 + g8 * g2 * 0.18);
   fragColor = vec4(col, 1.0);
 }
 )";
