@@ -27,6 +27,7 @@ constexpr float kGearTop[kGears] = {0.24f, 0.42f, 0.6f, 0.8f, 1.0f};
 constexpr float kGearPull[kGears] = {1.0f, 0.8f, 0.64f, 0.52f, 0.44f};
 constexpr float kAeroDrag = 0.35f;            // N per (m/s)^2
 constexpr float kRollingResistance = 0.012f;  // share of the weight
+constexpr float kEngineBraking = 0.04f;       // share of the weight, off the gas
 constexpr float kNitroSpeedBoost = 1.2f;
 
 float moveTowards(float v, float target, float maxDelta) {
@@ -330,7 +331,9 @@ void CarController::drive(float dt, bool held) {
     int powered = 0;
     for (auto& w : wheels) powered += w.powered ? 1 : 0;
     const float mass = chassis.getInvMass() > 0 ? 1.0f / float(chassis.getInvMass()) : 1200.0f;
-    const float rolling = kRollingResistance * mass * kGravity / float(std::max(n, 1));
+    // Off the gas the car slows a little: rolling resistance, plus engine braking while in gear.
+    const float rolling = (kRollingResistance + (r.throttle < 0.05f ? kEngineBraking : 0.0f)) * mass * kGravity /
+                          float(std::max(n, 1));
     const float gentle = enabled() ? 0.0f : brakeForce * 0.2f;  // disabled: roll on and slow down
     for (int i = 0; i < n; ++i) {
         const WheelSpec& w = wheels[size_t(i)];

@@ -35,7 +35,6 @@ void VehicleCamera::lateUpdate() {
     Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
     Vec3 pivot = carPos + Vec3{0, lookHeight, 0};
     Vec3 desired = carPos - back * distance + Vec3{0, height, 0};
-
     // Spring arm: nothing between the car and the camera, checked for the wanted and the smoothed place.
     Scene* scene = car->object().scene();
     auto pullIn = [&](Vec3 p) {
@@ -53,9 +52,13 @@ void VehicleCamera::lateUpdate() {
         if (!raycast(*scene, q, hit)) return p;
         return pivot + arm * (std::max(hit.distance - 0.3f, std::min(1.0f, len)) / len);
     };
-    desired = pullIn(desired);
-    if (snap) pos_ = desired;
-    else pos_ = pullIn(lerp(pos_, desired, 1.0f - std::exp(-followSharpness * dt)));
+    // Smooth the offset from the car, not the world position: no lag at a steady speed, only a short
+    // pull-back as the car speeds up (a sense of speed) and a soft swing round corners.
+    float lagBack = std::min(car->speedKmh() / 3.6f * 0.04f, 2.0f);
+    Vec3 offset = desired - back * lagBack - carPos;
+    if (snap) offset_ = offset;
+    else offset_ = lerp(offset_, offset, 1.0f - std::exp(-followSharpness * dt));
+    pos_ = pullIn(carPos + offset_);
     followed_ = car;
 
     transform().setPosition(pos_);

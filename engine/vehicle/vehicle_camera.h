@@ -32,6 +32,7 @@ public:
 private:
     Ref<CarController> followed_;  // the car the smoothed state belongs to
     Vec3 pos_{};
+    Vec3 offset_{};
     float yaw_ = 0;
     float fov_ = 50.0f;
 };

@@ -1,1 +1,192 @@
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/camera.h"
+#include "engine/vehicle/touch_controls.h"
+#include "engine/vehicle/vehicle_camera.h"
+#include "engine/vehicle/vehicle_settings.h"
+#include "vehicle_fixture.h"
+
+using namespace skytest;
+using sky::Input;
+using sky::SceneObject;
+using sky::Vec3;
+
+TEST(DrivingInput, KeyboardAndGamepadFeedTheDrivingControls) {
+    struct Case {
+        const char* name;
+        std::function<void(Input&)> press;
+        const char* control;
+        float expected;
+    };
+    auto key = [](const char* k) { return [k](Input& in) { in.pressKey(k); }; };
+    auto pad = [](std::function<void(sky::GamepadState&)> f) {
+        return [f](Input& in) {
+            in.mutableGamepad().connected = true;
+            f(in.mutableGamepad());
+        };
+    };
+    const Case cases[] = {
+        {"W", key("W"), "gas", 1},
+        {"Up", key("Up"), "gas", 1},
+        {"S", key("S"), "brake", 1},
+        {"A", key("A"), "left", 1},
+        {"Right", key("Right"), "right", 1},
+        {"Space", key("Space"), "handbrake", 1},
+        {"Left Shift", key("Left Shift"), "nitro", 1},
+        {"stick full left", pad([](auto& p) { p.axes[0] = -1; }), "left", 1},
+        {"stick half right", pad([](auto& p) { p.axes[0] = 0.575f; }), "right", 0.5f},
+        {"stick in the dead zone", pad([](auto& p) { p.axes[0] = 0.1f; }), "right", 0},
+        {"right trigger", pad([](auto& p) { p.axes[5] = 1; }), "gas", 1},
+        {"left trigger", pad([](auto& p) { p.axes[4] = 1; }), "brake", 1},
+        {"A button", pad([](auto& p) { p.buttons[0] = true; }), "handbrake", 1},
+        {"X button", pad([](auto& p) { p.buttons[2] = true; }), "handbrake", 1},
+        {"B button", pad([](auto& p) { p.buttons[1] = true; }), "nitro", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VehicleScene s;
+        c.press(s.engine.input());
+        s.steps(1);
+        EXPECT_NEAR(s.engine.input().control(c.control), c.expected, 1e-3f);
+    }
+}
+
+TEST(DrivingInput, TheStrongestSourceWins) {
+    VehicleScene s;
+    Input& in = s.engine.input();
+    in.mutableGamepad().connected = true;
+    in.mutableGamepad().axes[5] = 0.575f;  // half gas from the pad
+    s.steps(1);
+    EXPECT_NEAR(in.control("gas"), 0.5f, 1e-3f);
+    in.pressKey("W");
+    s.steps(1);
+    EXPECT_EQ(in.control("gas"), 1.0f);
+}
+
+struct TouchRig {
+    VehicleScene s;
+    SceneObject* canvas = s.scene->create("Canvas");
+    sky::TouchControls* touch = canvas->addComponent<sky::TouchControls>();
+    sky::ButtonController* button(const char* name, float ramp = 0) {
+        auto* b = s.scene->create(name, canvas)->addComponent<sky::ButtonController>();
+        b->rampSeconds = ramp;
+        return b;
+    }
+    float control(const char* c) { return s.engine.input().control(c); }
+};
+
+TEST(TouchControls, ButtonsFeedTheirSlotsAndHiddenOnesFeedNothing) {
+    TouchRig t;
+    t.touch->gasButton = t.button("Gas");
+    t.touch->gradualGasButton = t.button("GradualGas", 1.0f);
+    t.touch->brakeButton = t.button("Brake");
+    t.touch->handbrakeButton = t.button("Handbrake");
+    sky::PointerEvent e;
+    t.touch->brakeButton->onPointerDown(e);
+    t.touch->handbrakeButton->onPointerDown(e);
+    t.touch->handbrakeButton->object().setActive(false);  // a hidden layout
+    t.touch->gradualGasButton->onPointerDown(e);
+    t.s.seconds(0.5f);
+    EXPECT_EQ(t.control("brake"), 1.0f);
+    EXPECT_EQ(t.control("handbrake"), 0.0f);
+    EXPECT_NEAR(t.control("gas"), 0.5f, 0.02f);  // gradual gas ramps up
+    t.touch->gasButton->onPointerDown(e);
+    t.s.steps(1);
+    EXPECT_EQ(t.control("gas"), 1.0f);
+    t.touch->brakeButton->onPointerUp(e);
+    t.s.steps(1);
+    EXPECT_EQ(t.control("brake"), 0.0f);
+}
+
+TEST(TouchControls, SteeringWheelFeedsLeftOrRightAndRecentres) {
+    TouchRig t;
+    auto* wheel = t.s.scene->create("Wheel", t.canvas)->addComponent<sky::SteeringWheelController>();
+    t.touch->steeringWheel = wheel;
+    sky::PointerEvent e;
+    e.local = {0, -100};  // grab the top of the wheel
+    wheel->onPointerDown(e);
+    e.local = {100, 0};   // drag it a quarter turn clockwise
+    wheel->onPointerDrag(e);
+    t.s.steps(1);
+    EXPECT_NEAR(t.control("right"), 90.0f / 270.0f, 1e-3f);
+    EXPECT_EQ(t.control("left"), 0.0f);
+    e.local = {-100, 0};  // on round through the top to the left side
+    wheel->onPointerDrag(e);
+    e.local = {0, -100};
+    wheel->onPointerDrag(e);
+    e.local = {-100, 0};
+    wheel->onPointerDrag(e);
+    t.s.steps(1);
+    EXPECT_NEAR(t.control("left"), 90.0f / 270.0f, 1e-3f);
+    wheel->onPointerUp(e);
+    t.s.seconds(0.5f);  // 400 degrees a second back to the centre
+    EXPECT_EQ(t.control("left"), 0.0f);
+    EXPECT_EQ(wheel->angle(), 0.0f);
+}
+
+TEST(TouchControls, AHeldGasButtonDrivesTheCar) {
+    TouchRig t;
+    t.s.road();
+    sky::CarController* car = t.s.car({0, 0.2f, 0});
+    t.touch->gasButton = t.button("Gas");
+    t.s.steps(5);
+    sky::PointerEvent e;
+    t.touch->gasButton->onPointerDown(e);
+    t.s.seconds(2);
+    EXPECT_GT(car->speedKmh(), 25.0f);
+}
+
+TEST(VehicleSettings, IsOneGlobalSetting) {
+    sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::SteeringWheel;
+    EXPECT_EQ(sky::VehicleSettings::get().mobileControlType, sky::MobileControlType::SteeringWheel);
+    sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::TouchButtons;
+}
+
+struct CameraRig {
+    VehicleScene s;
+    sky::CarController* car;
+    sky::VehicleCamera* rig;
+    sky::Camera* cam;
+    CameraRig() {
+        s.road(1000);
+        car = s.car({0, 0.2f, 0});
+        SceneObject* o = s.scene->create("Rig");
+        o->setTag("RigCamera");
+        rig = o->addComponent<sky::VehicleCamera>();
+        cam = s.scene->create("Lens", o)->addComponent<sky::Camera>();
+        rig->setTarget(car);
+    }
+};
+
+TEST(VehicleCamera, FollowsFromBehindAndWidensWithSpeedAndNitro) {
+    CameraRig c;
+    c.s.steps(5);
+    Vec3 car = c.car->transform().position();
+    Vec3 cam = c.rig->transform().position();
+    EXPECT_NEAR(cam.z, car.z - c.rig->distance, 0.3f);
+    EXPECT_NEAR(cam.y, car.y + c.rig->height, 0.3f);
+    EXPECT_GT(c.rig->transform().forward().z, 0.9f);  // looking at the car, down the road
+    EXPECT_NEAR(c.cam->fieldOfView, c.rig->tpsMinimumFOV, 0.5f);
+
+    c.s.engine.input().holdControl("gas", 10);
+    c.s.seconds(10);
+    float fast = c.cam->fieldOfView;
+    EXPECT_GT(fast, c.rig->tpsMinimumFOV + 8);
+    EXPECT_LE(fast, c.rig->tpsMaximumFOV);
+    EXPECT_LT(c.car->transform().position().z - c.rig->transform().position().z, c.rig->distance + 4);  // keeps up
+    c.rig->tpsMinimumFOV = 80;  // the nitro effect's wide view
+    c.s.seconds(2);
+    EXPECT_NEAR(c.cam->fieldOfView, 80, 1.0f);
+}
+
+TEST(VehicleCamera, PullsInRatherThanClipThroughTheTrack) {
+    CameraRig c;
+    c.s.slab({0, 2, -4}, {10, 6, 0.5f});  // a wall just behind the car
+    c.s.steps(5);
+    float behind = c.car->transform().position().z - c.rig->transform().position().z;
+    EXPECT_LT(behind, 3.8f);  // in front of the wall's face at z = -3.75
+    EXPECT_GT(behind, 0.5f);
+}
