@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the game's content files from code: the car, effect and tile templates and the scenes
+menu (build index 0), gameplay (1) and drive-demo (3).
+
+    python3 tools/scenes/build_scenes.py           write every file (unchanged files are left alone)
+    python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes
+
+The level templates and assets/levels/markers.json come from tools/levels/build_levels.py; a level that
+is not built yet gets a placeholder track so the scene still loads (listed on the output).
+"""
+
+import argparse
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import cars  # noqa: E402
+import drive_demo  # noqa: E402
+import effects  # noqa: E402
+import gameplay  # noqa: E402
+import levels_info  # noqa: E402
+import menu  # noqa: E402
+import tiles  # noqa: E402
+from scenelib import ASSETS, _compact, box_collider, comp, mesh, obj, write_json  # noqa: E402
+
+
+def placeholder_level():
+    # A plain straight with coins, a checkpoint and a death plane: stands in for a level not built yet.
+    coins = [obj("Coin%d" % i, [mesh("cylinder", (1.0, 0.15, 1.0), "yellow"),
+                                box_collider((1.4, 1.4, 1.4), trigger=True), comp("Rotator", dir=[0, 1, 0], speed=90)],
+                 pos=(0, 11.0, 20 + 8 * i), rot=(90, 0, 0), tag="coin") for i in range(5)]
+    return obj("PlaceholderLevel", [], comment="Stand-in for a level template that is not built yet.", children=[
+        obj("Road", [mesh("box", (14, 0.6, 150), "asphalt"), box_collider((14, 0.6, 150), friction=0.9)],
+            pos=(0, 9.7, 60)),
+        obj("Coins", [], children=coins),
+        obj("CheckPoint", [box_collider((14, 6, 2), center=(0, 3, 0), trigger=True)], pos=(0, 10, 70),
+            tag="Check Point"),
+        obj("DeathPlane", [box_collider((600, 4, 600), trigger=True)], pos=(0, -5, 60), tag="Death"),
+        obj("AutopilotPath", [comp("WaypointPath", points=[[0, 10.7, 0], [0, 10.7, 60], [0, 10.7, 130]])],
+            tag="AutopilotPath"),
+    ])
+
+
+def outputs():
+    files = {}
+
+    def put(rel, value):
+        files[rel] = value
+
+    effects.write_all(put)
+    cars.write_all(put)
+    tiles.write_all(put)
+    missing = levels_info.missing()
+    if missing:
+        put("templates/tiles/placeholder_level.json", placeholder_level())
+    put("scenes/gameplay.json", gameplay.build(set(missing)))
+    put("scenes/menu.json", menu.build())
+    put("scenes/drive_demo.json", drive_demo.build())
+    return files, missing
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="compare with the files on disk instead of writing")
+    args = ap.parse_args()
+    files, missing = outputs()
+    if missing:
+        print("levels not built yet (placeholder used): %s" % ", ".join("%02d" % i for i in missing))
+    if args.check:
+        bad = []
+        for rel, value in sorted(files.items()):
+            path = os.path.join(ASSETS, rel)
+            want = _compact(value, 2, 0) + "\n"
+            have = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+            if have != want:
+                bad.append(rel)
+        for rel in bad:
+            print("differs: assets/" + rel)
+        return 1 if bad else 0
+    for rel, value in sorted(files.items()):
+        write_json(rel, value)
+    print("wrote %d files" % len(files))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,657 @@
+"""The gameplay scene (build index 1, assets/scenes/gameplay.json): GameManager with every field filled,
+the world around the levels, the cameras, the intro, the celebration view and the whole interface.
+docs/gameplay-scene.md describes the wiring; keep it in step with this file."""
+
+import cars
+import levels_info
+import tiles
+from scenelib import (bind, box_collider, button, comp, copy_of, image, label, look_euler, material, mesh,
+                      obj, panel, part, rect, scene, sound, stretch, text)
+
+GM = "/GameManager:GameManager"
+ADS = "/AdsService:AdsScript"
+
+# Colours of the interface.
+BLUE = "#2a6fe8"
+GREEN = "#2fb24a"
+RED = "#e8322b"
+ORANGE = "#ff8a1f"
+GREY = "#59637a"
+GOLD = "#ffd22e"
+PANEL = (0.07, 0.1, 0.18, 0.93)
+
+CELEBRATION = (-700.0, 90.0, -700.0)   # the level-complete stage, far from every level
+HELI_END = (0.0, 17.0, -4.0)           # where the intro helicopter hovers over the spawn
+
+
+def click(*more):
+    return [bind(GM, "playButtonClickSound")] + list(more)
+
+
+# World ---------------------------------------------------------------------------------------------
+
+def world():
+    islands = []
+    spots = [(-160, -30, 140, 60), (210, -34, 320, 80), (-260, -28, 520, 70), (150, -32, -120, 55),
+             (-90, -36, 760, 90), (300, -30, 900, 65)]
+    for i, (x, y, z, r) in enumerate(spots):
+        islands.append(obj("Island%d" % i, [mesh("cylinder", (r, 14, r), "grass")], pos=(x, y, z), children=[
+            part("Cliff", "cylinder", (r * 0.8, 30, r * 0.8), "sand", pos=(0, -18, 0)),
+            part("Tree0", "capsule", (5, 10, 5), "green", pos=(r * 0.2, 11, -r * 0.1)),
+            part("Tree1", "capsule", (4, 8, 4), "green", pos=(-r * 0.25, 10, r * 0.15)),
+        ]))
+    return [
+        obj("Sun", [comp("Light", color=[1.0, 0.96, 0.88, 1], intensity=1.05, shadows=True, shadowStrength=0.55,
+                         shadowDistance=80)], rot=(52, -35, 0)),
+        obj("Sky", [comp("SkyBox", material=material("sky_day")),
+                    comp("Environment", ambientIntensity=0.55, fog=True, fogFromSky=True, fogStart=140,
+                         fogEnd=650)]),
+        obj("Sea", [mesh("water", (6000, 1, 6000), "water", shadows=False)], pos=(0, -22, 400),
+            comment="The sea far below every track; the death planes of the levels catch a falling car first."),
+        obj("StartObjects", [], children=islands,
+            comment="Islands around the tracks; GameManager.randomMaterialToStart paints them at each run."),
+    ]
+
+
+def markers():
+    poses = levels_info.markers()
+    fin, mov = [], []
+    for i, (f, m) in enumerate(poses):
+        fin.append(obj("Level%02d" % i, [], pos=f["position"], rot=f.get("rotation", [0, 0, 0])))
+        mov.append(obj("Level%02d" % i, [], pos=m["position"], rot=m.get("rotation", [0, 0, 0])))
+    return [
+        obj("CarSpawnPosition", [], pos=(0, 10.6, 0)),
+        obj("LevelSpawnPosition", [], pos=(0, 0, 0)),
+        obj("CheckPointPositionSaver", [], pos=(0, 10.6, 0),
+            comment="Holds the last checkpoint; before the first one it is the spawn."),
+        obj("FinalPointMarkers", [], children=fin, comment="Finish pose per level (assets/levels/markers.json)."),
+        obj("MovableObjectsMarkers", [], children=mov, comment="Movable-objects pose per level."),
+    ]
+
+
+def finish_arch():
+    # The marker pose is the trigger's centre: 3 m above the road at the finish line.
+    post = lambda side, x: part("Post" + side, "box", (0.7, 6.8, 0.7), "metal", pos=(x, 0.4, 0))
+    return obj("FinalPoint", [box_collider((12, 6, 3), trigger=True)], tag="Level Complete",
+               pos=(0, -200, 0), children=[
+                   post("L", -6.4), post("R", 6.4),
+                   part("Beam", "box", (13.5, 1.2, 0.8), "checker", pos=(0, 4.2, 0)),
+                   part("Banner", "box", (9.0, 0.9, 0.12), "red", pos=(0, 3.05, 0.35)),
+                   part("FlagL", "box", (0.05, 1.0, 1.4), "checker", pos=(-6.4, 4.6, -0.8)),
+                   part("FlagR", "box", (0.05, 1.0, 1.4), "checker", pos=(6.4, 4.6, -0.8)),
+               ], comment="The finish: a trigger 12 wide, 6 high, 3 deep around its origin, moved to each level's "
+                          "marker (the trigger's centre, 3 m above the road).")
+
+
+def hammer(name, x, z, phase_to):
+    # A kinematic pendulum swinging across the road: frame posts outside the 10 m road, arm and head
+    # swing from a pivot 7.5 m up, yoyo between +-55 degrees.
+    start = -phase_to
+    return obj(name, [], pos=(0, 0, z), children=[
+        part("PostL", "box", (0.6, 8.4, 0.6), "metal", pos=(-6.0, 4.2, 0), extra=[box_collider((0.6, 8.4, 0.6))]),
+        part("PostR", "box", (0.6, 8.4, 0.6), "metal", pos=(6.0, 4.2, 0), extra=[box_collider((0.6, 8.4, 0.6))]),
+        part("TopBeam", "box", (12.6, 0.6, 0.6), "metal", pos=(0, 8.4, 0)),
+        obj("Pivot", [
+            comp("RigidBody", mass=800, isKinematic=True, useGravity=False),
+            comp("TweenComponent", playOnStart=True, tweens=[
+                {"id": "hammer_swing", "property": "localRotation", "to": [0, 0, phase_to], "duration": 1.7,
+                 "ease": "inOutSine", "loops": -1, "loopType": "yoyo"}]),
+        ], pos=(x, 7.6, 0), rot=(0, 0, start), children=[
+            part("Arm", "box", (0.35, 5.4, 0.35), "wood", pos=(0, -2.7, 0), extra=[box_collider((0.35, 5.4, 0.35))]),
+            part("Head", "box", (2.2, 1.5, 1.5), "red", pos=(0, -5.9, 0), extra=[box_collider((2.2, 1.5, 1.5))]),
+            part("BandL", "box", (0.2, 1.6, 1.6), "white", pos=(-0.8, -5.9, 0)),
+            part("BandR", "box", (0.2, 1.6, 1.6), "white", pos=(0.8, -5.9, 0)),
+        ]),
+    ])
+
+
+def movable_objects():
+    return obj("MovableObjects", [], active=False, children=[
+        hammer("HammerA", 0, -2.5, 55),
+        hammer("HammerB", 0, 2.5, -55),
+    ], comment="Two swinging hammers across a 10 m road, about 8 m long, authored around the local origin; "
+               "GameManager moves the group to each level's marker and activates it.")
+
+
+def helicopter_model(name, comps, children=(), pos=None, rot=None, active=None):
+    return obj(name, comps, pos=pos, rot=rot, active=active, children=[
+        part("Cabin", "sphere", (3.2, 2.6, 4.2), "yellow"),
+        part("Glass", "sphere", (2.4, 1.8, 2.0), "glass", pos=(0, 0.3, 1.3)),
+        part("Boom", "box", (0.5, 0.5, 4.8), "yellow", pos=(0, 0.5, -4.0)),
+        part("Fin", "box", (0.12, 1.4, 0.9), "red", pos=(0, 1.2, -6.2)),
+        part("SkidL", "box", (0.15, 0.15, 3.6), "metal", pos=(-1.1, -1.6, 0)),
+        part("SkidR", "box", (0.15, 0.15, 3.6), "metal", pos=(1.1, -1.6, 0)),
+        part("Mast", "cylinder", (0.25, 0.7, 0.25), "metal", pos=(0, 1.55, 0)),
+        obj("Rotor", [comp("ClipPlayer", wrapMode="loop", playOnStart="spin",
+                           clips=[{"name": "spin", "motion": "rotate", "duration": 0.22, "amplitude": 360,
+                                   "axis": [0, 1, 0]}])], pos=(0, 1.95, 0), children=[
+            part("BladeA", "box", (10.0, 0.08, 0.4), "metal"),
+            part("BladeB", "box", (0.4, 0.08, 10.0), "metal"),
+        ]),
+        obj("TailRotor", [comp("ClipPlayer", wrapMode="loop", playOnStart="spin",
+                               clips=[{"name": "spin", "motion": "rotate", "duration": 0.15, "amplitude": 360,
+                                       "axis": [1, 0, 0]}])], pos=(0.35, 1.0, -6.3), children=[
+            part("Blade", "box", (0.06, 1.8, 0.25), "metal")]),
+    ] + list(children))
+
+
+def intro():
+    # Phase one of the level-1 intro shows this group: a helicopter flies in carrying the chosen car and
+    # hovers over the spawn; its last tween calls GameManager.functionToCallAfterHeliShow.
+    heli_path = "/ObjectsBeforeHeliShow/IntroHelicopter"
+    display = []
+    for i in range(cars.CAR_COUNT):
+        display.append(cars.display_model(i, "DisplayCar%d" % i, active=False, pos=(0, -4.2, 0)))
+    start = (-70.0, 48.0, -90.0)
+    # The flight is on the group and the last hover on a child: playOnStart plays every tween of its
+    # object, so the tween that ends the intro must sit on an object of its own.
+    hover = helicopter_model("Hover", [
+        comp("TweenComponent", tweens=[
+            {"id": "intro_hover", "property": "localPosition", "relative": True, "to": [0, -1.5, 0],
+             "duration": 1.2, "ease": "inOutSine", "onComplete": [bind(GM, "functionToCallAfterHeliShow")]}]),
+    ], children=[obj("CarsInHeliShow", [], children=[
+        obj("Cable", [mesh("box", (0.06, 2.6, 0.06), "metal")], pos=(0, -2.9, 0))] + display)])
+    heli = obj("IntroHelicopter", [
+        comp("TweenComponent", playOnStart=True, tweens=[
+            {"id": "intro_fly", "property": "position", "to": list(HELI_END), "duration": 4.5, "ease": "outCubic",
+             "onComplete": [bind(heli_path + "/Hover:TweenComponent", "playById", "intro_hover")]},
+            {"id": "intro_turn", "property": "localRotation", "to": [0, 0, 0], "duration": 4.0, "ease": "outQuad"},
+        ]),
+        comp("AudioSource", clip=sound("helicopter"), loop=True, playOnAwake=True, volume=0.7),
+    ], children=[hover], pos=start, rot=(0, 38, 0))
+    eye = (16.0, 15.0, 20.0)
+    return obj("ObjectsBeforeHeliShow", [], active=False, children=[
+        obj("IntroCamera", [comp("Camera", fieldOfView=55, nearClip=0.3, farClip=1500, depth=1)],
+            pos=eye, rot=look_euler(eye, (0, 12.0, -6.0))),
+        heli,
+    ], comment="Level-1 intro, phase one (GameManager.heliFunctionAtLevel1Start shows it).")
+
+
+def level1_helicopter():
+    # Shown when the intro ends: the helicopter that brought the car climbs away and then hides itself.
+    me = "/Level1HeliCopter"
+    return helicopter_model("Level1HeliCopter", [
+        comp("TweenComponent", playOnStart=True, tweens=[
+            {"id": "heli_leave", "property": "position", "relative": True, "to": [60, 45, 160], "duration": 7.0,
+             "ease": "inQuad", "onComplete": [bind(GM, "hideEntity", me)]}]),
+        comp("AudioSource", clip=sound("helicopter"), loop=True, playOnAwake=True, volume=0.6),
+    ], pos=HELI_END, active=False)
+
+
+def character(i, x, z, shirt):
+    return obj("Character%d" % i, [comp("Animator", motion="jump", parameter="happy", amplitude=0.7,
+                                        speed=1.4 + 0.15 * i, blendTime=0.2)],
+               pos=(CELEBRATION[0] + x, CELEBRATION[1] + 1.0, CELEBRATION[2] + z), rot=(0, 180 + x * 6, 0),
+               children=[
+                   part("LegL", "box", (0.28, 0.9, 0.3), "blue", pos=(-0.18, 0.45, 0)),
+                   part("LegR", "box", (0.28, 0.9, 0.3), "blue", pos=(0.18, 0.45, 0)),
+                   part("Torso", "capsule", (0.8, 1.2, 0.5), shirt, pos=(0, 1.45, 0)),
+                   part("Head", "sphere", (0.55, 0.6, 0.55), "sand", pos=(0, 2.3, 0)),
+                   part("Cap", "cylinder", (0.6, 0.18, 0.6), shirt, pos=(0, 2.58, 0)),
+                   part("ArmL", "box", (0.2, 0.8, 0.22), shirt, pos=(-0.55, 1.95, 0), rot=(0, 0, -35)),
+                   part("ArmR", "box", (0.2, 0.8, 0.22), shirt, pos=(0.55, 1.95, 0), rot=(0, 0, 35)),
+               ])
+
+
+def celebration():
+    cx, cy, cz = CELEBRATION
+    chars = [character(0, -3.0, 0.5, "red"), character(1, -1.0, -0.4, "yellow"),
+             character(2, 1.0, -0.4, "green"), character(3, 3.0, 0.5, "purple")]
+    fountains = [copy_of("template:effects/confetti_fountain", "Fountain%d" % i, pos=(cx + x, cy + 1.0, cz + z))
+                 for i, (x, z) in enumerate([(-6, -3), (6, -3), (-7, 4), (7, 4)])]
+    eye = (cx, cy + 5.0, cz - 16.0)
+    return obj("LevelCompleteView", [], children=[
+        obj("Platform", [mesh("cylinder", (18, 1.0, 18), "white")], pos=(cx, cy + 0.5, cz), children=[
+            part("Rim", "cylinder", (19, 0.6, 19), "blue", pos=(0, -0.6, 0)),
+            part("Podium", "box", (9, 0.4, 3), "yellow", pos=(0, 0.7, 0.2)),
+            part("Sign", "box", (12, 2.2, 0.3), "checker", pos=(0, 6.5, 6)),
+            part("SignPostL", "box", (0.4, 6.5, 0.4), "metal", pos=(-6, 3.2, 6)),
+            part("SignPostR", "box", (0.4, 6.5, 0.4), "metal", pos=(6, 3.2, 6)),
+        ]),
+        obj("Characters", [], children=chars),
+        obj("Fountains", [], children=fountains),
+        obj("LevelCompleteCube", [mesh("box", (16, 7, 6), "purple")], pos=(cx, cy + 4.5, cz - 1.0),
+            comment="A curtain over the stage, hidden while the celebration shows."),
+        obj("LevelCompleteCamera", [comp("Camera", fieldOfView=50, nearClip=0.3, farClip=800, depth=2)],
+            pos=eye, rot=look_euler(eye, (cx, cy + 2.2, cz)), active=False),
+    ], comment="The level-complete view: characters that jump when happy, confetti, its own camera.")
+
+
+def cameras_and_effects():
+    return [
+        obj("RigCamera", [
+            comp("VehicleCamera", distance=7.8, height=2.8, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6),
+            comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
+            comp("differentCameraFar", fireFar=320),
+        ], tag="RigCamera", pos=(0, 14, -9),
+            comment="Follows the live car; GameManager sets its target at each spawn."),
+        obj("AudioListener", [comp("AudioListener")]),
+        obj("NOSEffect", [
+            comp("NOSCameraEffect", targetDistance=75, currentDistance=50, targetDistanceTop=80,
+                 nosSound="/NOSEffect:AudioSource", nosSoundEffect=sound("nitro")),
+            comp("AudioSource", volume=0.9),
+        ], tag="NOSEffect"),
+        obj("Sounds", [], children=[
+            obj("ButtonClick", [comp("AudioSource", clip=sound("click"), volume=0.8)]),
+            obj("Yay", [comp("AudioSource", clip=sound("yay"), volume=0.9)]),
+            obj("Clapping", [comp("AudioSource", clip=sound("clapping"), volume=0.9)]),
+            obj("CheckPoint", [comp("AudioSource", clip=sound("checkpoint"), volume=0.9)]),
+            obj("Coin", [comp("AudioSource", clip=sound("coin"), volume=0.8)]),
+        ]),
+    ]
+
+
+def props():
+    fake = cars.display_model(0, "FakeCar0", active=False, extra_comps=[
+        comp("TweenComponent", tweens=[
+            {"id": "fake_drive", "property": "position", "relative": True, "to": [0, 0, 30], "duration": 2.5,
+             "ease": "inOutQuad"}])])
+    animated = cars.display_model(0, "AnimatedCar0", active=False, pos=(0, -200, 0), extra_comps=[
+        comp("RigidBody", mass=1200, drag=0.3, isKinematic=True, useGravity=False),
+        comp("TweenComponent", tweens=[
+            {"id": "bus_drive", "property": "position", "relative": True, "to": [0, 0, 40], "duration": 3.0,
+             "ease": "inOutQuad"}]),
+    ])
+    return [
+        obj("FakeCars", [], children=[fake], comment="Shown in the car's place while it is frozen (by fake-car index)."),
+        obj("AnimatedCars", [], children=[animated],
+            comment="Animated car models of the scripted animations (CarToPlay, by fake-car index)."),
+    ]
+
+
+# Interface -----------------------------------------------------------------------------------------
+
+def ctrl(name, icon, anchor, pos, size, color, ramp=None, wheel=False, caption=None):
+    comps = [rect(anchor, pos, size), image(color, size[0] / 2 if wheel else 22, icon=icon, outline=3,
+                                            outline_color=[1, 1, 1, 0.5])]
+    if wheel:
+        comps.append(comp("SteeringWheelController", maximumSteeringAngle=270, resetSpeed=420))
+    else:
+        c = comp("ButtonController")
+        if ramp:
+            c["rampSeconds"] = ramp
+        comps.append(c)
+    kids = []
+    if caption:
+        kids.append(obj("Caption", [rect((0.5, 1), (0, 14), (size[0] + 40, 26)),
+                                    text(caption, 17, "#ffffff", bold=True)]))
+    return obj(name, comps, children=kids)
+
+
+def arrows_layout(name, right_side):
+    # Slot order (GameManager binds by index): gas, brake, right, left, handbrake, gradual gas.
+    steer_anchor = (1, 1) if right_side else (0, 1)
+    pedal_anchor = (0, 1) if right_side else (1, 1)
+    s = -1 if right_side else 1        # steering buttons grow inwards from their edge
+    p = 1 if right_side else -1        # pedals grow inwards from the other edge
+    items = [
+        ctrl("Gas", "arrow-up", pedal_anchor, (p * 110, -150), (140, 170), "#2fb24acc", caption="GAS"),
+        ctrl("Brake", "arrow-down", pedal_anchor, (p * 270, -120), (130, 120), "#e8322bcc", caption="BRAKE"),
+        ctrl("Right", "arrow-right", steer_anchor, (s * 270 if not right_side else s * 110, -110), (130, 130),
+             "#2a6fe8cc"),
+        ctrl("Left", "arrow-left", steer_anchor, (s * 110 if not right_side else s * 270, -110), (130, 130),
+             "#2a6fe8cc"),
+        ctrl("Handbrake", "pause", pedal_anchor, (p * 270, -270), (110, 80), "#59637acc", caption="HANDBRAKE"),
+        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#3cc24a99", ramp=1.2,
+             caption="CRUISE"),
+    ]
+    return obj(name, [stretch()], children=items, active=False), items
+
+
+def steering_layout(name, right_side):
+    # Slot order: gas, brake, steering wheel, handbrake, gradual gas.
+    wheel_anchor = (1, 1) if right_side else (0, 1)
+    pedal_anchor = (0, 1) if right_side else (1, 1)
+    w = -1 if right_side else 1
+    p = 1 if right_side else -1
+    items = [
+        ctrl("Gas", "arrow-up", pedal_anchor, (p * 110, -150), (140, 170), "#2fb24acc", caption="GAS"),
+        ctrl("Brake", "arrow-down", pedal_anchor, (p * 270, -120), (130, 120), "#e8322bcc", caption="BRAKE"),
+        ctrl("SteeringWheel", "steering-wheel", wheel_anchor, (w * 180, -180), (280, 280), "#20263acc", wheel=True),
+        ctrl("Handbrake", "pause", pedal_anchor, (p * 270, -270), (110, 80), "#59637acc", caption="HANDBRAKE"),
+        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#3cc24a99", ramp=1.2,
+             caption="CRUISE"),
+    ]
+    return obj(name, [stretch()], children=items, active=False), items
+
+
+def promo_slot(name, first, count, anchor, pos, size):
+    return obj(name, [rect(anchor, pos, size)], children=[
+        copy_of("template:tiles/promo%d" % ((first + k) % tiles.TILE_COUNT), "Tile%d" % k, active=False)
+        for k in range(count)])
+
+
+def hud():
+    return obj("HUD", [stretch()], children=[
+        obj("TopBar", [rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), size=(0, 64)), image([0, 0, 0, 0.28])]),
+        label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True),
+        label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True,
+              extra=[comp("Timer", timerLabel="/Canvas/HUD/TimerLabel:Text")]),
+        button("PauseButton", None, click(bind(GM, "onPauseButtonClick")), (1, 0), (-52, 36), (64, 64),
+               color=BLUE, icon="pause", radius=32),
+        button("SettingsButton", None, click(bind(GM, "showEntity", "/Canvas/SettingsPanel"),
+                                             bind(GM, "onSettingsButtonClick")),
+               (1, 0), (-130, 36), (64, 64), color=GREY, icon="gear", radius=32),
+        button("ResetButton", None, click(bind(GM, "resetPosition")), (1, 0), (-208, 36), (64, 64),
+               color=ORANGE, icon="restart", radius=32),
+    ])
+
+
+def rig_controls():
+    al, al_items = arrows_layout("ArrowsLeft", False)
+    ar, ar_items = arrows_layout("ArrowsRight", True)
+    sl, sl_items = steering_layout("SteeringLeft", False)
+    sr, sr_items = steering_layout("SteeringRight", True)
+    nitro = ctrl("NitroButton", "nitro", (0.5, 1), (0, -90), (120, 120), "#ff8a1fdd", caption="NITRO")
+    root = obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro])
+    return root, {"arrowsLeft": [i["name"] for i in al_items], "arrowsRight": [i["name"] for i in ar_items],
+                  "steeringLeft": [i["name"] for i in sl_items], "steeringRight": [i["name"] for i in sr_items]}
+
+
+def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off_click, on_icon=None,
+                off_icon=None, on_color=GREEN, off_color=GREY):
+    # Two buttons on one spot; the settings indicators show the one for the stored value.
+    return [
+        button(on_name, on_caption, on_click, (0.5, 0), (130, row_y), (300, 62), color=on_color, icon=on_icon,
+               font=22),
+        button(off_name, off_caption, off_click, (0.5, 0), (130, row_y), (300, 62), color=off_color, icon=off_icon,
+               font=22),
+    ]
+
+
+def settings_panel():
+    refresh = bind(GM, "checkAllSettingsPreferenceAtStart")
+    rows = []
+    for y, caption in ((120, "Sound"), (200, "Music"), (280, "Controls side"), (360, "Drive with")):
+        rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-170, y), (280, 56), font=26,
+                          align="left", bold=True))
+    rows += toggle_pair(120, "SoundOn", "SoundOff", "Sound on", "Sound off",
+                        click(bind(GM, "setSoundPreference", 0), refresh),
+                        click(bind(GM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
+    rows += toggle_pair(200, "MusicOn", "MusicOff", "Music on", "Music off",
+                        click(bind(GM, "setMusicPreference", 1), refresh),
+                        click(bind(GM, "setMusicPreference", 0), refresh), "music", "music")
+    # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
+    rows += toggle_pair(280, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
+                        click(bind(GM, "setSteeringPositionPreference", 1), refresh),
+                        click(bind(GM, "setSteeringPositionPreference", 0), refresh),
+                        "arrow-right", "arrow-left", BLUE, BLUE)
+    # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
+    rows += toggle_pair(360, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
+                        click(bind(GM, "setControlPreference", 1), refresh),
+                        click(bind(GM, "setControlPreference", 0), refresh),
+                        "steering-wheel", "arrow-up", BLUE, BLUE)
+    return panel("SettingsPanel", [
+        label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
+    ] + rows + [
+        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, 425),
+              (640, 40), font=18, color="#c8d2ea"),
+        button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -56), (250, 66),
+               color=ORANGE, icon="steering-wheel", font=24),
+        button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"),
+                                           bind(GM, "hideEntity", "/Canvas/SettingsPanel")),
+               (0.5, 1), (150, -56), (250, 66), color=GREEN, icon="check", font=24),
+    ], PANEL, size=(760, 580))
+
+
+def input_row(name, caption, y, value, content):
+    return [
+        label(name + "Label", caption, (0.5, 0), (-150, y), (300, 56), font=24, align="left", bold=True),
+        obj(name, [rect((0.5, 0), (150, y), (240, 60)), image("#f2f4f7", 12, outline=2),
+                   comp("InputField", text=value, placeholder=value, contentType=content, characterLimit=6,
+                        fontSize=26)]),
+    ]
+
+
+def customize_panel():
+    return panel("CustomizePanel", [
+        label("Title", "Steering", (0.5, 0), (0, 52), (500, 60), font=38, bold=True),
+        label("Hint", "The game stands still while you type. Save applies both values to your car.",
+              (0.5, 0), (0, 112), (620, 50), font=19, color="#c8d2ea"),
+    ] + input_row("MaximumSteerAngle", "Max steer angle", 190, "32", "decimal")
+      + input_row("SteerAngleSensitivity", "Sensitivity", 270, "1", "decimal") + [
+        button("ApplyAngleButton", "Apply angle", click(bind(GM, "changeControls")), (0.5, 1), (-150, -60),
+               (250, 66), color=BLUE, font=24),
+        button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (150, -60), (250, 66),
+               color=GREEN, icon="check", font=24),
+    ], PANEL, size=(700, 440), extra=None)
+
+
+def home_button(name, anchor, pos, size=(230, 70)):
+    # Leaving for the menu: the message for the hub (module 1), then the menu scene (build index 0).
+    return button(name, "Menu", click(bind(GM, "sendMessageToMainScreen", 1)), anchor, pos, size, color=GREY,
+                  icon="home", font=24)
+
+
+def pause_panel():
+    return panel("PausePanel", [
+        label("Title", "Paused", (0.5, 0), (0, 56), (500, 70), font=46, bold=True),
+        button("ResumeButton", "Resume", click(bind(GM, "onResumeButtonClick")), (0.5, 0), (0, 160), (320, 76),
+               color=GREEN, icon="play"),
+        button("RestartButton", "Restart", click(bind(GM, "restartButton", "Pause"), bind(GM, "carOutOfWater")),
+               (0.5, 0), (0, 250), (320, 76), color=ORANGE, icon="restart"),
+        home_button("HomeButton", (0.5, 0), (0, 340), (320, 76)),
+        promo_slot("PromoSlot", 0, 3, (0.5, 1), (0, -70), (520, 96)),
+    ], PANEL, size=(640, 560))
+
+
+def level_complete_panel():
+    reset_view = [bind(GM, "ChangeAnimationToNormal"), bind(GM, "StopFountains"),
+                  bind(GM, "showEntity", "/LevelCompleteView/LevelCompleteCube"),
+                  bind(GM, "hideEntity", "/LevelCompleteView/LevelCompleteCamera"),
+                  bind(GM, "showEntity", "/RigCamera"), bind(GM, "showEntity", "/Canvas/RigControls")]
+    panels_back = [bind(GM, "showEntity", "/Canvas/LevelCompletePanel/InnerPanel"),
+                   bind(GM, "hideEntity", "/Canvas/LevelCompletePanel/DoubleRewardPanel"),
+                   bind(GM, "hideEntity", "/Canvas/RateUsPanel"), bind(GM, "carOutOfWater")]
+    nxt = click(bind(GM, "onNextLevelClick"), *panels_back)
+    restart = click(*reset_view, bind(GM, "restartButton", "Complete"), *panels_back)
+    inner = obj("InnerPanel", [stretch()], children=[
+        label("RewardCaption", "Reward", (0.5, 0), (-120, 150), (240, 50), font=26, color="#c8d2ea"),
+        label("LevelReward", "0", (0.5, 0), (120, 150), (240, 56), font=40, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 215), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 215), (240, 56), font=34, bold=True),
+        button("DoubleRewardButton", "Double it!", click(bind(GM, "doubleCoinsOnRewardedAd")), (0.5, 0),
+               (0, 300), (330, 72), color=ORANGE, icon="coin"),
+        button("NextButton", "Next level", nxt, (0.5, 1), (150, -70), (270, 76), color=GREEN, icon="play"),
+        button("RestartButton", "Replay", restart, (0.5, 1), (-150, -70), (270, 76), color=BLUE, icon="restart"),
+        home_button("HomeButton", (0, 1), (140, -70)),
+    ])
+    double = obj("DoubleRewardPanel", [stretch()], active=False, children=[
+        label("Caption", "Reward doubled!", (0.5, 0), (0, 140), (500, 56), font=34, color=GOLD, bold=True),
+        label("NewLevelReward", "0", (0.5, 0), (0, 200), (300, 60), font=44, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 265), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 265), (240, 56), font=34, bold=True),
+        button("NextButton", "Next level", nxt, (0.5, 1), (150, -70), (270, 76), color=GREEN, icon="play"),
+        button("RestartButton", "Replay", restart, (0.5, 1), (-150, -70), (270, 76), color=BLUE, icon="restart"),
+    ])
+    return panel("LevelCompletePanel", [
+        label("Title", "Level complete!", (0.5, 0), (0, 60), (640, 70), font=48, color=GOLD, bold=True),
+        inner, double,
+        promo_slot("PromoSlot", 1, 3, (1, 0.5), (180, 0), (300, 110)),
+    ], PANEL, size=(820, 540))
+
+
+def level_failed_panel():
+    return panel("LevelFailedPanel", [
+        label("Title", "You fell!", (0.5, 0), (0, 60), (600, 70), font=48, color="#ff7b6b", bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 150), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCoins", "0", (0.5, 0), (120, 150), (240, 56), font=34, bold=True),
+        button("ReviveButton", "Revive at checkpoint", click(bind(GM, "resetPositionAfterVideoAd"),
+                                                             bind(GM, "carOutOfWater")),
+               (0.5, 0), (0, 240), (420, 78), color=GREEN, icon="play"),
+        button("RestartButton", "Restart", click(bind(GM, "restartButton", "Fail"), bind(GM, "carOutOfWater")),
+               (0.5, 0), (-120, 340), (230, 72), color=ORANGE, icon="restart"),
+        home_button("HomeButton", (0.5, 0), (120, 340)),
+        promo_slot("PromoSlot", 2, 3, (0.5, 1), (0, -64), (520, 96)),
+    ], PANEL, size=(660, 560))
+
+
+def rate_us_panel():
+    stars = []
+    for k in range(5):
+        picks = [bind(GM, "resetAllStarsColor")] + [bind(GM, "rateUsAnimation", j) for j in range(1, k + 1)]
+        stars.append(obj("Star%d" % k, [
+            rect((0.5, 0), (-180 + 90 * k, 180), (78, 78)),
+            image("#ffffff", icon="star"),
+            comp("TweenComponent", ignoreTimeScale=True, tweens=[
+                {"id": "star_fill", "property": "imageColor", "toColor": GOLD, "duration": 0.25, "ease": "outQuad",
+                 "delay": 0.06 * k}]),
+            comp("Button", onClick=click(*picks)),
+        ]))
+    return panel("RateUsPanel", [
+        label("Title", "Enjoying Skyway Stunts?", (0.5, 0), (0, 60), (640, 60), font=38, bold=True),
+        label("Line", "Tap the stars and rate us on the store.", (0.5, 0), (0, 115), (600, 40), font=22,
+              color="#c8d2ea"),
+    ] + stars + [
+        button("YesButton", "Rate now", click(bind(GM, "onRateUsYesButtonClick")), (0.5, 0), (140, 290), (250, 70),
+               color=GREEN, icon="star"),
+        button("NoButton", "Later", click(bind(GM, "onRateUsNoButtonClick")), (0.5, 0), (-140, 290), (250, 70),
+               color=GREY, icon="close"),
+        promo_slot("PromoSlot", 3, 2, (0.5, 1), (0, -60), (500, 90)),
+    ], PANEL, size=(700, 520))
+
+
+def canvas():
+    rc, names = rig_controls()
+    checkpoint = obj("CheckPointSavedPanel", [rect((0.5, 0), (0, 120), (420, 64)), image("#2fb24ae6", 30)],
+                     active=False, children=[
+                         obj("Icon", [rect((0, 0.5), (40, 0), (40, 40)), image("#ffffff", icon="check", raycast=False)]),
+                         obj("Label", [stretch(), text("Checkpoint saved", 28, "#ffffff", bold=True)])])
+    loading = panel("AdsLoadingScreen", [
+        label("Label", "Loading...", (0.5, 0.5), (0, 0), (600, 80), font=42, bold=True),
+    ], (0.02, 0.03, 0.06, 0.96), full=True)
+    root = obj("Canvas", [
+        comp("Canvas", referenceResolution=[1280, 720], match=0.5, sortingOrder=0),
+        comp("TouchControls", nitroButton="/Canvas/RigControls/NitroButton:ButtonController"),
+    ], children=[
+        hud(), rc, checkpoint, settings_panel(), customize_panel(), pause_panel(), level_failed_panel(),
+        level_complete_panel(), rate_us_panel(), loading,
+    ], comment="The whole interface; its TouchControls get the driving layout's controls from GameManager.")
+    return root, names
+
+
+def ads_service():
+    # The service of the menu scene moves to the objects kept across loads; this one only matters when the
+    # game starts here (make run, scenarios). A newer service takes over from an older one and the older
+    # one hides its banners, so the two never both show banners.
+    return obj("AdsService", [comp("AdsScript", isTest=True, Req_TopCenterBanner=True,
+                                   Req_BottomLeftLargeBanner=True, Req_RewardedVideo=True,
+                                   MainAppId="ca-app-pub-1111222233334444~5555666600",
+                                   MainBannerId="ca-app-pub-1111222233334444/5555666677",
+                                   MainInterstitialID="ca-app-pub-1111222233334444/5555666688",
+                                   MainRewardedId="ca-app-pub-1111222233334444/5555666699",
+                                   MainReelId="7654321")],
+               comment="Ad placement service (see docs/ads.md).")
+
+
+# GameManager ---------------------------------------------------------------------------------------
+
+def game_manager(layout_names, placeholder_levels):
+    C = "/Canvas"
+    lv = []
+    for i in range(levels_info.LEVEL_COUNT):
+        lv.append("template:tiles/placeholder_level" if i in placeholder_levels else levels_info.template_name(i))
+
+    def items(layout):
+        return ["%s/RigControls/%s/%s" % (C, layout[0].upper() + layout[1:], n) for n in layout_names[layout]]
+
+    def tiles_of(panel_path, count):
+        return ["%s/PromoSlot/Tile%d" % (panel_path, k) for k in range(count)]
+
+    return obj("GameManager", [comp(
+        "GameManager",
+        vehiclesFromGarage=["template:cars/car%d" % i for i in range(cars.CAR_COUNT)],
+        CarToPlay=["/AnimatedCars/AnimatedCar0"],
+        instantiatedLevel=lv,
+        stars=["%s/RateUsPanel/Star%d" % (C, k) for k in range(5)],
+        finalPointPositions=["/FinalPointMarkers/Level%02d" % i for i in range(levels_info.LEVEL_COUNT)],
+        charactersOnLevelCompletePlatform=["/LevelCompleteView/Characters/Character%d" % k for k in range(4)],
+        arrowsLeftItems=items("arrowsLeft"),
+        arrowsRightItems=items("arrowsRight"),
+        steeringLeftItems=items("steeringLeft"),
+        steeringRightItems=items("steeringRight"),
+        carsInHeliShow=["/ObjectsBeforeHeliShow/IntroHelicopter/Hover/CarsInHeliShow/DisplayCar%d" % i
+                        for i in range(cars.CAR_COUNT)],
+        movableObjectsPositions=["/MovableObjectsMarkers/Level%02d" % i for i in range(levels_info.LEVEL_COUNT)],
+        crossPromoAdsOnRateUs=tiles_of(C + "/RateUsPanel", 2),
+        levelCompleteCrossPromoAds=tiles_of(C + "/LevelCompletePanel", 3),
+        levelFailedBannerAds=tiles_of(C + "/LevelFailedPanel", 3),
+        pausePanelBannerAds=tiles_of(C + "/PausePanel", 3),
+        fakeCars=["/FakeCars/FakeCar0"],
+        startObjects=["/StartObjects/Island%d" % i for i in range(6)],
+        confettiFountains=["/LevelCompleteView/Fountains/Fountain%d:ParticleSystem" % i for i in range(4)],
+        levelNames=levels_info.titles(),
+        skyBoxes=[material(m) for m in ("sky_day", "sky_clear", "sky_dawn", "sky_sunset")],
+        allMaterials=[material(m) for m in ("grass", "sand", "green", "wood")],
+        carSpawnPosition="/CarSpawnPosition",
+        levelSpawnPosition="/LevelSpawnPosition",
+        rigCamera="/RigCamera",
+        objectsBeforeHeliShow="/ObjectsBeforeHeliShow",
+        canvas=C,
+        rateUsPanel=C + "/RateUsPanel",
+        adsLoadingScreen=C + "/AdsLoadingScreen",
+        finalPoint="/FinalPoint",
+        levelCompleteCube="/LevelCompleteView/LevelCompleteCube",
+        rigControls=C + "/RigControls",
+        levelCompleteCamera="/LevelCompleteView/LevelCompleteCamera",
+        levelCompletePanel=C + "/LevelCompletePanel",
+        pausePanel=C + "/PausePanel",
+        levelFailedPanel=C + "/LevelFailedPanel",
+        arrowsLeft=C + "/RigControls/ArrowsLeft",
+        arrowsRight=C + "/RigControls/ArrowsRight",
+        steeringLeft=C + "/RigControls/SteeringLeft",
+        steeringRight=C + "/RigControls/SteeringRight",
+        innerPanelOnLevelComplete=C + "/LevelCompletePanel/InnerPanel",
+        doubleRewardPanel=C + "/LevelCompletePanel/DoubleRewardPanel",
+        level1HeliCopter="/Level1HeliCopter",
+        movableObjects="/MovableObjects",
+        customizePanel=C + "/CustomizePanel",
+        soundOn=C + "/SettingsPanel/SoundOn",
+        soundOff=C + "/SettingsPanel/SoundOff",
+        musicOn=C + "/SettingsPanel/MusicOn",
+        musicOff=C + "/SettingsPanel/MusicOff",
+        ControlLeft=C + "/SettingsPanel/ControlLeft",
+        ControlRight=C + "/SettingsPanel/ControlRight",
+        DriveSteering=C + "/SettingsPanel/DriveSteering",
+        DriveArrows=C + "/SettingsPanel/DriveArrows",
+        checkPointPositionSaver="/CheckPointPositionSaver",
+        checkPointSavedPanel=C + "/CheckPointSavedPanel",
+        reviveButton=C + "/HUD/ResetButton",
+        levelNumberText=C + "/HUD/LevelTitle:Text",
+        levelRewardText=C + "/LevelCompletePanel/InnerPanel/LevelReward:Text",
+        totalCashOnLevelComplete=C + "/LevelCompletePanel/InnerPanel/TotalCash:Text",
+        newLevelRewardText=C + "/LevelCompletePanel/DoubleRewardPanel/NewLevelReward:Text",
+        totalCashTextOnDoubleRewardPanel=C + "/LevelCompletePanel/DoubleRewardPanel/TotalCash:Text",
+        levelFailedTotalCoinsText=C + "/LevelFailedPanel/TotalCoins:Text",
+        buttonClickSound="/Sounds/ButtonClick:AudioSource",
+        yaySound="/Sounds/Yay:AudioSource",
+        clappingSound="/Sounds/Clapping:AudioSource",
+        checkPointReachedSound="/Sounds/CheckPoint:AudioSource",
+        coinPickupSound="/Sounds/Coin:AudioSource",
+        myAudioListener="/AudioListener:AudioListener",
+        deleteAllPreferences=False,
+        customPreferences=False,
+        isGameOver=False,
+        carPreferenceFromGarage=0,
+        carNumberToPlayPreference=0,
+        levelToPlayPreference=0,
+        levelToPlayInGame=0,
+        CarToPlayInGame=0,
+        levelReward=0,
+        gamePlayCoins=0,
+        maximumSteerAngle=C + "/CustomizePanel/MaximumSteerAngle:InputField",
+        steerAngleSensitivity=C + "/CustomizePanel/SteerAngleSensitivity:InputField",
+        carClone=None,
+        levelClone=None,
+        storePageAddress="https://play.google.com/store/apps/details?id=com.skywaystunts.game",
+        levelCompleteStarted=False,
+    )], tag="GameController", comment="The level controller; docs/gameplay-scene.md lists what each field points at.")
+
+
+def build(placeholder_levels):
+    cv, names = canvas()
+    objects = [game_manager(names, placeholder_levels), ads_service()] + world() + markers() + [
+        finish_arch(), movable_objects()] + cameras_and_effects() + [intro(), level1_helicopter(), celebration()] \
+        + props() + [cv]
+    return scene("gameplay", "Gameplay scene (build index 1). Generated by tools/scenes/build_scenes.py; "
+                 "edit the generator, not this file.", objects)

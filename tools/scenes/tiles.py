@@ -1,0 +1,40 @@
+"""Promotion tiles (assets/templates/tiles/promoN.json): interface tiles that advertise our other apps.
+Each tile fills its parent (a "PromoSlot" on a panel) and opens its address through
+GameManager.linkOpener, found by tag at click time so the same tile works on any panel."""
+
+from scenelib import bind, comp, image, obj, rect, stretch, text
+
+GM_BY_TAG = "tag:GameController:GameManager"
+
+APPS = [
+    ("Skyway Stunts 2", "Higher. Faster. Crazier.", "#2a6fe8", "https://play.google.com/store/apps/details?id=com.skywaystunts.two"),
+    ("Drift Island", "Slide around a tropical island", "#ff8a1f", "https://play.google.com/store/apps/details?id=com.skywaystunts.driftisland"),
+    ("Monster Ramps", "Big wheels, bigger jumps", "#3cc24a", "https://play.google.com/store/apps/details?id=com.skywaystunts.monsterramps"),
+    ("Bridge Builder Rush", "Build it before the bus arrives", "#8e44d8", "https://play.google.com/store/apps/details?id=com.skywaystunts.bridgerush"),
+]
+
+
+def promo_tile(i):
+    title, line, color, url = APPS[i]
+    root = "Promo%d" % i
+    return obj(root, [
+        stretch(),
+        image(color, 16, outline=3, outline_color=[1, 1, 1, 0.6]),
+        comp("Button", onClick=[bind(GM_BY_TAG, "playButtonClickSound"), bind(GM_BY_TAG, "linkOpener", url)]),
+    ], children=[
+        obj("Badge", [rect((0, 0.5), (46, 0), (64, 64)), image("#ffffff", 14, icon="play", raycast=False)]),
+        obj("Title", [rect(amin=(0, 0), amax=(1, 0.55), pos=(40, 0), size=(-100, 0)),
+                      text(title, 24, "#ffffff", "left", bold=True)]),
+        obj("Line", [rect(amin=(0, 0.5), amax=(1, 1), pos=(40, -4), size=(-100, 0)),
+                     text(line, 17, "#e8eefc", "left")]),
+        obj("Ad", [rect((1, 0), (-22, 14), (36, 20)), image([0, 0, 0, 0.35], 6, raycast=False)],
+            children=[obj("AdText", [stretch(), text("AD", 13, "#ffffff", bold=True, shadow=False)])]),
+    ], comment="Promotion tile for " + title)
+
+
+TILE_COUNT = len(APPS)
+
+
+def write_all(write):
+    for i in range(TILE_COUNT):
+        write("templates/tiles/promo%d.json" % i, promo_tile(i))
