@@ -381,6 +381,9 @@ AdNetworks& install(Engine& engine, AdNetSettings settings) {
     auto m = std::make_unique<AdNetworks>(std::move(settings), engine.config().seed);
     AdNetworks& ref = *m;
     engine.addModule(std::move(m));
+    // A full-screen advert takes the pointers that land on it; the game's buttons underneath stay untouched.
+    AdNetworks* raw = &ref;
+    engine.input().pointerBlocker = [raw](Vec2 p) { return raw->coversPoint(p.x, p.y); };
     return ref;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -62,6 +63,11 @@ public:
     void addWheel(float w) { wheel_ += w; }
     void addText(std::string_view t) { text_ += t; }
     GamepadState& mutableGamepad() { return pad_; }
+
+    // Something drawn over the interface (a full-screen advert) claims the pointers that land on it;
+    // the interface router leaves pointers for which this returns true alone.
+    std::function<bool(Vec2 windowPos)> pointerBlocker;
+    bool pointerBlocked(Vec2 windowPos) const { return pointerBlocker && pointerBlocker(windowPos); }
 
 private:
     std::unordered_set<std::string> down_, held_, up_;

@@ -187,7 +187,7 @@ void UiRouter::scroll(Vec2 screenPos, float amount, const UiLayout& layout) {
 void UiRouter::process(const Input& input, const UiLayout& layout) {
     for (const Pointer& p : input.pointers()) {
         if (p.id == 0) mousePos_ = p.position;
-        if (p.pressed) pointerDown(p.id, p.position, layout);
+        if (p.pressed && !input.pointerBlocked(p.position)) pointerDown(p.id, p.position, layout);
         if (p.held || p.released) pointerMove(p.id, p.position, layout);
         if (p.released) pointerUp(p.id, p.position, layout);
     }
