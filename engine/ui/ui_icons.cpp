@@ -40,6 +40,10 @@ struct Pen {
         for (Vec2 q : pts) v.push_back(scr(q.x, q.y));
         p.list()->AddPolyline(v.data(), int(v.size()), col(), 0, p.px(len(t)));
     }
+    // A simple polygon (concave allowed), grid coordinates in order around it. Filled as triangles
+    // without edge smoothing (smoothed triangles sharing an edge show seams, and overlapping parts
+    // darken a translucent icon), then given one smoothed outline.
+    void shape(const std::vector<Vec2>& pts) const;
     void arc(float x, float y, float r, float a0, float a1, float t) const {  // degrees, clockwise on screen
         ImDrawList* l = p.list();
         l->PathClear();
@@ -48,20 +52,62 @@ struct Pen {
     }
 };
 
-void arrow(const Pen& g, float angleDeg) {
-    // Pointing right, then turned: shaft and head.
-    float a = angleDeg * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
-    auto r = [&](float x, float y) { float dx = x - 50, dy = y - 50; return Vec2{50 + dx * cs - dy * sn, 50 + dx * sn + dy * cs}; };
-    Vec2 s0 = r(18, 50), s1 = r(60, 50);
-    g.line(s0.x, s0.y, s1.x, s1.y, 14);
-    Vec2 h0 = r(84, 50), h1 = r(50, 20), h2 = r(50, 80);
-    g.tri(h0.x, h0.y, h1.x, h1.y, h2.x, h2.y);
+float cross2(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool insideTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    float d1 = cross2(a, b, p), d2 = cross2(b, c, p), d3 = cross2(c, a, p);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
 }
 
-void speaker(const Pen& g) {
-    g.rect(14, 38, 32, 62);
-    g.poly({{30, 38}, {52, 18}, {52, 82}, {30, 62}});
+void Pen::shape(const std::vector<Vec2>& pts) const {
+    if (pts.size() < 3 || c.a <= 0) return;
+    std::vector<ImVec2> scrPts;
+    for (Vec2 q : pts) scrPts.push_back(scr(q.x, q.y));
+    // Ear clipping: fine for the dozen points of an icon.
+    float area = 0;
+    for (size_t i = 0; i < pts.size(); ++i) area += cross2({0, 0}, pts[i], pts[(i + 1) % pts.size()]);
+    std::vector<int> idx(pts.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = int(i);
+    ImDrawList* l = p.list();
+    ImDrawListFlags flags = l->Flags;
+    l->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    unsigned colour = col();
+    int guard = 0;
+    while (idx.size() > 3 && guard++ < 1000) {
+        bool clipped = false;
+        for (size_t i = 0; i < idx.size(); ++i) {
+            int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+            Vec2 a = pts[size_t(ia)], b = pts[size_t(ib)], cc = pts[size_t(ic)];
+            if (cross2(a, b, cc) * area <= 0) continue;  // reflex corner
+            bool empty = true;
+            for (int j : idx)
+                if (j != ia && j != ib && j != ic && insideTriangle(pts[size_t(j)], a, b, cc)) { empty = false; break; }
+            if (!empty) continue;
+            l->AddTriangleFilled(scrPts[size_t(ia)], scrPts[size_t(ib)], scrPts[size_t(ic)], colour);
+            idx.erase(idx.begin() + long(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;
+    }
+    if (idx.size() == 3) l->AddTriangleFilled(scrPts[size_t(idx[0])], scrPts[size_t(idx[1])], scrPts[size_t(idx[2])], colour);
+    l->Flags = flags;
+    l->AddPolyline(scrPts.data(), int(scrPts.size()), colour, ImDrawFlags_Closed, 1.0f);
 }
+
+void arrow(const Pen& g, float angleDeg) {
+    // Pointing right, then turned about the centre.
+    float a = angleDeg * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+    std::vector<Vec2> pts = {{16, 43}, {52, 43}, {52, 18}, {86, 50}, {52, 82}, {52, 57}, {16, 57}};
+    for (Vec2& q : pts) {
+        float dx = q.x - 50, dy = q.y - 50;
+        q = {50 + dx * cs - dy * sn, 50 + dx * sn + dy * cs};
+    }
+    g.shape(pts);
+}
+
+void speaker(const Pen& g) { g.shape({{14, 38}, {30, 38}, {52, 18}, {52, 82}, {30, 62}, {14, 62}}); }
 
 using Drawer = std::function<void(const Pen&)>;
 
@@ -77,7 +123,7 @@ const std::map<std::string, Drawer>& drawers() {
                  auto pt = [&](float along, float side) {
                      return Vec2{50 + cs * along - sn * side, 50 + sn * along + cs * side};
                  };
-                 Vec2 a0 = pt(28, -8), a1 = pt(46, -6), a2 = pt(46, 6), a3 = pt(28, 8);
+                 Vec2 a0 = pt(31, -8), a1 = pt(46, -6), a2 = pt(46, 6), a3 = pt(31, 8);
                  g.poly({a0, a1, a2, a3});
              }
              g.ring(50, 50, 24, 14);
@@ -88,21 +134,13 @@ const std::map<std::string, Drawer>& drawers() {
         {"arrow-up", [](const Pen& g) { arrow(g, 270); }},
         {"star",
          [](const Pen& g) {
-             // Five outer points and five inner ones. The shape is concave, so it is filled as a fan
-             // without edge smoothing (smoothed fans show seams) and then given one smoothed outline.
-             ImVec2 pts[10];
+             std::vector<Vec2> pts;
              for (int i = 0; i < 10; ++i) {
                  float a = (-90.0f + float(i) * 36.0f) * kDeg2Rad;
                  float r = i % 2 == 0 ? 46.0f : 19.0f;
-                 pts[i] = g.scr(50 + std::cos(a) * r, 53 + std::sin(a) * r);
+                 pts.push_back({50 + std::cos(a) * r, 53 + std::sin(a) * r});
              }
-             ImDrawList* l = g.p.list();
-             ImDrawListFlags flags = l->Flags;
-             l->Flags &= ~ImDrawListFlags_AntiAliasedFill;
-             ImVec2 c = g.scr(50, 53);
-             for (int i = 0; i < 10; ++i) l->AddTriangleFilled(c, pts[i], pts[(i + 1) % 10], g.col());
-             l->Flags = flags;
-             l->AddPolyline(pts, 10, g.col(), ImDrawFlags_Closed, 1.0f);
+             g.shape(pts);
          }},
         {"coin",
          [](const Pen& g) {
@@ -122,9 +160,7 @@ const std::map<std::string, Drawer>& drawers() {
          }},
         {"home",
          [](const Pen& g) {
-             g.tri(50, 12, 92, 50, 8, 50);
-             g.rect(20, 48, 80, 88);
-             g.p.fillRect({g.at(42, 62), g.at(58, 88)}, {g.c.r * 0.55f, g.c.g * 0.55f, g.c.b * 0.55f, g.c.a});
+             g.shape({{50, 10}, {92, 50}, {80, 50}, {80, 88}, {58, 88}, {58, 64}, {42, 64}, {42, 88}, {20, 88}, {20, 50}, {8, 50}});
          }},
         {"sound-on",
          [](const Pen& g) {
@@ -150,22 +186,18 @@ const std::map<std::string, Drawer>& drawers() {
          [](const Pen& g) {
              g.ring(50, 50, 40, 10);
              g.circle(50, 54, 11);
-             g.line(12, 46, 40, 52, 10);
-             g.line(88, 46, 60, 52, 10);
-             g.rect(45, 60, 55, 88);
+             g.shape({{15.5f, 45}, {40, 49}, {40, 59}, {15.5f, 55}});
+             g.shape({{84.5f, 45}, {84.5f, 55}, {60, 59}, {60, 49}});
+             g.rect(45, 65, 55, 85.5f);
          }},
         {"nitro",
-         [](const Pen& g) {
-             // A lightning bolt: two convex halves.
-             g.poly({{58, 6}, {24, 56}, {48, 56}, {62, 30}});
-             g.poly({{52, 44}, {76, 44}, {42, 94}, {38, 70}});
-             g.poly({{40, 56}, {56, 44}, {52, 44}, {36, 62}});
-         }},
+         [](const Pen& g) { g.shape({{58, 4}, {72, 4}, {57, 38}, {80, 38}, {38, 96}, {46, 58}, {22, 58}}); }},
         {"check", [](const Pen& g) { g.polyline({{16, 52}, {40, 76}, {86, 26}}, 14); }},
         {"close",
          [](const Pen& g) {
-             g.line(22, 22, 78, 78, 14);
-             g.line(78, 22, 22, 78, 14);
+             const float d = 10;  // arm half-width times the square root of two
+             g.shape({{20, 20 + d}, {20 + d, 20}, {50, 50 - d}, {80 - d, 20}, {80, 20 + d}, {50 + d, 50}, {80, 80 - d},
+                      {80 - d, 80}, {50, 50 + d}, {20 + d, 80}, {20, 80 - d}, {50 - d, 50}});
          }},
     };
     return m;
