@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Drives every level by autopilot, headless, through the real game executable, and prints a table:
+level, finished yes/no, game time to the finish, and what stopped it otherwise.
+
+    run_levels.py [--skyway BUILD/skyway] [--levels 0,3,7] [--mode game|drive] [--jobs 4]
+
+mode game (the default when assets/scenes/gameplay.json exists): the gameplay scene with the stored
+"LevelToPlay", the car it spawns and its finish; a level counts as finished at the log line
+"Level Complete".
+mode drive: a bare scene per level (the level template, a plain car with the trigger handler and stunt
+tweens, a finish trigger at the level's marker) in a temporary assets folder; for testing the tracks
+before the gameplay scene exists. The finish shows as the trigger handler's complaint that no
+GameManager is there to take it.
+
+The time is found by running the scenario in half-second steps, each followed by an expectation that
+the finish line has not been logged yet: the line number of the first that fails gives the time.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+STEP = 0.5
+LIMIT = 90.0
+DEATH = "Car Triggered With Death Plane"
+GAME_FINISH = "Level Complete"
+DRIVE_FINISH = "CarCollisionController: no live GameManager for the finish; the gameplay scene needs one GameManager"
+
+
+def drive_car(stunt_forward):
+    """A plain car for the drive scenes: the standard test car plus the trigger handler and the stunt
+    tweens (held kinematic while the prepared move runs, control given back at its end)."""
+    tweens = []
+    for tid, fwd in stunt_forward.items():
+        tweens.append({"id": tid, "property": "position", "to": [0, 0, fwd], "relative": True, "duration": 1.8,
+                       "ease": "inOutQuad",
+                       "onStart": [{"target": "/Car:RigidBody", "call": "setKinematic", "arg": True}],
+                       "onComplete": [{"target": "/Car:RigidBody", "call": "setKinematic", "arg": False},
+                                      {"target": "/Car:CarCollisionController", "call": "restoreControl"}]})
+    wheels = [{"position": [x, 0.38, z], "front": z > 0, "radius": 0.38} for z in (1.35, -1.35) for x in (-0.8, 0.8)]
+    return {"name": "Car", "tag": "Player", "position": [0, 10.6, 0], "components": [
+        {"class": "RigidBody", "mass": 1200, "angularDrag": 0.1, "continuousCollision": True},
+        {"class": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 0.6, 4.2]},
+        {"class": "CarController", "wheels": wheels},
+        {"class": "CarCollisionController", "rotateSpeed": 200},
+        {"class": "TweenComponent", "tweens": tweens},
+        {"class": "MeshRenderer", "shape": "box", "size": [1.8, 0.7, 4.2], "offset": [0, 0.85, 0],
+         "material": "asset:materials/red"}],
+        "children": [{"name": "Cabin", "position": [0, 1.45, -0.3], "components": [
+            {"class": "MeshRenderer", "shape": "box", "size": [1.5, 0.55, 2.0], "material": "asset:materials/glass"}]}]}
+
+
+def make_drive_assets(levels):
+    sys.path.insert(0, str(REPO / "tools" / "levels"))
+    import build_levels  # noqa: E402
+    tmp = Path(tempfile.mkdtemp(prefix="skyway-drive-"))
+    for entry in (REPO / "assets").iterdir():
+        os.symlink(entry, tmp / entry.name)
+    (tmp / "drive").mkdir()
+    markers = json.loads((REPO / "assets" / "levels" / "markers.json").read_text())["levels"]
+    scenes = []
+    for i in levels:
+        m = markers[i]["finish"]
+        scene = {"name": "drive-%02d" % i, "objects": [
+            {"template": "template:levels/level%02d" % i, "name": "Level %02d" % i},
+            {"name": "Finish", "tag": "Level Complete", "position": m["position"], "rotation": m["rotation"],
+             "components": [{"class": "BoxCollider", "size": [12, 6, 3], "isTrigger": True}]},
+            {"name": "Sun", "rotation": [50, -30, 0], "components": [{"class": "Light"}]},
+            {"name": "Sky", "components": [{"class": "SkyBox", "material": "asset:materials/sky_day"},
+                                           {"class": "Environment"}]},
+            {"name": "Rig", "tag": "RigCamera", "components": [
+                {"class": "VehicleCamera", "target": "/Car:CarController"},
+                {"class": "Camera", "farClip": 1500}]},
+            drive_car({tid: build_levels.STUNT_FORWARD[kind] for kind, tid in build_levels.sp.STUNT_IDS.items()})]}
+        (tmp / "drive" / ("level%02d.json" % i)).write_text(json.dumps(scene))
+        scenes.append({"name": "drive-%02d" % i, "file": "drive/level%02d.json" % i})
+    (tmp / "drive" / "build.json").write_text(json.dumps({"scenes": scenes}))
+    return tmp
+
+
+def probe_scenario(head, finish):
+    lines = head + ["autopilot on"]
+    first = len(lines) + 1
+    steps = int(LIMIT / STEP)
+    for _ in range(steps):
+        lines += ["seconds %g" % STEP, 'expect no-log "%s"' % finish, 'expect no-log "%s"' % DEATH]
+    return lines, first
+
+
+def run_scenario(i, args, extra, lines):
+    with tempfile.TemporaryDirectory() as d:
+        scn = Path(d) / ("level%02d.scenario" % i)
+        scn.write_text("\n".join(lines) + "\n")
+        prefs = Path(d) / "prefs.db"
+        cmd = [args.skyway, "--headless", "--seed", "7", "--prefs", str(prefs)] + extra + ["--scenario", str(scn)]
+        p = subprocess.run(cmd, capture_output=True, text=True, timeout=900)
+    return p
+
+
+def coins_taken(i, args, extra, head, seconds):
+    """Coin value picked up in a run of `seconds` (inactive coin objects in the tree), and the total."""
+    p = run_scenario(i, args, extra, head + ["autopilot on", "seconds %g" % seconds, "dump tree"])
+    value = {"[coin]": 1, "[double coin]": 2, "[tripple coin]": 3}
+    taken = total = 0
+    for line in p.stdout.splitlines():
+        for tag, v in value.items():
+            if tag in line:
+                total += v
+                if "(inactive)" in line:
+                    taken += v
+    return taken, total
+
+
+def screenshots(i, args, extra, head):
+    shots = Path(args.shots)
+    shots.mkdir(parents=True, exist_ok=True)
+    lines = head + ["autopilot on"]
+    for k in range(1, int(LIMIT / args.shot_every) + 1):
+        lines += ["seconds %g" % args.shot_every, "screenshot %s" % (shots / ("level%02d_%03d.png" % (i, k)))]
+    run_scenario(i, args, extra, lines)
+
+
+def run_level(i, args, assets):
+    if args.mode == "game":
+        head = ["pref int LevelToPlay %d" % i, "scene gameplay"]
+        finish = GAME_FINISH
+        extra = []
+    else:
+        head = ["scene drive-%02d" % i]
+        finish = DRIVE_FINISH
+        extra = ["--assets", str(assets), "--build", str(assets / "drive" / "build.json")]
+    if args.shots:
+        screenshots(i, args, extra, head)
+    lines, first = probe_scenario(head, finish)
+    p = run_scenario(i, args, extra, lines)
+    out = p.stdout + p.stderr
+    m = re.search(r"level\d\d\.scenario:(\d+): expected no(?:-log| log line) \"([^\"]*)\"", out)
+    if p.returncode == 1 and m:
+        line = int(m.group(1))
+        k = line - first          # 0-based line within the probe block
+        t = (k // 3 + 1) * STEP
+        if m.group(2) == DEATH:
+            return (i, False, t, "fell onto the death plane at %.1f s" % t, "")
+        taken, total = coins_taken(i, args, extra, head, t + 1)
+        return (i, True, t, "", "%d / %d" % (taken, total))
+    if p.returncode == 0:
+        return (i, False, LIMIT, "not at the finish after %g s" % LIMIT, "")
+    tail = [l for l in out.strip().splitlines() if l][-1:] or ["exit %d" % p.returncode]
+    return (i, False, 0.0, "error: " + tail[0][:160], "")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--skyway", default=str(REPO / "build" / "skyway"))
+    ap.add_argument("--levels", default=",".join(str(i) for i in range(20)))
+    default_mode = "game" if (REPO / "assets" / "scenes" / "gameplay.json").exists() else "drive"
+    ap.add_argument("--mode", choices=("game", "drive"), default=default_mode)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--shots", help="also save screenshots of each run into this folder")
+    ap.add_argument("--shot-every", type=float, default=3.0, help="seconds between screenshots")
+    args = ap.parse_args()
+    levels = [int(x) for x in args.levels.split(",") if x != ""]
+    assets = make_drive_assets(levels) if args.mode == "drive" else None
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        results = sorted(pool.map(lambda i: run_level(i, args, assets), levels))
+    print("| level | finished | time | coins taken (value) | note |")
+    print("|---|---|---|---|---|")
+    for i, ok, t, note, coins in results:
+        print("| %d | %s | %s | %s | %s |" % (i, "yes" if ok else "no", ("%.1f s" % t) if ok else "-", coins or "-",
+                                            note))
+    return 0 if all(r[1] for r in results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
