@@ -41,8 +41,9 @@ bool UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir, std::string&
         std::string path = fontsDir + "/" + face.file;
         std::vector<char> bytes;
         if (!readFile(path, bytes)) {
-            error = "font 'fonts/" + std::string(face.file) + "' not found at " + path +
-                    "; check the assets folder (--assets) holds fonts/";
+            if (!error.empty()) error += "; ";
+            error += "font 'fonts/" + std::string(face.file) + "' not found at " + path +
+                     " (check that the assets folder, --assets, holds fonts/)";
             ok = false;
             continue;
         }

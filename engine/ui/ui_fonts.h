@@ -13,7 +13,7 @@ namespace sky {
 
 class UiFonts {
 public:
-    // Adds the fonts to `atlas` (before it is built). False with `error` naming the file that is missing.
+    // Adds the fonts to `atlas` (before it is built). False with `error` naming every file that is missing.
     bool load(ImFontAtlas& atlas, const std::string& fontsDir, std::string& error);
     ImFont* pick(float sizePx, bool bold) const;
 

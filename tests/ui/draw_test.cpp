@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_drawer.h"
 #include "ui_world.h"
 
 using namespace uitest;
@@ -115,6 +116,18 @@ TEST(UiDrawing, ButtonsCanvasesAndTextLandWhereTheyShould) {
         }
     EXPECT_GT(bright, 300) << "the label's glyphs should be drawn in white";
     EXPECT_FALSE(w.engine.log().contains("ui: the interface cannot be drawn"));
+}
+
+TEST(UiDrawing, AMissingFontIsNamedAndTheBuiltInFontStandsIn) {
+    Offscreen off;
+    if (!off.error.empty()) GTEST_SKIP() << "no offscreen GLES context: " << off.error;
+    UiWorld w(kW, kH);
+    sky::UiDrawer drawer;
+    std::string error;
+    EXPECT_TRUE(drawer.init("/nonexistent/fonts", error)) << error;
+    bool named = false;
+    for (auto& line : w.engine.log().lines()) named |= line.text.find("font 'fonts/DejaVuSans.ttf' not found") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                       rectObject(w, "Shade", top, {0, 0}, {1280, 720})->addComponent<sky::Image>();
                   },
                   0, "covered"},
+        ClickCase{"CoveredByNestedCanvas",
+                  [](UiWorld& w, sky::Button& b) {
+                      // Drawn before the button in tree order, but its own canvas layer sorts above.
+                      sky::SceneObject* nested = w.scene().create("Nested", b.object().parent());
+                      b.object().setParent(b.object().parent(), false);  // the button last in tree order
+                      nested->addComponent<sky::Canvas>()->sortingOrder = 3;
+                      rectObject(w, "Shade", nested, {0, 0}, {1280, 720})->addComponent<sky::Image>();
+                  },
+                  0, "covered"},
         ClickCase{"LowerCanvasDoesNotCover",
                   [](UiWorld& w, sky::Button&) {
                       sky::SceneObject* back = w.scene().create("Back");
