@@ -55,7 +55,8 @@ void UiModule::sceneUnloading(Scene&) { router_.reset(); }
 
 bool UiModule::click(SceneObject& button, std::string& error) {
     relayout();
-    return router_.click(button, layout_, error);
+    const Input& input = engine().input();
+    return router_.click(button, layout_, error, [&input](Vec2 p) { return input.pointerBlocked(p); });
 }
 
 void installUi(Engine& e) {

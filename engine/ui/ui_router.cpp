@@ -221,7 +221,8 @@ void UiRouter::process(const Input& input, const UiLayout& layout) {
     if (!focus_.alive() || !ti->hasFocus()) setFocus(nullptr);
 }
 
-bool UiRouter::click(SceneObject& obj, const UiLayout& layout, std::string& error) {
+bool UiRouter::click(SceneObject& obj, const UiLayout& layout, std::string& error,
+                     const std::function<bool(Vec2)>& blocked) {
     std::string path = obj.path();
     if (!obj.alive() || !obj.activeInHierarchy()) {
         error = "'" + path + "' is hidden (not active in the hierarchy); show it before clicking it";
@@ -243,6 +244,10 @@ bool UiRouter::click(SceneObject& obj, const UiLayout& layout, std::string& erro
         return false;
     }
     Vec2 centre = node->rect.centre() * layer->screenScale;
+    if (blocked && blocked(centre)) {
+        error = "'" + path + "' is covered at its centre by something drawn over the interface (an advert); close it first";
+        return false;
+    }
     UiHit hit = layout.hitTest(centre);
     if (hit.target != &obj) {
         if (hit.object)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,8 +30,10 @@ public:
     void process(const Input& input, const UiLayout& layout);
 
     // Presses and releases at the centre of the button's rect. False with `error` when the object is
-    // hidden, has no Button, is not interactable, or another rect covers its centre.
-    bool click(SceneObject& button, const UiLayout& layout, std::string& error);
+    // hidden, has no Button, is not interactable, or another rect (or what `blocked` reports, such as
+    // a full-screen advert) covers its centre.
+    bool click(SceneObject& button, const UiLayout& layout, std::string& error,
+               const std::function<bool(Vec2 screenPos)>& blocked = {});
 
     // The low-level path every source uses; positions in screen pixels.
     void pointerDown(int64_t id, Vec2 screenPos, const UiLayout& layout);

@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                       rectObject(w, "Shade", nested, {0, 0}, {1280, 720})->addComponent<sky::Image>();
                   },
                   0, "covered"},
+        ClickCase{"CoveredByAFullScreenAdvert",
+                  [](UiWorld& w, sky::Button&) { w.engine.input().pointerBlocker = [](Vec2) { return true; }; },
+                  0, "advert"},
         ClickCase{"LowerCanvasDoesNotCover",
                   [](UiWorld& w, sky::Button&) {
                       sky::SceneObject* back = w.scene().create("Back");
