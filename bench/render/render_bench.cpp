@@ -1,7 +1,7 @@
 // Rendering speed at 1280x720 on the machine's GL (Mesa llvmpipe here): a 500-piece track with scenery,
 // a car, particles and, when the interface module is built, a full in-game interface. Reports frames per
 // second (whole frames, presented) and the renderer's CPU submission time per frame.
-// SKY_BENCH_SCREENSHOT=file.png also writes one frame of the scene.
+// SKY_BENCH_SCREENSHOT=file.png also writes one frame of the scene (SKY_BENCH_OVERLAY=1: with the F3 overlay).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -250,6 +250,7 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["particles"] = w.renderer->stats().particles;
     if (const char* shot = std::getenv("SKY_BENCH_SCREENSHOT")) {
         std::string err;
+        w.renderer->setOverlayVisible(std::getenv("SKY_BENCH_OVERLAY") != nullptr);
         if (!captureFrame(shot, err)) std::fprintf(stderr, "%s\n", err.c_str());
     }
 }

@@ -120,8 +120,9 @@ struct GpuMesh {
 };
 
 struct MaterialUniforms {
-    GLint color = -1, second = -1, tex = -1, surface = -1, pattern = -1;
+    GLint color = -1, second = -1, tex = -1, surface = -1, pattern = -1, boxMap = -1;
     void find(const GlProgram& p) {
+        boxMap = p.uniform("uBoxMap");
         color = p.uniform("uColor");
         second = p.uniform("uSecond");
         tex = p.uniform("uTex");
@@ -319,6 +320,11 @@ struct Renderer::Gpu {
             if (mu && head.material != bound) {
                 mu->apply(*head.material);
                 bound = head.material;
+            }
+            if (mu) {
+                bool box = head.shape == MeshShape::Box || head.shape == MeshShape::Wedge || head.shape == MeshShape::Plane ||
+                           head.shape == MeshShape::Water;
+                glUniform1i(mu->boxMap, box ? 1 : 0);
             }
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
             ++drawCalls;
@@ -765,7 +771,7 @@ void Renderer::drawOverlay() {
                   stats_.culled, stats_.particles);
     lines.emplace_back(buf);
     int W = surface_.drawableWidth(), H = surface_.drawableHeight();
-    float scale = std::max(1.0f, std::floor(float(H) / 400.0f));
+    float scale = std::max(1.0f, std::floor(float(H) / 300.0f));
     gpu_->overlay.draw(lines, W, H, scale);
 }
 

@@ -32,6 +32,7 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height, std::string&
     r->surface().makeCurrent();
     // The whole frame as the player sees it: the scene, then everything drawn after it (the interface).
     for (auto& m : e->modules()) Engine::guarded(m->name(), [&] { m->render(); });
+    r->drawOverlay();  // when F3 has it on
     if (!r->ok()) {
         err = "the renderer could not start: " + r->error();
         return false;

@@ -28,12 +28,22 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec3 iN0;
 layout(location = 8) in vec3 iN1;
 layout(location = 9) in vec3 iN2;
+uniform int uBoxMap;   // 1: box, wedge, plane and water map patterns in object-space metres
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+out float vHeight;     // 0 at the primitive's bottom, 1 at its top (gradients)
 out vec4 vShadow;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec2 uv = aUV;
+  if (uBoxMap == 1) {
+    // Metres along the face, so a checker square stays square however the box is sized.
+    vec3 lp = aPos * vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+    vec3 an = abs(aNormal);
+    uv = an.x > an.y && an.x > an.z ? lp.yz : (an.y >= an.z ? lp.xz : lp.xy);
+  }
+  vHeight = aPos.y + 0.5;
   vec3 n = mat3(iN0, iN1, iN2) * aNormal;
 #ifdef WATER
   // Three travelling waves; the normal comes from their slopes.
@@ -48,7 +58,7 @@ void main() {
 #endif
   vWorld = w.xyz;
   vNormal = n;
-  vUV = aUV;
+  vUV = uv;
   vShadow = uShadowMatrix * vec4(w.xyz + normalize(n) * 0.04, 1.0);
   gl_Position = uViewProj * w;
 }
@@ -61,10 +71,11 @@ uniform vec4 uColor;
 uniform vec4 uSecond;
 uniform vec4 uTex;        // scale xy, offset zw
 uniform vec4 uSurface;    // shininess, emission, unlit, world-space pattern
-uniform int uPattern;     // 0 none, 1 checker, 2 stripes, 3 gradient, 4 noise
+uniform int uPattern;     // 0 none, 1 checker, 2 stripes, 3 gradient (bottom to top), 4 noise
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+in float vHeight;
 in vec4 vShadow;
 out vec4 fragColor;
 
@@ -80,7 +91,7 @@ vec3 albedo() {
   float k = 0.0;
   if (uPattern == 1) { vec2 c = floor(uv); k = mod(c.x + c.y, 2.0); }
   else if (uPattern == 2) { k = step(0.5, fract(uv.x + uv.y)); }  // set one scale to 0 for straight bands
-  else if (uPattern == 3) { k = clamp(uv.y, 0.0, 1.0); }
+  else if (uPattern == 3) { k = clamp(vHeight * uTex.y + uTex.w, 0.0, 1.0); }
   else if (uPattern == 4) { k = vnoise(uv * 6.0) * 0.65 + vnoise(uv * 21.0) * 0.35; }
   return mix(uColor.rgb, uSecond.rgb, k);
 }
