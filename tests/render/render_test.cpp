@@ -12,6 +12,8 @@
 #pragma GCC diagnostic pop
 
 #include "engine/io/assets.h"
+#include "engine/io/registry.h"
+#include "engine/io/scene_file.h"
 
 namespace sky::test {
 namespace {
@@ -134,6 +136,53 @@ TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
     EXPECT_TRUE(sky->isSky);
     EXPECT_FALSE(eng->assets().get<Material>("materials/no_such_material", &err));
     EXPECT_NE(err.find("no_such_material"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// The scene-file forms documented in docs/render.md.
+const char* kSceneObjects = R"([
+  {"name": "Main Camera", "position": [0, 3, -8], "rotation": [12, 0, 0],
+   "components": [{"class": "Camera", "fieldOfView": 55, "farClip": 600, "depth": 0,
+                   "layerCullDistances": {"10": 120}}]},
+  {"name": "Sun", "rotation": [50, -30, 0],
+   "components": [{"class": "Light", "color": "#fff4e0", "intensity": 1.1, "shadowStrength": 0.55}]},
+  {"name": "Sky", "components": [{"class": "SkyBox", "material": "asset:materials/sky_sunset"},
+                                 {"class": "Environment", "fogStart": 80, "fogEnd": 400}]},
+  {"name": "Ramp", "position": [0, 0.5, 10], "layer": 10,
+   "components": [{"class": "MeshRenderer", "shape": "wedge", "size": [6, 1, 4],
+                   "material": "asset:materials/orange"}]}
+])";
+
+TEST_F(RenderTest, SceneFilesSetRenderComponentsByName) {
+    json objects = json::parse(kSceneObjects);
+    std::vector<std::unique_ptr<SceneObject>> built;
+    for (auto& desc : objects) {
+        LoadContext ctx("render_test.json", eng->assets());
+        std::string err;
+        auto obj = buildObject(desc, &scene(), ctx, err);
+        ASSERT_TRUE(obj) << err;
+        built.push_back(std::move(obj));
+    }
+    auto* cam = built[0]->getComponent<Camera>();
+    ASSERT_TRUE(cam);
+    EXPECT_FLOAT_EQ(cam->layerCullDistances[10], 120);
+    EXPECT_FLOAT_EQ(cam->layerCullDistances[0], 0);
+    auto* mr = built[3]->getComponent<MeshRenderer>();
+    ASSERT_TRUE(mr);
+    EXPECT_EQ(mr->shape, MeshShape::Wedge);
+    ASSERT_TRUE(mr->material);
+    EXPECT_TRUE(built[2]->getComponent<SkyBox>()->material->isSky);
+
+    json bad = json::parse(R"({"name": "X", "components": [{"class": "MeshRenderer", "shape": "donut"}]})");
+    LoadContext ctx("bad.json", eng->assets());
+    std::string err;
+    EXPECT_FALSE(buildObject(bad, &scene(), ctx, err));
+    EXPECT_NE(err.find("mesh shape"), std::string::npos) << err;
 }
 
 }  // namespace

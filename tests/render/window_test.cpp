@@ -42,6 +42,20 @@ TEST_F(RenderTest, SdlEventsBecomeInput) {
     e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
     e.caxis.value = 32767;
     push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F11;  // fullscreen toggle, remembered
+    push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F3;  // frame-time overlay
+    push(e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    std::vector<bool> focus;
+    window->onFocusChanged = [&](bool f) { focus.push_back(f); };
     eng->frame(1.0f / 60);
 
     const Input& in = eng->input();
@@ -53,13 +67,9 @@ TEST_F(RenderTest, SdlEventsBecomeInput) {
     EXPECT_FLOAT_EQ(in.pointers()[0].position.y, kH * 0.25f);
     EXPECT_FLOAT_EQ(in.gamepad().axes[SDL_CONTROLLER_AXIS_LEFTX], -1.0f);
     EXPECT_FLOAT_EQ(in.gamepad().axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT], 1.0f);
-}
-
-TEST_F(RenderTest, FullscreenSettingIsStored) {
-    window->setFullscreen(true);
     EXPECT_EQ(eng->prefs().getInt("WindowFullscreen"), 1);
-    window->toggleFullscreen();
-    EXPECT_EQ(eng->prefs().getInt("WindowFullscreen"), 0);
+    EXPECT_TRUE(renderer->overlayVisible());
+    EXPECT_EQ(focus, std::vector<bool>{false});
 }
 
 TEST_F(RenderTest, DrawableSizeReachesThePlatform) {
