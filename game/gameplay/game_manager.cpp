@@ -173,8 +173,8 @@ void GameManager::checkDrivingModePreference() {
     const int side = prefs().getInt(keys::SteeringPosition);
     const int type = prefs().getInt(keys::Control);
     if ((side != 0 && side != 1) || (type != 0 && type != 1)) {
-        sky::logError("GameManager: no driving layout for \"SteeringPosition\" " + std::to_string(side) +
-                      " and \"Control\" " + std::to_string(type) +
+        sky::logError("GameManager: no driving layout for \"" + std::string(keys::SteeringPosition) + "\" " +
+                      std::to_string(side) + " and \"" + std::string(keys::Control) + "\" " + std::to_string(type) +
                       "; both must be 0 or 1 (the settings panel writes them), so no layout is shown");
         return;
     }
