@@ -42,6 +42,11 @@ struct PhysicsWorld::BodyEntry : Entry {
 
 struct PhysicsWorld::StaticEntry : Entry {
     Ref<Collider> collider;
+    // Valid while the entry exists: a collider that goes away reports it, and reports are applied at the
+    // start of every step, before transforms are read.
+    Transform* transform = nullptr;
+    bool hot = false;     // moved lately: checked every step
+    int stillSteps = 0;
     uint64_t key = 0;
     uint64_t objectKey = 0;
     size_t listIndex = 0;
@@ -449,6 +454,7 @@ void PhysicsWorld::removeStatic(uint64_t key) {
     if (it == statics_.end()) return;
     StaticEntry& e = *it->second;
     if (e.inWorld) world_->removeCollisionObject(e.obj.get());
+    if (e.hot) hot_.erase(std::find(hot_.begin(), hot_.end(), &e));
     StaticEntry* last = staticList_.back();
     staticList_[e.listIndex] = last;
     last->listIndex = e.listIndex;
@@ -489,6 +495,7 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
         return;
     }
     e->collider = &c;
+    e->transform = &c.object().transform();
     e->object = &c.object();
     e->objectKey = handleKey(c.object());
     e->trigger = c.isTrigger;
@@ -529,21 +536,36 @@ void PhysicsWorld::syncTransforms() {
             e->body->activate(true);
         }
     }
-    for (StaticEntry* e : staticList_) {
-        Collider* c = e->collider.get();
-        if (!c) continue;
-        Transform& t = c->object().transform();
-        uint64_t s = t.changeStamp();
-        if (s == e->stamp) continue;
-        Vec3 scl = absScale(t);
-        if (!(scl == e->scale)) {
-            buildStatic(*c, e->key);  // a new size: a new shape
-            continue;
+    // Static colliders may be moved by scripts (tweened track parts). Those that moved lately are checked
+    // every step; the rest in turn, a quarter each step, so a still track of hundreds of pieces costs little
+    // and a piece that starts to move is followed within four steps, then every step.
+    auto check = [&](StaticEntry* e) {
+        uint64_t s = e->transform->changeStamp();
+        if (s == e->stamp) {
+            if (e->hot && ++e->stillSteps > kHotSteps) e->hot = false;
+            return;
+        }
+        e->stillSteps = 0;
+        if (!e->hot) {
+            e->hot = true;
+            hot_.push_back(e);
         }
         e->stamp = s;
+        Collider* c = e->collider.get();
+        if (!c) return;
+        Vec3 scl = absScale(*e->transform);
+        if (!(scl == e->scale)) {
+            pendingColliders_.push_back({e->key, e->collider, {}});  // a new size: a new shape next step
+            return;
+        }
         e->obj->setWorldTransform(colliderPose(*c, scl));
         world_->updateSingleAabb(e->obj.get());
-    }
+    };
+    for (size_t i = 0; i < hot_.size(); ++i) check(hot_[i]);
+    hot_.erase(std::remove_if(hot_.begin(), hot_.end(), [](StaticEntry* e) { return !e->hot; }), hot_.end());
+    coldPhase_ = (coldPhase_ + 1) % kColdPeriod;
+    for (size_t i = coldPhase_; i < staticList_.size(); i += kColdPeriod)
+        if (!staticList_[i]->hot) check(staticList_[i]);
 }
 
 void PhysicsWorld::writeBack() {

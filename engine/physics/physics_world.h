@@ -137,6 +137,9 @@ private:
     std::vector<BodyEntry*> bodyList_;
     std::unordered_map<uint64_t, std::unique_ptr<StaticEntry>> statics_;
     std::vector<StaticEntry*> staticList_;
+    std::vector<StaticEntry*> hot_;  // statics that moved lately
+    static constexpr int kColdPeriod = 4, kHotSteps = 200;
+    unsigned coldPhase_ = 0;
     std::vector<std::pair<uint64_t, Ref<RigidBody>>> pendingBodies_;
     std::vector<PendingCollider> pendingColliders_;
     std::vector<Ref<Component>> listeners_;

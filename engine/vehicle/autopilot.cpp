@@ -26,15 +26,25 @@ Vec3 Autopilot::Polyline::at(float s) const {
     return seg > 0 ? lerp(pts[i], pts[i + 1], (s - cum[i]) / seg) : pts[i];
 }
 
-bool Autopilot::buildPolyline(Polyline& line) const {
+const Autopilot::Polyline* Autopilot::polyline() {
     WaypointPath* p = path.get();
-    if (!p || p->points.size() < 2) return false;
-    for (size_t i = 0; i < p->points.size(); ++i) line.pts.push_back(p->pointWorld(i));
-    line.closed = p->closed;
-    if (line.closed) line.pts.push_back(line.pts.front());
-    line.cum.push_back(0);
-    for (size_t i = 1; i < line.pts.size(); ++i) line.cum.push_back(line.cum.back() + distance(line.pts[i - 1], line.pts[i]));
-    return line.length() > 0;
+    if (!p || p->points.size() < 2) return nullptr;
+    uint64_t stamp = p->transform().changeStamp();
+    if (!(linePath_ == Ref<WaypointPath>(p)) || stamp != lineStamp_ || p->closed != lineClosed_ ||
+        p->points != linePoints_) {
+        linePath_ = p;
+        lineStamp_ = stamp;
+        lineClosed_ = p->closed;
+        linePoints_ = p->points;
+        line_ = {};
+        for (size_t i = 0; i < p->points.size(); ++i) line_.pts.push_back(p->pointWorld(i));
+        line_.closed = p->closed;
+        if (line_.closed) line_.pts.push_back(line_.pts.front());
+        line_.cum.push_back(0);
+        for (size_t i = 1; i < line_.pts.size(); ++i)
+            line_.cum.push_back(line_.cum.back() + distance(line_.pts[i - 1], line_.pts[i]));
+    }
+    return line_.length() > 0 ? &line_ : nullptr;
 }
 
 // Distance along the line of the point nearest to p (in the ground plane). Once tracking, only a window
@@ -64,8 +74,9 @@ void Autopilot::onEnable() { tracking_ = false; }
 
 void Autopilot::fixedUpdate() {
     CarController* car = object().getComponent<CarController>();
-    Polyline line;
-    if (!car || !buildPolyline(line)) return;
+    const Polyline* lp = car ? polyline() : nullptr;
+    if (!lp) return;
+    const Polyline& line = *lp;
     Transform& t = transform();
     Vec3 pos = t.position();
 

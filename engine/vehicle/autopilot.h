@@ -4,6 +4,7 @@
 // while its controller is enabled. Used by tests, demos and the scenario runner's `autopilot on`.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -39,8 +40,15 @@ private:
         Vec3 at(float s) const;
         float wrap(float s) const;
     };
-    bool buildPolyline(Polyline& line) const;
+    // The path's polyline, rebuilt only when the path, its points or its object's transform change.
+    const Polyline* polyline();
     float nearest(const Polyline& line, Vec3 p, bool local, float& dist) const;
+
+    Polyline line_;
+    Ref<WaypointPath> linePath_;
+    std::vector<Vec3> linePoints_;
+    uint64_t lineStamp_ = 0;
+    bool lineClosed_ = false;
 
     float s_ = 0;
     float travelled_ = 0;

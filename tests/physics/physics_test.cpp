@@ -167,7 +167,7 @@ TEST(Physics, HeldBodiesMeetTriggersAndStaticCollidersDoNot) {
     p.steps(2);
     zone->transform().setPosition({0, 0, 0});   // moved onto the held body
     wall->transform().setPosition({5, 0, 10});  // a static collider through the trigger's old place
-    p.steps(2);
+    p.steps(5);                                 // still pieces are checked in turn, within four steps
     EXPECT_EQ(seen->count, 1);
     EXPECT_EQ(seen->last.get(), &held->object());
 }
