@@ -295,8 +295,6 @@ class Level:
         total = abs(angle)
         arc = math.radians(total) * radius
         ease = min(0.3, 20.0 / max(arc, 1e-6))  # bank in and out over 20 m (or 30 % of the arc)
-        # Steps of at most 3 degrees, 3 m and 1 degree of bank, so the boxes meet with small seams.
-        n = max(2, int(math.ceil(max(total / 3.0, arc / 3.0, bank / ease if bank else 0))))
         yaw0 = self.yaw
         bank0 = self.bank
 
@@ -306,14 +304,24 @@ class Level:
             b = bank * min(smooth(t / ease), smooth((1 - t) / ease))
             return -sign * b
 
-        step = math.radians(total / n)
-        chord = 2 * radius * math.sin(step / 2)
-        extend = w / 2 * step + 0.05
-        for i in range(1, n + 1):
-            mid_yaw = yaw0 + sign * total * (i - 0.5) / n
+        # Steps of at most 3 degrees and 3 m, and while the bank changes at most 1.2 degrees of bank, so the
+        # boxes meet with small seams.
+        def parts(t0, t1, extra):
+            n = max(1, int(math.ceil(max((t1 - t0) * total / 3.0, (t1 - t0) * arc / 3.0, extra))))
+            return [t0 + (t1 - t0) * k / n for k in range(1, n + 1)]
+        if bank > 0:
+            ts = parts(0, ease, bank * 1.5 / 1.2) + parts(ease, 1 - ease, 0) + parts(1 - ease, 1, bank * 1.5 / 1.2)
+        else:
+            ts = parts(0, 1, abs(bank0) / 1.2)
+        t_prev = 0.0
+        for t in ts:
+            step = math.radians(total * (t - t_prev))
+            chord = 2 * radius * math.sin(step / 2)
+            mid_yaw = yaw0 + sign * total * (t + t_prev) / 2
             delta = mul(forward(mid_yaw, self.pitch), chord / math.cos(math.radians(self.pitch)))
-            self.road_to(add(self.pos, delta), yaw0 + sign * total * i / n, self.pitch, bank_at(i / n), w, r,
-                         piece.get("material", self.material), extend=extend)
+            self.road_to(add(self.pos, delta), yaw0 + sign * total * t, self.pitch, bank_at(t), w, r,
+                         piece.get("material", self.material), extend=w / 2 * step + 0.05)
+            t_prev = t
         self.bank = 0.0
 
     def p_finish(self, piece):
@@ -769,11 +777,21 @@ class Level:
                     t = (next_pillar - seg_start) / max(length(sub(p1, p0)), 1e-6)
                     top = lerp(p0, p1, t)
                     h = top[1] - ROAD_THICKNESS - (-40.0)
+                    if not self.clear_below(top, w, next_pillar):
+                        next_pillar += 30.0
+                        continue
                     pillars.append(sp.obj("Pillar %03d" % (len(pillars) + 1),
                                           (top[0], top[1] - ROAD_THICKNESS - h / 2, top[2]), (0, g["yaw"], 0),
                                           [sp.mesh("box", (min(w * 0.4, 3.0), h, 2.0), sp.PILLAR)]))
                 next_pillar += 30.0
         return track, rails, pillars
+
+    def clear_below(self, top, w, s):
+        """No other part of the track lies under this point: a pillar may stand here."""
+        for smp in self.samples[::3]:
+            if abs(smp.s - s) > 40 and smp.pos[1] < top[1] - 1.5 and hdist(smp.pos, top) < (smp.width + w) / 2 + 3:
+                return False
+        return True
 
     def autopilot_points(self):
         pts = [(SPAWN[0], START_TOP + PATH_HEIGHT, SPAWN[2])]
