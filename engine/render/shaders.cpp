@@ -142,6 +142,10 @@ void main() {
     float rim = 1.0 - max(dot(N, V), 0.0);
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
+    // Soft highlight knee on the brightest channel: white paint in full sun keeps its shading instead
+    // of clipping flat, and colours keep their hue. Unlit colours stay exact.
+    float peak = max(col.r, max(col.g, col.b));
+    if (peak > 0.8) col *= (0.8 + 0.2 * (1.0 - exp(-(peak - 0.8) * 3.0))) / peak;
   }
   col += base * uSurface.y;
   float alpha = uColor.a;
