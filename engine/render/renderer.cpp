@@ -29,7 +29,9 @@ namespace sky {
 namespace {
 
 constexpr int kShapeCount = int(MeshShape::Water) + 1;
-constexpr int kInstanceFloats = 25;  // model matrix (16) + normal matrix (9), column major
+// The model matrix's top three rows (an affine 3x4). Normals are derived from it in the shader: every
+// fetched float costs a software rasteriser's vertex stage, per vertex.
+constexpr int kInstanceFloats = 12;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 // 1024 texels over the default 2 x 40 m is about 8 cm a texel; a software rasteriser pays for every one.
 constexpr int kShadowSize = 1024;
@@ -240,7 +242,7 @@ struct Renderer::Gpu {
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
-            for (GLuint a = 3; a <= 9; ++a) {
+            for (GLuint a = 3; a <= 5; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -313,10 +315,8 @@ struct Renderer::Gpu {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             auto base = uintptr_t(first + i) * kInstanceStride;
-            for (GLuint k = 0; k < 4; ++k)
-                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + k * 16));
             for (GLuint k = 0; k < 3; ++k)
-                glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + 64 + k * 12));
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride, (void*)(base + k * 16));
             if (mu && head.material != bound) {
                 mu->apply(*head.material);
                 bound = head.material;
@@ -385,16 +385,12 @@ struct SceneGather {
         it.shape = mr.shape;
         it.material = mr.material ? mr.material.get() : fallback;
         float* d = it.data;
-        Vec3 cols[4] = {a, b, c, t};
-        for (int i = 0; i < 4; ++i) {
-            d[i * 4 + 0] = cols[i].x; d[i * 4 + 1] = cols[i].y; d[i * 4 + 2] = cols[i].z; d[i * 4 + 3] = i == 3 ? 1.0f : 0.0f;
+        const Vec3 cols[4] = {a, b, c, t};
+        for (int col = 0; col < 4; ++col) {
+            d[0 * 4 + col] = cols[col].x;
+            d[1 * 4 + col] = cols[col].y;
+            d[2 * 4 + col] = cols[col].z;
         }
-        // Normals transform by the inverse transpose: columns (b x c, c x a, a x b) / det.
-        Vec3 n0 = cross(b, c), n1 = cross(c, a), n2 = cross(a, b);
-        float det = dot(a, n0);
-        float inv = std::fabs(det) > 1e-12f ? 1.0f / det : 1.0f;
-        Vec3 ns[3] = {n0 * inv, n1 * inv, n2 * inv};
-        for (int i = 0; i < 3; ++i) { d[16 + i * 3] = ns[i].x; d[17 + i * 3] = ns[i].y; d[18 + i * 3] = ns[i].z; }
         it.center = t;
         it.radius = 0.5f * std::sqrt(a.lengthSq() + b.lengthSq() + c.lengthSq());
         bool water = mr.shape == MeshShape::Water;

@@ -21,13 +21,9 @@ const char* const kMeshVertex = FRAME_BLOCK R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
+layout(location = 3) in vec4 iR0;  // model matrix rows
+layout(location = 4) in vec4 iR1;
+layout(location = 5) in vec4 iR2;
 uniform int uBoxMap;   // 1: box, wedge, plane and water map patterns in object-space metres
 out vec3 vWorld;
 out vec3 vNormal;
@@ -35,16 +31,20 @@ out vec2 vUV;
 out float vHeight;     // 0 at the primitive's bottom, 1 at its top (gradients)
 out vec4 vShadow;
 void main() {
-  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec4 p4 = vec4(aPos, 1.0);
+  vec4 w = vec4(dot(iR0, p4), dot(iR1, p4), dot(iR2, p4), 1.0);
+  vec3 c0 = vec3(iR0.x, iR1.x, iR2.x), c1 = vec3(iR0.y, iR1.y, iR2.y), c2 = vec3(iR0.z, iR1.z, iR2.z);
+  vec3 sc2 = max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-10));
   vec2 uv = aUV;
   if (uBoxMap == 1) {
     // Metres along the face, so a checker square stays square however the box is sized.
-    vec3 lp = aPos * vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+    vec3 lp = aPos * sqrt(sc2);
     vec3 an = abs(aNormal);
     uv = an.x > an.y && an.x > an.z ? lp.yz : (an.y >= an.z ? lp.xz : lp.xy);
   }
   vHeight = aPos.y + 0.5;
-  vec3 n = mat3(iN0, iN1, iN2) * aNormal;
+  // Inverse transpose of rotation x scale: the columns divided by their squared lengths.
+  vec3 n = mat3(c0, c1, c2) * (aNormal / sc2);
 #ifdef WATER
   // Three travelling waves; the normal comes from their slopes.
   float t = uCameraPos.w;
@@ -161,11 +161,13 @@ void main() {
 const char* const kShadowVertex = R"(
 uniform mat4 uLightViewProj;
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-void main() { gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+layout(location = 3) in vec4 iR0;
+layout(location = 4) in vec4 iR1;
+layout(location = 5) in vec4 iR2;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * vec4(dot(iR0, p), dot(iR1, p), dot(iR2, p), 1.0);
+}
 )";
 
 const char* const kShadowFragment = R"(
