@@ -445,30 +445,33 @@ def level_complete_panel():
                    bind(GM, "hideEntity", "/Canvas/RateUsPanel"), bind(GM, "carOutOfWater")]
     nxt = click(bind(GM, "onNextLevelClick"), *panels_back)
     restart = click(*reset_view, bind(GM, "restartButton", "Complete"), *panels_back)
+    bottom = lambda name, caption, on, color, icon, x: button(name, caption, on, (0.5, 1), (x, -62), (220, 72),
+                                                              color=color, icon=icon, font=24)
     inner = obj("InnerPanel", [stretch()], children=[
-        label("RewardCaption", "Reward", (0.5, 0), (-120, 150), (240, 50), font=26, color="#c8d2ea"),
-        label("LevelReward", "0", (0.5, 0), (120, 150), (240, 56), font=40, color=GOLD, bold=True),
-        label("TotalCaption", "Your coins", (0.5, 0), (-120, 215), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 215), (240, 56), font=34, bold=True),
+        label("RewardCaption", "Reward", (0.5, 0), (-120, 140), (240, 50), font=26, color="#c8d2ea"),
+        label("LevelReward", "0", (0.5, 0), (120, 140), (240, 56), font=40, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 200), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 200), (240, 56), font=34, bold=True),
         button("DoubleRewardButton", "Double it!", click(bind(GM, "doubleCoinsOnRewardedAd")), (0.5, 0),
-               (0, 300), (330, 72), color=ORANGE, icon="coin"),
-        button("NextButton", "Next level", nxt, (0.5, 1), (150, -70), (270, 76), color=GREEN, icon="play"),
-        button("RestartButton", "Replay", restart, (0.5, 1), (-150, -70), (270, 76), color=BLUE, icon="restart"),
-        home_button("HomeButton", (0, 1), (140, -70)),
+               (0, 280), (330, 70), color=ORANGE, icon="coin"),
+        bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
+        bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
+        bottom("HomeButton", "Menu", click(bind(GM, "sendMessageToMainScreen", 1)), GREY, "home", -240),
     ])
     double = obj("DoubleRewardPanel", [stretch()], active=False, children=[
-        label("Caption", "Reward doubled!", (0.5, 0), (0, 140), (500, 56), font=34, color=GOLD, bold=True),
-        label("NewLevelReward", "0", (0.5, 0), (0, 200), (300, 60), font=44, color=GOLD, bold=True),
-        label("TotalCaption", "Your coins", (0.5, 0), (-120, 265), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 265), (240, 56), font=34, bold=True),
-        button("NextButton", "Next level", nxt, (0.5, 1), (150, -70), (270, 76), color=GREEN, icon="play"),
-        button("RestartButton", "Replay", restart, (0.5, 1), (-150, -70), (270, 76), color=BLUE, icon="restart"),
+        label("Caption", "Reward doubled!", (0.5, 0), (0, 130), (500, 56), font=34, color=GOLD, bold=True),
+        label("NewLevelReward", "0", (0.5, 0), (0, 190), (300, 60), font=44, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 255), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 255), (240, 56), font=34, bold=True),
+        bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
+        bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
+        bottom("HomeButton", "Menu", click(bind(GM, "sendMessageToMainScreen", 1)), GREY, "home", -240),
     ])
     return panel("LevelCompletePanel", [
         label("Title", "Level complete!", (0.5, 0), (0, 60), (640, 70), font=48, color=GOLD, bold=True),
         inner, double,
-        promo_slot("PromoSlot", 1, 3, (1, 0.5), (180, 0), (300, 110)),
-    ], PANEL, size=(820, 540))
+        promo_slot("PromoSlot", 1, 3, (0.5, 0), (0, 385), (460, 88)),
+    ], PANEL, size=(780, 560))
 
 
 def level_failed_panel():
