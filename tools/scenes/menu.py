@@ -21,6 +21,7 @@ def build():
                                 MainRewardedId="ca-app-pub-1111222233334444/5555666699",
                                 MainReelId="7654321")],
             comment="The ad placement service, kept across scene loads (docs/ads.md)."),
+        obj("AdsControl", [comp("AdOverlayControl")]),
         obj("FlagHolder", [comp("dontDestroyOnLoad")], comment="Cross-scene flags, kept across scene loads."),
         obj("Sun", [comp("Light", intensity=1.05, shadows=True, shadowDistance=30)], rot=(48, -30, 0)),
         obj("Sky", [comp("SkyBox", material=material("sky_sunset")),
