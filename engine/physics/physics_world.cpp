@@ -42,19 +42,25 @@ struct PhysicsWorld::BodyEntry : Entry {
 
 struct PhysicsWorld::StaticEntry : Entry {
     Ref<Collider> collider;
-    // Valid while the entry exists: a collider that goes away reports it, and reports are applied at the
-    // start of every step, before transforms are read.
-    Transform* transform = nullptr;
-    bool hot = false;     // moved lately: checked every step
-    int stillSteps = 0;
+
     uint64_t key = 0;
     uint64_t objectKey = 0;
     size_t listIndex = 0;
     std::unique_ptr<btCollisionObject> obj;
     std::unique_ptr<NativeShape> shape;
-    uint64_t stamp = 0;
     Vec3 scale{1, 1, 1};
     bool inWorld = false;
+};
+
+// What the step reads of every static collider, kept side by side (index = the entry's listIndex) so the
+// per-step check touches one small record and the transform. The transform pointer is valid while the
+// entry exists: a collider that goes away reports it, and reports are applied at the start of every step,
+// before transforms are read.
+struct PhysicsWorld::StaticWatch {
+    const Transform* transform = nullptr;
+    uint64_t stamp = 0;
+    int stillSteps = 0;
+    bool hot = false;  // moved lately: checked every step
 };
 
 int PhysicsWorld::Entry::layer() const {
@@ -454,11 +460,13 @@ void PhysicsWorld::removeStatic(uint64_t key) {
     if (it == statics_.end()) return;
     StaticEntry& e = *it->second;
     if (e.inWorld) world_->removeCollisionObject(e.obj.get());
-    if (e.hot) hot_.erase(std::find(hot_.begin(), hot_.end(), &e));
+    if (watch_[e.listIndex].hot) hot_.erase(std::find(hot_.begin(), hot_.end(), &e));
     StaticEntry* last = staticList_.back();
     staticList_[e.listIndex] = last;
+    watch_[e.listIndex] = watch_.back();
     last->listIndex = e.listIndex;
     staticList_.pop_back();
+    watch_.pop_back();
     statics_.erase(it);
 }
 
@@ -485,6 +493,7 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
         e->obj->setUserPointer(static_cast<Entry*>(e));
         e->listIndex = staticList_.size();
         staticList_.push_back(e);
+        watch_.emplace_back();
         statics_.emplace(key, std::move(fresh));
     }
     Transform& t = c.object().transform();
@@ -495,7 +504,6 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
         return;
     }
     e->collider = &c;
-    e->transform = &c.object().transform();
     e->object = &c.object();
     e->objectKey = handleKey(c.object());
     e->trigger = c.isTrigger;
@@ -512,7 +520,8 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
     if (c.isTrigger) world_->addCollisionObject(e->obj.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
     else world_->addCollisionObject(e->obj.get(), kGroupStatic, kGroupDynamic);
     e->inWorld = true;
-    e->stamp = t.changeStamp();
+    watch_[e->listIndex].transform = &t;
+    watch_[e->listIndex].stamp = t.changeStamp();
 }
 
 // Stepping -------------------------------------------------------------------------------------------
@@ -539,21 +548,23 @@ void PhysicsWorld::syncTransforms() {
     // Static colliders may be moved by scripts (tweened track parts). Those that moved lately are checked
     // every step; the rest in turn, a quarter each step, so a still track of hundreds of pieces costs little
     // and a piece that starts to move is followed within four steps, then every step.
-    auto check = [&](StaticEntry* e) {
-        uint64_t s = e->transform->changeStamp();
-        if (s == e->stamp) {
-            if (e->hot && ++e->stillSteps > kHotSteps) e->hot = false;
+    auto check = [&](size_t i) {
+        StaticWatch& w = watch_[i];
+        uint64_t s = w.transform->changeStamp();
+        if (s == w.stamp) {
+            if (w.hot && ++w.stillSteps > kHotSteps) w.hot = false;
             return;
         }
-        e->stillSteps = 0;
-        if (!e->hot) {
-            e->hot = true;
+        w.stamp = s;
+        w.stillSteps = 0;
+        StaticEntry* e = staticList_[i];
+        if (!w.hot) {
+            w.hot = true;
             hot_.push_back(e);
         }
-        e->stamp = s;
         Collider* c = e->collider.get();
         if (!c) return;
-        Vec3 scl = absScale(*e->transform);
+        Vec3 scl = absScale(*w.transform);
         if (!(scl == e->scale)) {
             pendingColliders_.push_back({e->key, e->collider, {}});  // a new size: a new shape next step
             return;
@@ -561,11 +572,12 @@ void PhysicsWorld::syncTransforms() {
         e->obj->setWorldTransform(colliderPose(*c, scl));
         world_->updateSingleAabb(e->obj.get());
     };
-    for (size_t i = 0; i < hot_.size(); ++i) check(hot_[i]);
-    hot_.erase(std::remove_if(hot_.begin(), hot_.end(), [](StaticEntry* e) { return !e->hot; }), hot_.end());
+    for (size_t k = 0; k < hot_.size(); ++k) check(hot_[k]->listIndex);
+    hot_.erase(std::remove_if(hot_.begin(), hot_.end(), [&](StaticEntry* e) { return !watch_[e->listIndex].hot; }),
+               hot_.end());
     coldPhase_ = (coldPhase_ + 1) % kColdPeriod;
-    for (size_t i = coldPhase_; i < staticList_.size(); i += kColdPeriod)
-        if (!staticList_[i]->hot) check(staticList_[i]);
+    for (size_t i = coldPhase_; i < watch_.size(); i += kColdPeriod)
+        if (!watch_[i].hot) check(i);
 }
 
 void PhysicsWorld::writeBack() {

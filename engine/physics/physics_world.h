@@ -104,6 +104,7 @@ public:
 private:
     struct BodyEntry;
     struct StaticEntry;
+    struct StaticWatch;
     struct PendingCollider {
         uint64_t key;
         Ref<Collider> collider;
@@ -137,7 +138,8 @@ private:
     std::vector<BodyEntry*> bodyList_;
     std::unordered_map<uint64_t, std::unique_ptr<StaticEntry>> statics_;
     std::vector<StaticEntry*> staticList_;
-    std::vector<StaticEntry*> hot_;  // statics that moved lately
+    std::vector<StaticWatch> watch_;  // side by side with staticList_
+    std::vector<StaticEntry*> hot_;   // statics that moved lately
     static constexpr int kColdPeriod = 4, kHotSteps = 200;
     unsigned coldPhase_ = 0;
     std::vector<std::pair<uint64_t, Ref<RigidBody>>> pendingBodies_;
