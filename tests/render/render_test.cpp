@@ -187,3 +187,87 @@ TEST_F(RenderTest, SceneFilesSetRenderComponentsByName) {
 
 }  // namespace
 }  // namespace sky::test
+
+#ifdef SKY_RENDER_PARTICLES
+#include "engine/anim/particle_system.h"
+#endif
+
+namespace sky::test {
+namespace {
+
+TEST_F(RenderTest, ABoxCastsASoftShadowOnTheGround) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    SceneObject* sun = scene().create("Sun");
+    sun->transform().setEulerAngles({60, 0, 0});  // from behind and above: shadows fall towards +z
+    sun->addComponent<Light>()->shadowStrength = 0.8f;
+    addCamera({0, 20, 0}, {90, 0, 0});            // straight down
+    addMesh(MeshShape::Plane, {0, 0, 0}, {40, 1, 40}, colour({0.9f, 0.9f, 0.9f, 1}));
+    addMesh(MeshShape::Box, {-4, 3, 0}, {3, 0.5f, 3}, colour(kRed));  // a floating slab
+    ASSERT_TRUE(grab());
+    auto lum = [&](Rgb c) { return c.r + c.g + c.b; };
+    Camera* cam = nullptr;
+    for (auto& r : scene().roots())
+        if (auto* c = r->getComponent<Camera>()) cam = c;
+    ASSERT_TRUE(cam);
+    auto project = [&](Vec3 p) {
+        Quat q = cam->transform().rotation();
+        Vec3 d = p - cam->transform().position();
+        float x = dot(d, q.right()), y = dot(d, q.up()), z = dot(d, q.forward());
+        float f = 1.0f / std::tan(cam->fieldOfView * kDeg2Rad / 2);
+        float aspect = float(kW) / float(kH);
+        return std::pair<int, int>{int((x / z * f / aspect * 0.5f + 0.5f) * kW), int((0.5f - y / z * f * 0.5f) * kH)};
+    };
+    // The slab (z -1.5..1.5, 3 m up) throws its shadow 1.7 m further along +z: z = 2.6 is shadowed
+    // ground the slab does not hide from above; the same spot at x = +4 is in the sun.
+    auto [sx, sy] = project({-4, 0, 2.6f});
+    auto [lx, ly] = project({4, 0, 2.6f});
+    Rgb shade = at(sx, sy), lit = at(lx, ly);
+    EXPECT_LT(shade.r, shade.b) << "expected ground lit by the blue sky only, got " << shade;
+    EXPECT_LT(lum(shade) + 150, lum(lit)) << "shadow " << shade << " lit " << lit;
+}
+
+TEST_F(RenderTest, LaterCameraDrawsOverTheFirst) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addCamera({0, 0, -10});
+    Camera* overlay = addCamera({100, 0, -10});  // looks at a box far from the first camera's scene
+    overlay->depth = 5;
+    overlay->clearSky = false;
+    overlay->background = {0, 0, 0, 0};
+    addMesh(MeshShape::Box, {100, 0, 0}, {2, 2, 2}, colour(kRed, true));
+    ASSERT_TRUE(grab());
+    EXPECT_TRUE(near(at(kW / 2, kH / 2), rgb(kRed), 10)) << at(kW / 2, kH / 2);  // from the second camera
+    EXPECT_TRUE(near(at(4, 4), rgb(kSky), 12)) << at(4, 4);                       // the first camera's sky
+}
+
+#ifdef SKY_RENDER_PARTICLES
+TEST_F(RenderTest, ParticlesDrawAsCameraFacingQuads) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky({0.05f, 0.05f, 0.1f, 1});
+    skyObj->getComponent<SkyBox>()->awake();
+    addCamera({0, 0, -6});
+    SceneObject* fx = scene().create("Sparks");
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->burst = 40;
+    ps->emissionRate = 0;
+    ps->speed = 0;
+    ps->size = 1.5f;
+    ps->endSize = 1.5f;
+    ps->lifetime = 5;
+    ps->startColor = ps->endColor = {1, 0.9f, 0.2f, 1};
+    fx->addComponent<ParticleRenderer>()->additive = true;
+    ps->play();
+    eng->frame(1.0f / 60);
+    ASSERT_TRUE(grab());
+    EXPECT_GT(renderer->stats().particles, 0);
+    Rgb c = at(kW / 2, kH / 2);
+    EXPECT_GT(c.r, 200) << c;
+    EXPECT_GT(c.g, 150) << c;
+}
+#endif
+
+}  // namespace
+}  // namespace sky::test

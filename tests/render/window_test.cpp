@@ -79,3 +79,19 @@ TEST_F(RenderTest, DrawableSizeReachesThePlatform) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST_F(RenderTest, ResizingChangesTheDrawableAndTheScreen) {
+    window->setSize(200, 100);
+    EXPECT_EQ(window->drawableWidth(), 200);
+    EXPECT_EQ(window->drawableHeight(), 100);
+    EXPECT_EQ(eng->platform().screen().width, 200);
+    ASSERT_TRUE(grab());
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+}
+
+}  // namespace
+}  // namespace sky::test
