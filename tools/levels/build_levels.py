@@ -566,12 +566,18 @@ class Level:
             sp.mesh("water", (wd, 0.2, ln), sp.WATER, shadows=False)], tag=sp.TAG_WATER))
 
     def m_movable(self, piece, s):
+        """Where the gameplay scene's moving parts (two hammers swinging across a 10 m road, posts 6 m either
+        side of the marker) stand in this level. 'offset' moves them sideways off the driving line, onto a
+        wide platform, so the autopilot passes beside them."""
         if self.movable is not None:
             self.fail("a second 'movable' marker: a level has one place for the moving parts")
+        offset = self.num(piece, "offset", 0, -30, 30)
+        need = max(MOVABLE_WIDTH, 2 * (abs(offset) + 6.5)) if offset else MOVABLE_WIDTH
         a = self.road_stretch(s, s + MOVABLE_LENGTH, "the movable-objects marker", self.piece,
-                              min_width=MOVABLE_WIDTH, straight=True)
+                              min_width=need, straight=True)
         mid = self.at(s + MOVABLE_LENGTH / 2)
-        self.movable = {"position": sp.r3(mid.pos), "rotation": sp.r3((0, a.yaw, 0))}
+        right, _ = self.frame_objects(mid)
+        self.movable = {"position": sp.r3(add(mid.pos, mul(right, offset))), "rotation": sp.r3((0, a.yaw, 0))}
         self.features.add("movable hammers")
 
     def m_windmill(self, piece, s):

@@ -85,6 +85,28 @@ def make_drive_assets(levels):
     return tmp
 
 
+def make_fresh_game_assets():
+    """A temporary assets folder whose gameplay scene takes the marker poses of assets/levels/markers.json
+    (what the scene's own generator does when it is run again), for trying marker changes at once."""
+    tmp = Path(tempfile.mkdtemp(prefix="skyway-game-"))
+    for entry in (REPO / "assets").iterdir():
+        if entry.name != "scenes":
+            os.symlink(entry, tmp / entry.name)
+    (tmp / "scenes").mkdir()
+    for entry in (REPO / "assets" / "scenes").iterdir():
+        os.symlink(entry, tmp / "scenes" / entry.name)
+    scene = json.loads((REPO / "assets" / "scenes" / "gameplay.json").read_text())
+    markers = json.loads((REPO / "assets" / "levels" / "markers.json").read_text())["levels"]
+    groups = {o["name"]: o for o in scene["objects"]}
+    for group, key in (("FinalPointMarkers", "finish"), ("MovableObjectsMarkers", "movable")):
+        for child in groups[group]["children"]:
+            m = markers[int(child["name"][-2:])][key]
+            child["position"], child["rotation"] = m["position"], m["rotation"]
+    os.unlink(tmp / "scenes" / "gameplay.json")
+    (tmp / "scenes" / "gameplay.json").write_text(json.dumps(scene))
+    return tmp
+
+
 def probe_scenario(head, finish):
     lines = head + ["autopilot on"]
     first = len(lines) + 1
@@ -131,7 +153,7 @@ def run_level(i, args, assets):
     if args.mode == "game":
         head = ["pref int LevelToPlay %d" % i, "scene gameplay"]
         finish = GAME_FINISH
-        extra = []
+        extra = ["--assets", str(assets)] if assets else []
     else:
         head = ["scene drive-%02d" % i]
         finish = DRIVE_FINISH
@@ -163,11 +185,17 @@ def main():
     default_mode = "game" if (REPO / "assets" / "scenes" / "gameplay.json").exists() else "drive"
     ap.add_argument("--mode", choices=("game", "drive"), default=default_mode)
     ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--fresh-markers", action="store_true",
+                    help="game mode: put the finish and movable objects where markers.json says, even when the "
+                         "gameplay scene was written before the last marker change")
     ap.add_argument("--shots", help="also save screenshots of each run into this folder")
     ap.add_argument("--shot-every", type=float, default=3.0, help="seconds between screenshots")
     args = ap.parse_args()
     levels = [int(x) for x in args.levels.split(",") if x != ""]
-    assets = make_drive_assets(levels) if args.mode == "drive" else None
+    if args.mode == "drive":
+        assets = make_drive_assets(levels)
+    else:
+        assets = make_fresh_game_assets() if args.fresh_markers else None
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         results = sorted(pool.map(lambda i: run_level(i, args, assets), levels))
     print("| level | finished | time | coins taken (value) | note |")
