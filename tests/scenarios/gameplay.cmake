@@ -5,3 +5,9 @@ sky_scenario(gameplay_menus gameplay_menus.scenario)
 sky_scenario(gameplay_next_level gameplay_next_level.scenario)
 sky_scenario(drive_demo drive_demo.scenario)
 sky_scenario(gameplay_from_menu gameplay_from_menu.scenario)
+
+# The committed scenes and templates are what tools/scenes writes (run it after rebuilding the levels).
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_test(NAME scenes.generated COMMAND ${Python3_EXECUTABLE} ${SKY_ROOT}/tools/scenes/build_scenes.py --check)
+endif()
