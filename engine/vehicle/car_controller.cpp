@@ -380,7 +380,10 @@ void CarController::drive(float dt, bool held) {
     } else {
         r.airTime += dt;
     }
-    if (nitroOn_) chassis.applyCentralForce(toBt(fwd * nitroForce));
+    if (nitroOn_) {
+        float vmax = vmaxBase * kNitroSpeedBoost;
+        chassis.applyCentralForce(toBt(fwd * (nitroForce * std::clamp((vmax - vf) / (0.06f * vmax), 0.0f, 1.0f))));
+    }
 
     // In the air: turn level with the ground below (or the world's up), keeping the spin about it, so the
     // car comes down on its wheels.

@@ -88,6 +88,7 @@ TEST(Car, TopSpeedIsBoundedAndNitroGoesBeyondIt) {
     s.engine.input().holdControl("nitro", 3);
     s.seconds(3);
     EXPECT_GT(car->speedKmh(), car->maxSpeed + 5.0f);
+    EXPECT_LT(car->speedKmh(), car->maxSpeed * 1.2f + 3.0f);
 }
 
 class CountingHook : public sky::Component, public sky::NitroHook {
