@@ -169,39 +169,34 @@ void BM_PhysicsModuleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsModuleStep);
 
-// All three, interleaved step by step on the same world so machine noise hits them alike: what the whole
-// engine and the physics module alone add over bare Bullet, in percent (the goal is at most 25).
+// All three on the same world, taking turns in blocks of 100 steps, so machine noise hits them alike and
+// none of them always runs with the caches another left behind: what the whole engine and the physics
+// module alone add over bare Bullet, in percent (the goal is at most 25).
 void BM_EngineOverBullet(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    auto ns = [](Clock::time_point a, Clock::time_point b) {
-        return double(std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count());
-    };
     Track& t = track();
-    double engineNs = 0, physicsNs = 0, bareNs = 0;
+    double spent[3] = {0, 0, 0};
+    long steps[3] = {0, 0, 0};
     int before = t.counter->entries;
-    int turn = 0;
+    long i = 0;
     for (auto _ : state) {
-        // The order rotates, so none of the three always runs with the caches the others left behind.
-        for (int k = 0; k < 3; ++k) {
-            int which = (turn + k) % 3;
-            auto a = Clock::now();
-            if (which == 0) t.engineStep();
-            else if (which == 1) t.moduleStep();
-            else t.bareStep();
-            double spent = ns(a, Clock::now());
-            (which == 0 ? engineNs : which == 1 ? physicsNs : bareNs) += spent;
-        }
-        turn = (turn + 1) % 3;
+        int which = int((i++ / 100) % 3);
+        auto a = Clock::now();
+        if (which == 0) t.engineStep();
+        else if (which == 1) t.moduleStep();
+        else t.bareStep();
+        spent[which] += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - a).count());
+        ++steps[which];
     }
-    double n = double(state.iterations());
-    state.counters["engine_us"] = engineNs / n / 1000;
-    state.counters["physics_us"] = physicsNs / n / 1000;
-    state.counters["bullet_us"] = bareNs / n / 1000;
-    state.counters["engine_over_pct"] = (engineNs / bareNs - 1) * 100;
-    state.counters["physics_over_pct"] = (physicsNs / bareNs - 1) * 100;
+    double engine = spent[0] / double(steps[0]), physics = spent[1] / double(steps[1]), bare = spent[2] / double(steps[2]);
+    state.counters["engine_us"] = engine / 1000;
+    state.counters["physics_us"] = physics / 1000;
+    state.counters["bullet_us"] = bare / 1000;
+    state.counters["engine_over_pct"] = (engine / bare - 1) * 100;
+    state.counters["physics_over_pct"] = (physics / bare - 1) * 100;
     state.counters["trigger_entries"] = double(t.counter->entries - before);
 }
-BENCHMARK(BM_EngineOverBullet)->Iterations(20000);
+BENCHMARK(BM_EngineOverBullet)->Iterations(60000);
 
 }  // namespace
 
