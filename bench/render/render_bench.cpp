@@ -248,6 +248,7 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["draw_calls"] = w.renderer->stats().drawCalls;
     state.counters["meshes_drawn"] = w.renderer->stats().instances;
     state.counters["particles"] = w.renderer->stats().particles;
+    state.counters["vertices"] = double(w.renderer->stats().vertices);
     if (const char* shot = std::getenv("SKY_BENCH_SCREENSHOT")) {
         std::string err;
         w.renderer->setOverlayVisible(std::getenv("SKY_BENCH_OVERLAY") != nullptr);

@@ -5,7 +5,11 @@ namespace sky {
 namespace {
 
 // Software rasterisers shade vertices on the submitting thread: keep round shapes lean.
-constexpr int kSegments = 16;
+struct Detail {
+    int segments;  // around the axis
+    int stacks;    // per hemisphere
+};
+constexpr Detail kHigh{16, 5}, kLow{8, 2};
 
 void quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     // a-b-c-d counter-clockwise seen from the side `n` points to
@@ -54,52 +58,52 @@ MeshData wedge() {
 // A surface of revolution around y from a profile of (radius, y, normal radius, normal y) rings.
 struct Ring { float r, y, nr, ny, v; };
 
-void lathe(MeshData& m, const std::vector<Ring>& rings) {
+void lathe(MeshData& m, const std::vector<Ring>& rings, int segments) {
     auto base = uint16_t(m.vertices.size());
     for (const Ring& ring : rings)
-        for (int s = 0; s <= kSegments; ++s) {
-            float a = 2 * kPi * float(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float a = 2 * kPi * float(s) / segments;
             float c = std::cos(a), sn = std::sin(a);
             m.vertices.push_back({{ring.r * c, ring.y, ring.r * sn}, Vec3{ring.nr * c, ring.ny, ring.nr * sn}.normalized(),
-                                  {float(s) / kSegments, ring.v}});
+                                  {float(s) / segments, ring.v}});
         }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (size_t i = 0; i + 1 < rings.size(); ++i)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             auto a = uint16_t(base + i * row + s), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
             m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
 }
 
-void cap(MeshData& m, float y, float ny) {
+void cap(MeshData& m, float y, float ny, int segments) {
     auto center = uint16_t(m.vertices.size());
     m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
-    for (int s = 0; s <= kSegments; ++s) {
-        float a = 2 * kPi * float(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * float(s) / segments;
         m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, ny, 0},
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
         auto a = uint16_t(center + 1 + s), b = uint16_t(a + 1);
         if (ny > 0) m.indices.insert(m.indices.end(), {center, b, a});
         else m.indices.insert(m.indices.end(), {center, a, b});
     }
 }
 
-MeshData cylinder() {
+MeshData cylinder(Detail d) {
     MeshData m;
-    lathe(m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}});
-    cap(m, 0.5f, 1);
-    cap(m, -0.5f, -1);
+    lathe(m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, d.segments);
+    cap(m, 0.5f, 1, d.segments);
+    cap(m, -0.5f, -1, d.segments);
     return m;
 }
 
 // Sphere-like shapes: hemispheres of horizontal radius 0.5 whose height is `capHeight`, joined by a
 // straight middle part.
-MeshData rounded(float capHeight) {
+MeshData rounded(float capHeight, Detail d) {
     MeshData m;
     std::vector<Ring> rings;
-    const int stacks = 5;
+    const int stacks = d.stacks;
     float mid = 0.5f - capHeight;
     for (int i = 0; i <= stacks; ++i) {  // bottom cap, south pole up to the equator
         float a = -kPi / 2 + (kPi / 2) * float(i) / stacks;
@@ -111,7 +115,7 @@ MeshData rounded(float capHeight) {
         float y = mid + capHeight * std::sin(a);
         rings.push_back({0.5f * std::cos(a), y, std::cos(a) / 0.5f, std::sin(a) / capHeight, y + 0.5f});
     }
-    lathe(m, rings);
+    lathe(m, rings, d.segments);
     return m;
 }
 
@@ -132,13 +136,14 @@ MeshData grid(int cells) {
 
 }  // namespace
 
-MeshData buildPrimitive(MeshShape shape) {
+MeshData buildPrimitive(MeshShape shape, bool lowDetail) {
+    const Detail d = lowDetail ? kLow : kHigh;
     switch (shape) {
         case MeshShape::Box: return box();
         case MeshShape::Wedge: return wedge();
-        case MeshShape::Cylinder: return cylinder();
-        case MeshShape::Sphere: return rounded(0.5f);
-        case MeshShape::Capsule: return rounded(0.25f);  // size (d, 2d, d) gives round ends
+        case MeshShape::Cylinder: return cylinder(d);
+        case MeshShape::Sphere: return rounded(0.5f, d);
+        case MeshShape::Capsule: return rounded(0.25f, d);  // size (d, 2d, d) gives round ends
         case MeshShape::Plane: return grid(1);
         case MeshShape::Water: return grid(32);
     }

@@ -22,6 +22,7 @@ struct MeshData {
     std::vector<uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-MeshData buildPrimitive(MeshShape shape);
+// `lowDetail`: fewer segments for round shapes (far away, and in the shadow map); others are unchanged.
+MeshData buildPrimitive(MeshShape shape, bool lowDetail = false);
 
 }  // namespace sky

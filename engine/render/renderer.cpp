@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -29,6 +30,11 @@ namespace sky {
 namespace {
 
 constexpr int kShapeCount = int(MeshShape::Water) + 1;
+// Meshes by index: the shapes, then their low-detail versions (round shapes far away, shadow casters).
+constexpr int kMeshCount = kShapeCount * 2;
+
+bool isRound(MeshShape s) { return s == MeshShape::Cylinder || s == MeshShape::Sphere || s == MeshShape::Capsule; }
+uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRound(s) ? kShapeCount : 0)); }
 // The model matrix's top three rows (an affine 3x4). Normals are derived from it in the shader: every
 // fetched float costs a software rasteriser's vertex stage, per vertex.
 constexpr int kInstanceFloats = 12;
@@ -160,7 +166,7 @@ struct FrameBuffers {
 };
 
 struct Renderer::Gpu {
-    GpuMesh meshes[kShapeCount];
+    GpuMesh meshes[kMeshCount];
     GlProgram mesh, water, shadow, sky, particle;
     MaterialUniforms meshU, waterU;
     GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
@@ -173,6 +179,7 @@ struct Renderer::Gpu {
     FrameOverlay overlay;
     Material fallbackMaterial, fallbackSky = defaultSky();
     int drawCalls = 0;
+    long vertices = 0;
 
     // Per-frame scratch, kept to avoid reallocations.
     std::vector<DrawItem> items;
@@ -227,8 +234,8 @@ struct Renderer::Gpu {
             r = {bufs[0], bufs[1], bufs[2], bufs[3]};
         }
 
-        for (int s = 0; s < kShapeCount; ++s) {
-            MeshData d = buildPrimitive(MeshShape(s));
+        for (int s = 0; s < kMeshCount; ++s) {
+            MeshData d = buildPrimitive(MeshShape(s % kShapeCount), s >= kShapeCount);
             GpuMesh& g = meshes[s];
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -302,16 +309,17 @@ struct Renderer::Gpu {
         return first;
     }
 
-    // Draws `list`, whose instances start at `first` in `buffer`, as instanced runs of equal shape (and
-    // material, when `mu` is given). Equal keys must be adjacent.
-    void drawRuns(GLuint buffer, size_t first, const std::vector<uint32_t>& list, const MaterialUniforms* mu) {
+    // Draws `list`, whose instances start at `first` in `buffer`, as instanced runs of equal mesh (and
+    // material, when `mu` is given); `mesh[k]` is the mesh of list[k]. Equal keys must be adjacent.
+    void drawRuns(GLuint buffer, size_t first, const std::vector<uint32_t>& list, const std::vector<uint8_t>& mesh,
+                  const MaterialUniforms* mu) {
         size_t i = 0;
         const Material* bound = nullptr;
         while (i < list.size()) {
             const DrawItem& head = items[list[i]];
             size_t j = i + 1;
-            while (j < list.size() && items[list[j]].shape == head.shape && (!mu || items[list[j]].material == head.material)) ++j;
-            const GpuMesh& g = meshes[int(head.shape)];
+            while (j < list.size() && mesh[j] == mesh[i] && (!mu || items[list[j]].material == head.material)) ++j;
+            const GpuMesh& g = meshes[mesh[i]];
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             auto base = uintptr_t(first + i) * kInstanceStride;
@@ -328,6 +336,7 @@ struct Renderer::Gpu {
             }
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
             ++drawCalls;
+            vertices += long(g.count) * long(j - i);
             i = j;
         }
     }
@@ -344,6 +353,24 @@ Renderer::~Renderer() {
 
 void Renderer::beginFrame() {
     if (Engine::current() && engine().input().keyDown("F3")) overlay_ = !overlay_;
+}
+
+void Renderer::sceneActivated(Scene& scene) {
+    // A SkyBox kept across loads woke only once: the new scene without its own sky gets it back.
+    if (SkySettings::skyMaterial()) return;
+    std::function<SkyBox*(SceneObject&)> find = [&](SceneObject& o) -> SkyBox* {
+        if (!o.activeSelf()) return nullptr;
+        if (auto* sb = o.getComponent<SkyBox>(); sb && sb->enabled() && sb->material) return sb;
+        for (auto& ch : o.children())
+            if (auto* sb = find(*ch)) return sb;
+        return nullptr;
+    };
+    for (Scene* s : {&scene, &engine().scenes().persistent()})
+        for (auto& r : s->roots())
+            if (SkyBox* sb = find(*r)) {
+                SkySettings::skyMaterial() = sb->material;
+                return;
+            }
 }
 
 void Renderer::sceneUnloading(Scene& scene) {
@@ -446,6 +473,7 @@ void Renderer::render() {
     if (!gpu_) return;
     Gpu& g = *gpu_;
     g.drawCalls = 0;
+    g.vertices = 0;
     RenderStats st;
 
     // Gather the scene: the active scene and the objects kept across loads.
@@ -495,6 +523,7 @@ void Renderer::render() {
     // Shadow map, fitted around the first camera's view.
     Mat4 shadowMatrix, lightViewProj;
     std::vector<uint32_t> shadowList;
+    std::vector<uint8_t> shadowMesh;
     bool shadowPass = shadows && !sg.cameras.empty() && shadowStrength > 0;
     if (shadowPass) {
         Camera* main = sg.cameras.front();
@@ -521,6 +550,8 @@ void Renderer::render() {
             shadowList.push_back(i);
         }
         std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return g.items[a].shape < g.items[b].shape; });
+        // Soft shadows hide facets: round casters use their low-detail meshes.
+        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(g.items[i].shape, true));
         fb.lightDir[3] = shadowStrength;
     }
     std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
@@ -535,6 +566,7 @@ void Renderer::render() {
         Camera* cam;
         Mat4 vp;
         std::vector<uint32_t> opaque, blended;
+        std::vector<uint8_t> opaqueMesh, blendedMesh;
         size_t opaqueFirst = 0, blendedFirst = 0;
         std::vector<ParticleSpan> particles;
     };
@@ -578,15 +610,21 @@ void Renderer::render() {
         st.instances += int(pass.opaque.size() + pass.blended.size());
         // Opaque: grouped by (shape, material) for instancing, near to far inside a group so hidden
         // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
+        // Round shapes that cover only a few pixels use their low-detail meshes.
+        std::vector<uint8_t> lod(g.items.size());
+        for (uint32_t i : pass.opaque) lod[i] = meshIndex(g.items[i].shape, g.items[i].radius < dist[i] * 0.04f);
+        for (uint32_t i : pass.blended) lod[i] = meshIndex(g.items[i].shape, g.items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
             const DrawItem &x = g.items[a], &y = g.items[b];
             bool hx = x.radius > 150, hy = y.radius > 150;
             if (hx != hy) return hy;
-            if (x.shape != y.shape) return x.shape < y.shape;
+            if (lod[a] != lod[b]) return lod[a] < lod[b];
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
             return dist[a] < dist[b];
         });
         std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
+        for (uint32_t i : pass.opaque) pass.opaqueMesh.push_back(lod[i]);
+        for (uint32_t i : pass.blended) pass.blendedMesh.push_back(lod[i]);
         pass.opaqueFirst = g.append(g.mainData, pass.opaque);
         pass.blendedFirst = g.append(g.mainData, pass.blended);
 
@@ -630,7 +668,7 @@ void Renderer::render() {
         glPolygonOffset(2.0f, 4.0f);
         g.shadow.use();
         glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lightViewProj.m);
-        g.drawRuns(buf.shadowInstances, 0, shadowList, nullptr);
+        g.drawRuns(buf.shadowInstances, 0, shadowList, shadowMesh, nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -669,7 +707,7 @@ void Renderer::render() {
         glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
         glDisable(GL_BLEND);
         g.mesh.use();
-        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, &g.meshU);
+        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
 
         // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
         if (cam->clearSky) {
@@ -697,11 +735,13 @@ void Renderer::render() {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
             std::vector<uint32_t> one(1);
+            std::vector<uint8_t> oneMesh(1);
             for (size_t k = 0; k < pass.blended.size(); ++k) {
                 one[0] = pass.blended[k];
+                oneMesh[0] = pass.blendedMesh[k];
                 bool water = g.items[one[0]].shape == MeshShape::Water;
                 (water ? g.water : g.mesh).use();
-                g.drawRuns(buf.instances, pass.blendedFirst + k, one, water ? &g.waterU : &g.meshU);
+                g.drawRuns(buf.instances, pass.blendedFirst + k, one, oneMesh, water ? &g.waterU : &g.meshU);
             }
             glDepthMask(GL_TRUE);
         }
@@ -737,6 +777,7 @@ void Renderer::render() {
     glViewport(0, 0, W, H);
 
     st.drawCalls = g.drawCalls;
+    st.vertices = g.vertices;
     st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     st.submitCpuMs = threadCpuMs() - cpu0;
     stats_ = st;
@@ -763,8 +804,8 @@ void Renderer::drawOverlay() {
     lines.emplace_back(buf);
     std::snprintf(buf, sizeof buf, "render  %6.2f ms  (scene %.2f ms, %.2f ms cpu)", pt.render, stats_.submitMs, stats_.submitCpuMs);
     lines.emplace_back(buf);
-    std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d", stats_.drawCalls, stats_.instances,
-                  stats_.culled, stats_.particles);
+    std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d  vertices %ld", stats_.drawCalls,
+                  stats_.instances, stats_.culled, stats_.particles, stats_.vertices);
     lines.emplace_back(buf);
     int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     float scale = std::max(1.0f, std::floor(float(H) / 300.0f));

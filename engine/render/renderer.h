@@ -18,6 +18,7 @@ struct RenderStats {
     int instances = 0;      // meshes drawn (all cameras, shadow pass excluded)
     int culled = 0;         // meshes skipped by frustum or layer distance
     int particles = 0;
+    long vertices = 0;      // mesh vertices submitted (index count x instances), shadow pass included
     double submitMs = 0;    // wall time of the renderer's render() hook (includes waits for the GPU)
     double submitCpuMs = 0; // CPU time the submitting thread spent in it (llvmpipe shades vertices there)
 };
@@ -30,7 +31,8 @@ public:
     const char* name() const override { return "render"; }
     void beginFrame() override;  // F3 toggles the frame-time overlay
     void render() override;
-    void sceneUnloading(Scene& scene) override;
+    void sceneActivated(Scene& scene) override;  // re-applies a SkyBox kept across loads
+    void sceneUnloading(Scene& scene) override;  // the scene's sky goes with it
 
     RenderSurface& surface() { return surface_; }
     const RenderStats& stats() const { return stats_; }
