@@ -13,6 +13,8 @@ Layout of every car template (the game's scripts rely on these indices and names
     9 NitroFlame      flame particles + NOSInitial
 """
 
+import math
+
 from scenelib import bind, box_collider, comp, copy_of, obj, part, sound
 
 # Each style: paint and trim materials, body proportions (metres), wheels and handling.
@@ -183,7 +185,6 @@ def _seq(root, base_id, segments, first_extra):
 
 
 def stunt_tweens(root):
-    import math
     tweens = []
     # A long jump: 40 m with an 8 m high arc and a full turn about the car's own vertical axis.
     tweens += _seq(root, "stunt_jump", [((0, 8, 20), 1.2, "outQuad"), ((0, -8, 20), 1.2, "inQuad")],
