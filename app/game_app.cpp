@@ -84,6 +84,7 @@ int runGame(const AppOptions& o) {
     }
     engine->log().setEcho(o.verbose || (o.scenario.empty() && !o.headless));
 
+    registerCoreComponents();
     registerDemoComponents();
     registerModuleComponents();
 

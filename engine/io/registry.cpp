@@ -127,6 +127,8 @@ SceneObject* resolveObjectArg(const Arg& a, std::string& error) {
 
 }  // namespace sky
 
+#include "engine/core/scene_switcher.h"
+
 namespace sky {
-void registerCoreComponents() {}
+void registerCoreComponents() { Registry::get().add<SceneSwitcher>("SceneSwitcher"); }
 }  // namespace sky

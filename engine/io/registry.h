@@ -209,7 +209,7 @@ private:
     std::unordered_map<std::type_index, ClassInfo*> byType_;
 };
 
-// Registers the engine's own core component classes (Transform-free helpers used by the demo scene).
+// Registers the engine's own core component classes (SceneSwitcher).
 void registerCoreComponents();
 
 }  // namespace sky

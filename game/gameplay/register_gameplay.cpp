@@ -11,7 +11,9 @@
 #include "game/gameplay/nos_camera_effect.h"
 #include "game/gameplay/object_destroyer.h"
 #include "game/gameplay/parallax.h"
+#include "game/gameplay/music_player.h"
 #include "game/gameplay/rotator.h"
+#include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
 #include "game/state/cross_scene_flags.h"
 
@@ -33,6 +35,8 @@ void registerGameplayComponents() {
     r.add<Parallax>("Parallax");
     r.add<Timer>("Timer");
     r.add<DT_02>("DT_02");
+    r.add<RunCoinsLabel>("RunCoinsLabel");
+    r.add<MusicPlayer>("MusicPlayer");
 }
 
 }  // namespace game

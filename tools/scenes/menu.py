@@ -3,11 +3,10 @@ turntable and a Play button. The real menu (hub, level selection, garage, loadin
 It carries the objects that live across scene loads: the ad placement service and the flag holder."""
 
 import cars
-from scenelib import button, comp, label, look_euler, material, mesh, obj, part, scene
+from scenelib import bind, button, comp, label, look_euler, material, mesh, obj, part, scene
 
-# No operation of the game or the engine loads a scene from a binding yet, so the Play button has no
-# binding (docs/gameplay-scene.md, "Leaving the scene"); `--scene gameplay` starts a level meanwhile.
-PLAY = []
+# Play loads the gameplay scene (build index 1) through the scene switcher.
+PLAY = [bind("/SceneSwitcher:SceneSwitcher", "loadScene", 1)]
 
 
 def build():
@@ -22,6 +21,8 @@ def build():
                                 MainReelId="7654321")],
             comment="The ad placement service, kept across scene loads (docs/ads.md)."),
         obj("AdsControl", [comp("AdOverlayControl")]),
+        obj("SceneSwitcher", [comp("SceneSwitcher")]),
+        obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35), comp("MusicPlayer")]),
         obj("FlagHolder", [comp("dontDestroyOnLoad")], comment="Cross-scene flags, kept across scene loads."),
         obj("Sun", [comp("Light", intensity=1.05, shadows=True, shadowDistance=30)], rot=(48, -30, 0)),
         obj("Sky", [comp("SkyBox", material=material("sky_sunset")),
