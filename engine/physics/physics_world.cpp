@@ -686,8 +686,8 @@ void PhysicsWorld::step(float dt) {
     deliverTriggers();
 }
 
-bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit) {
-    flush();
+bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit, bool flushFirst) {
+    if (flushFirst) flush();
     float len = q.direction.length();
     if (len < 1e-6f || !(q.maxDistance > 0)) return false;
     Vec3 dir = q.direction / len;

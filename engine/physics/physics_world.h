@@ -77,7 +77,9 @@ public:
     void step(float dt);
     // Applies reported changes now (raycasts and listeners call it; cheap when nothing changed).
     void flush();
-    bool raycast(const RayQuery& q, RaycastHit& hit);
+    // `flushFirst` false: as the world stands, for callers in the middle of a step (a car's own step must
+    // not have bodies rebuilt under it).
+    bool raycast(const RayQuery& q, RaycastHit& hit, bool flushFirst = true);
 
     // Reports from components ---------------------------------------------------------------------
     void bodyChanged(RigidBody& rb);

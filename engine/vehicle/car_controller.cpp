@@ -395,7 +395,7 @@ void CarController::drive(float dt, bool held) {
         q.maxDistance = 40.0f;
         q.ignore = &object();
         RaycastHit hit;
-        if (r.world->raycast(q, hit) && hit.normal.y > 0.5f) target = hit.normal;
+        if (r.world->raycast(q, hit, false) && hit.normal.y > 0.5f) target = hit.normal;
         Vec3 axis = cross(up, target);
         Vec3 w = fromBt(chassis.getAngularVelocity());
         Vec3 spin = target * dot(w, target);
