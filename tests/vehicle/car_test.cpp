@@ -282,3 +282,46 @@ TEST(Car, ACarWithoutWheelsFailsItsSceneFileOrLogsNamingTheField) {
     EXPECT_TRUE(s.engine.log().contains("CarController on '/Bare': field 'wheels' is empty: a car needs wheels (list "
                                         "four, each with position, front, powered and radius)"));
 }
+
+TEST(Car, BrakeHeldAtAStandstillReversesAndTheHandbrakeSlowsIt) {
+    {
+        VehicleScene s;
+        s.road();
+        CarController* car = s.car({0, 0.2f, 100});
+        s.seconds(0.5f);
+        s.engine.input().holdControl("brake", 6);
+        s.seconds(6);
+        EXPECT_LT(car->forwardSpeed(), -5.0f);
+        EXPECT_EQ(car->gear(), -1);
+        EXPECT_LT(car->speedKmh(), car->reverseSpeed + 2.0f);
+        EXPECT_LT(car->transform().position().z, 90.0f);
+        EXPECT_EQ(car->wheelsOnGround(), 4);
+    }
+    {
+        VehicleScene s;
+        s.road();
+        CarController* car = s.car({0, 0.2f, 0});
+        car->object().getComponent<sky::RigidBody>()->setVelocity({0, 0, 20});
+        s.steps(1);
+        s.engine.input().holdControl("handbrake", 2);
+        s.seconds(2);
+        EXPECT_LT(car->speedKmh(), 40.0f);  // from 72 km/h
+        EXPECT_GT(upright(car), 0.98f);
+    }
+}
+
+TEST(Car, AMovingKinematicPlatformCarriesTheCarStandingOnIt) {
+    VehicleScene s;
+    SceneObject* deck = s.slab({0, -0.5f, 0}, {12, 1, 12});
+    auto* rb = deck->addComponent<sky::RigidBody>();
+    rb->isKinematic = true;
+    CarController* car = s.car({0, 0.2f, 0});
+    s.seconds(1);
+    for (int i = 0; i < 200; ++i) {  // 2 s sideways at 2 m/s
+        deck->transform().setPosition({0.02f * float(i + 1), -0.5f, 0});
+        s.steps(1);
+    }
+    EXPECT_NEAR(car->transform().position().x, 4.0f, 0.5f);
+    EXPECT_NEAR(car->transform().position().z, 0.0f, 0.5f);
+    EXPECT_EQ(car->wheelsOnGround(), 4);
+}
