@@ -639,7 +639,7 @@ class Level:
         trigger = self.num(piece, "trigger", 0, 0, 150)
         end = s + spacing * (count - 1)
         a = self.road_stretch(s - 3, end + 3, "hammers", self.piece, min_width=8, straight=True)
-        self.features.add("swinging hammers")
+        self.features.add("triggered hammers" if trigger else "swinging hammers")
         w = a.width
         refs = []
         for i in range(count):
@@ -960,11 +960,14 @@ GENERATED = ["assets/templates/levels/level%02d.json" % i for i in range(LEVEL_C
 
 
 def summary(levels):
-    rows = ["| level | title | length | coins (1/2/3) | features |", "|---|---|---|---|---|"]
+    rows = ["| level | title | length | narrowest | longest gap | coins (1/2/3) | features |",
+            "|---|---|---|---|---|---|---|"]
     for l in levels:
-        rows.append("| %d | %s | %.0f m | %d / %d / %d | %s |" % (
-            l.index, l.title, l.s, l.counts["coin"], l.counts["double"], l.counts["triple"],
-            ", ".join(sorted(l.features)) or "-"))
+        narrow = min(smp.width for smp in l.samples if smp.road)
+        gap = max([g[1] for g in l.gaps], default=0)
+        rows.append("| %d | %s | %.0f m | %g m | %s | %d / %d / %d | %s |" % (
+            l.index, l.title, l.s, narrow, ("%g m" % gap) if gap else "-", l.counts["coin"], l.counts["double"],
+            l.counts["triple"], ", ".join(sorted(l.features)) or "-"))
     return "\n".join(rows)
 
 

@@ -121,7 +121,7 @@ def run_scenario(i, args, extra, lines):
         scn = Path(d) / ("level%02d.scenario" % i)
         scn.write_text("\n".join(lines) + "\n")
         prefs = Path(d) / "prefs.db"
-        cmd = [args.skyway, "--headless", "--seed", "7", "--prefs", str(prefs)] + extra + ["--scenario", str(scn)]
+        cmd = [args.skyway, "--headless", "--seed", str(args.seed), "--prefs", str(prefs)] + extra + ["--scenario", str(scn)]
         p = subprocess.run(cmd, capture_output=True, text=True, timeout=900)
     return p
 
@@ -151,7 +151,7 @@ def screenshots(i, args, extra, head):
 
 def run_level(i, args, assets):
     if args.mode == "game":
-        head = ["pref int LevelToPlay %d" % i, "scene gameplay"]
+        head = ["pref int LevelToPlay %d" % i, "pref int CarID %d" % args.car, "scene gameplay"]
         finish = GAME_FINISH
         extra = ["--assets", str(assets)] if assets else []
     else:
@@ -185,6 +185,8 @@ def main():
     default_mode = "game" if (REPO / "assets" / "scenes" / "gameplay.json").exists() else "drive"
     ap.add_argument("--mode", choices=("game", "drive"), default=default_mode)
     ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--seed", type=int, default=7, help="the game's random seed (the ctests use 7)")
+    ap.add_argument("--car", type=int, default=0, help="game mode: the car index stored as \"CarID\"")
     ap.add_argument("--fresh-markers", action="store_true",
                     help="game mode: put the finish and movable objects where markers.json says, even when the "
                          "gameplay scene was written before the last marker change")
