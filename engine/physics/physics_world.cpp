@@ -42,7 +42,6 @@ struct PhysicsWorld::BodyEntry : Entry {
 
 struct PhysicsWorld::StaticEntry : Entry {
     Ref<Collider> collider;
-
     uint64_t key = 0;
     uint64_t objectKey = 0;
     size_t listIndex = 0;

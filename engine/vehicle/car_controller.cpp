@@ -221,7 +221,7 @@ void CarController::prePhysicsStep(PhysicsWorld& world, float dt) {
         float sag = std::clamp(kGravity / (float(wheels.size()) * std::max(suspensionStiffness, 1.0f)), 0.0f,
                                suspensionRest * 0.8f);
         for (auto& w : wheels) {
-            // The spec's position is where the wheel sits at rest on flat ground: the suspension is then
+            // A wheel's position is where it sits at rest on flat ground: the suspension is then
             // compressed by its static sag, so its top is that much less than the rest length above it.
             Vec3 top = scale(w.position, absS) + Vec3{0, suspensionRest - sag, 0} - com;
             r.vehicle->addWheel(toBt(top), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRest, w.radius,
