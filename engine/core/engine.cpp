@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/io/assets.h"
+#include "engine/io/registry.h"
 #include "engine/io/template.h"
 #include "engine/store/pref_store.h"
 
@@ -25,8 +26,13 @@ double msSince(Clock::time_point t) {
 
 void collectComponents(SceneObject& o, std::vector<Component*>& out) {
     if (o.destroyPending()) return;
-    for (auto& c : o.components())
-        if (c->alive()) out.push_back(c.get());
+    for (auto& c : o.components()) {
+        if (!c->alive()) continue;
+        // Started components without per-frame hooks (colliders, markers) have nothing to do in a frame.
+        const ClassInfo* ci = c->classInfo();
+        if (c->started() && ci && ci->hooks == 0) continue;
+        out.push_back(c.get());
+    }
     for (size_t i = 0; i < o.children().size(); ++i) collectComponents(*o.children()[i], out);
 }
 

@@ -62,6 +62,9 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Which per-frame hooks the class overrides (HookUpdate | HookFixedUpdate | HookLateUpdate); the
+    // frame passes skip components that have nothing to do in them.
+    uint8_t hooks = 0xFF;
 
     const FieldInfo* field(std::string_view n) const;   // searches base classes too
     const OpInfo* op(std::string_view n) const;
@@ -171,6 +174,18 @@ private:
     ClassInfo& ci_;
 };
 
+enum : uint8_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
+
+// A hook counts as overridden when T (or a base between T and Component) declares it.
+template <class T>
+constexpr uint8_t hookMask() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= HookLateUpdate;
+    return m;
+}
+
 class Registry {
 public:
     static Registry& get();
@@ -186,6 +201,7 @@ public:
         ci->base = std::is_same_v<Base, Component> ? nullptr : find(typeid(Base));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             ci->create = [] { return std::unique_ptr<Component>(new T()); };
+        ci->hooks = hookMask<T>();
         ClassBuilder<T> b(*ci);
         if constexpr (requires { T::reflect(b); }) T::reflect(b);
         return insert(std::move(ci));
