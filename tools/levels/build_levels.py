@@ -390,8 +390,8 @@ class Level:
             # The car is carried round a loop that stands on the road; the road goes on beneath it.
             start = self.pos
             self.road_to(add(self.pos, mul(forward(self.yaw), fwd + 45)), self.yaw, 0, 0, w, rails, mat)
-            self.groups["Stunts"].append(loop_ring(name + " Ring", add(start, mul(forward(self.yaw), fwd / 2)),
-                                                   self.yaw, 7.0, w))
+            # The car's own move starts a frame after its front meets the trigger, about 2.5 m short of it.
+            self.groups["Stunts"].append(loop_track(name + " Track", add(start, mul(forward(self.yaw), -2.5)), fwd))
         else:
             gap = self.num(piece, "gap", 18 if kind == "jump" else 10, 4, fwd - 8)
             runup = 8.0
@@ -861,20 +861,48 @@ def takeoff_speed(gap, drop, lip_pitch):
     return math.sqrt(G * x * x / denom)
 
 
-def loop_ring(name, centre, yaw, radius, width, lift=0.0, mat=sp.BLUE):
-    """A ring of boxes standing across the road (looks only: the car's prepared move carries it through)."""
+# The loop the car's "stunt_loop" tweens carry it round: eight straight moves around a 7 m circle while it
+# travels 30 m forward (agreed with the car templates), nose up first.
+LOOP_RADIUS = 7.0
+LOOP_STEPS = 8
+
+
+def loop_points(forward_move):
+    pts = []
+    for k in range(LOOP_STEPS + 1):
+        th = 2 * math.pi * k / LOOP_STEPS
+        pts.append((LOOP_RADIUS * math.sin(th) + forward_move * k / LOOP_STEPS, LOOP_RADIUS * (1 - math.cos(th))))
+    return pts
+
+
+def loop_track(name, start, forward_move):
+    """Looks only: a narrow ribbon under the car's wheels along its prepared loop (heading +z)."""
+    parts = []
+    pts = loop_points(forward_move)
+    for k in range(LOOP_STEPS):
+        (z0, y0), (z1, y1) = pts[k], pts[k + 1]
+        alpha = math.degrees(math.atan2(y1 - y0, z1 - z0))
+        e = (-alpha, 0, 0)
+        up = rotate(e, (0, 1, 0))
+        mid = (0, (y0 + y1) / 2, (z0 + z1) / 2)
+        ln = math.hypot(z1 - z0, y1 - y0) + 0.6
+        parts.append(sp.obj("Part %d" % (k + 1), sub(mid, mul(up, 0.2)), e, [sp.mesh("box", (4.5, 0.4, ln), sp.BLUE)]))
+        for side in (1, -1):
+            parts.append(sp.obj("Curb %d%s" % (k + 1, "R" if side > 0 else "L"), add(add(mid, (side * 2.4, 0, 0)),
+                                                                                  mul(up, 0.15)), e,
+                                [sp.mesh("box", (0.3, 0.7, ln), sp.WHITE)]))
+    return sp.obj(name, start, None, None, parts)
+
+
+def loop_ring(name, centre, yaw, radius, width, lift=1.0, mat=sp.ORANGE):
+    """Looks only: a ring standing across the road for the car to roll through."""
     parts = []
     n = 24
     for k in range(n):
         a = 2 * math.pi * (k + 0.5) / n
-        # Ring in the road's vertical plane along the direction of travel for a loop; across it for rings.
-        pos = (0, radius + lift - radius * math.cos(a), radius * math.sin(a)) if lift == 0 else \
-              (radius * math.sin(a), radius + lift - radius * math.cos(a), 0)
-        rot = (-math.degrees(a), 0, 0) if lift == 0 else (0, 0, math.degrees(a))
-        size = (width + 1.0, 0.5, 2 * math.pi * radius / n + 0.1) if lift == 0 else (2 * math.pi * radius / n + 0.1, 0.5, 0.8)
-        if lift == 0 and k in (0, n - 1):
-            continue  # the bottom of the loop is the road itself
-        parts.append(sp.obj("Part %02d" % (k + 1), pos, rot, [sp.mesh("box", size, mat)]))
+        pos = (radius * math.sin(a), radius + lift - radius * math.cos(a), 0)
+        size = (2 * math.pi * radius / n + 0.1, 0.5, 0.8)
+        parts.append(sp.obj("Part %02d" % (k + 1), pos, (0, 0, math.degrees(a)), [sp.mesh("box", size, mat)]))
     return sp.obj(name, centre, (0, yaw, 0), None, parts)
 
 
