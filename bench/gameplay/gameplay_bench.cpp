@@ -1,0 +1,69 @@
+// The gameplay scene from its file to the first driving frame, and a whole run of level 0 (intro,
+// autopilot to the finish, the level-complete sequence) headless: wall time against game time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/game_app.h"
+#include "app/modules.h"
+#include "app/scenario.h"
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+
+namespace {
+
+struct Game {
+    std::unique_ptr<sky::Engine> engine;
+    std::unique_ptr<sky::ModuleHost> host;
+    Game() {
+        sky::AppOptions o;
+        o.headless = true;
+        sky::EngineConfig cfg;
+        cfg.headless = true;
+        engine = std::make_unique<sky::Engine>(cfg, std::make_unique<sky::TestPlatform>());
+        sky::registerCoreComponents();
+        sky::registerModuleComponents();
+        std::string err;
+        engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err);
+        host = std::make_unique<sky::ModuleHost>(*engine, o);
+        host->install(err);
+    }
+    ~Game() {
+        engine.reset();
+        host.reset();
+    }
+};
+
+void BM_GameplaySceneToFirstFrame(benchmark::State& st) {
+    Game g;
+    int index = g.engine->scenes().buildIndexOf("gameplay");
+    g.engine->prefs().setInt("LevelToPlay", 3);  // no intro: the car drives from the first frame
+    for (auto _ : st) {
+        std::string err;
+        if (!g.engine->scenes().loadSceneNow(index, err)) st.SkipWithError(err.c_str());
+        g.host->step(1.0f / 60);  // start-up: car, level, layouts
+    }
+}
+BENCHMARK(BM_GameplaySceneToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Level0RunByAutopilot(benchmark::State& st) {
+    double game = 0, wall = 0;
+    for (auto _ : st) {
+        Game g;
+        sky::ScenarioRunner runner(*g.engine, [&](float dt) { g.host->step(dt); });
+        auto t0 = std::chrono::steady_clock::now();
+        int rc = runner.run(SKY_SCENARIOS "/gameplay_level0.scenario");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += g.engine->time().time;
+        if (rc != 0) st.SkipWithError(runner.message().c_str());
+    }
+    st.counters["game_s"] = game / double(st.iterations());
+    st.counters["wall_s"] = wall / double(st.iterations());
+    st.counters["speedup"] = game / wall;
+}
+BENCHMARK(BM_Level0RunByAutopilot)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
