@@ -4,7 +4,7 @@
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libbullet-dev libimgui-dev libopenal-dev libopenal1
 libsqlite3-dev nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libgles-dev libegl-dev
-libegl-mesa0 libgl1-mesa-dri libgbm1 xdg-utils"
+libegl-mesa0 libgl1-mesa-dri libgbm1 xdg-utils python3"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
