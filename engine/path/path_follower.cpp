@@ -20,6 +20,10 @@ void WaypointPath::awake() {
                  "'points' list");
 }
 
+std::string WaypointPath::validate() const {
+    return points.size() < 2 ? "a path needs at least two points (field 'points')" : std::string();
+}
+
 Vec3 WaypointPath::pointWorld(size_t i) const {
     if (i >= points.size()) return transform().position();
     return transform().transformPoint(points[i]);

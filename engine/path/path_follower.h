@@ -27,6 +27,7 @@ public:
     bool valid() const { return points.size() >= 2; }
 
     void awake() override;
+    std::string validate() const override;
     static void reflect(ClassBuilder<WaypointPath>& b);
 
 private:

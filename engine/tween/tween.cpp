@@ -194,6 +194,14 @@ bool TweenComponent::imageMissing(size_t i) const {
     return tweens[i].property == TweenProperty::ImageColor && !object().getComponent<Image>();
 }
 
+std::string TweenComponent::validate() const {
+    for (size_t i = 0; i < tweens.size(); ++i)
+        if (imageMissing(i))
+            return "tween '" + tweens[i].id + "' animates imageColor but the object has no Image (field 'tweens', item " +
+                   std::to_string(i) + ")";
+    return {};
+}
+
 void TweenComponent::awake() {
     syncRuns();
     for (size_t i = 0; i < tweens.size(); ++i) {

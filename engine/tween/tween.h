@@ -65,6 +65,7 @@ public:
     bool isComplete(size_t tweenIndex) const;
 
     void awake() override;
+    std::string validate() const override;
     void start() override;
     void update() override;
     static void reflect(ClassBuilder<TweenComponent>& b);

@@ -129,6 +129,13 @@ void CarController::feed(const DriveInput& in) {
     f.nitro = std::max(f.nitro, in.nitro);
 }
 
+std::string CarController::validate() const {
+    if (wheels.empty()) return "a car needs wheels (field 'wheels')";
+    for (size_t i = 0; i < wheels.size(); ++i)
+        if (!(wheels[i].radius > 0)) return "wheel " + std::to_string(i) + " needs a positive radius (field 'wheels')";
+    return {};
+}
+
 void CarController::awake() {
     CarRig& r = *rig_;
     nitro_ = nitroCapacity;

@@ -93,6 +93,7 @@ public:
     void feed(const DriveInput& in);
 
     void awake() override;
+    std::string validate() const override;
     void onDestroy() override;
     void prePhysicsStep(PhysicsWorld& world, float dt) override;
     void postPhysicsStep(PhysicsWorld& world, float dt) override;
