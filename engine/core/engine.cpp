@@ -11,11 +11,6 @@
 
 namespace sky {
 
-namespace detail {
-std::vector<SceneObject*>& pendingObjectDestroys();
-std::vector<Component*>& pendingComponentDestroys();
-}  // namespace detail
-
 namespace {
 Engine* g_current = nullptr;
 

@@ -12,6 +12,9 @@ namespace {
 
 uint64_t g_stampCounter = 0;
 
+}  // namespace
+
+namespace detail {
 std::vector<std::string_view> splitPath(std::string_view p) {
     std::vector<std::string_view> out;
     size_t i = 0;
@@ -24,9 +27,6 @@ std::vector<std::string_view> splitPath(std::string_view p) {
     return out;
 }
 
-}  // namespace
-
-namespace detail {
 // Objects and components destroyed this frame, carried out at the end of the frame.
 std::vector<SceneObject*>& pendingObjectDestroys() {
     static std::vector<SceneObject*> v;
@@ -145,7 +145,7 @@ SceneObject* SceneObject::child(size_t index) const {
 
 SceneObject* SceneObject::find(std::string_view relativePath) const {
     const SceneObject* cur = this;
-    for (auto seg : splitPath(relativePath)) {
+    for (auto seg : detail::splitPath(relativePath)) {
         const SceneObject* next = nullptr;
         for (auto& ch : cur->children_)
             if (!ch->destroyPending_ && ch->name_ == seg) { next = ch.get(); break; }

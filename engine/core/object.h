@@ -179,6 +179,13 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// Engine internals: the destroys queued this frame, and "/A/B/C" split into its names.
+std::vector<SceneObject*>& pendingObjectDestroys();
+std::vector<Component*>& pendingComponentDestroys();
+std::vector<std::string_view> splitPath(std::string_view path);
+}  // namespace detail
+
 // Deferred destroy: the object (and its children) or the component reads as not alive at once and is
 // removed at the end of the frame (children first, onDisable then onDestroy). Safe inside its own callbacks.
 void destroy(SceneObject* object);

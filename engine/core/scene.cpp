@@ -6,24 +6,7 @@
 
 namespace sky {
 
-namespace detail {
-std::vector<SceneObject*>& pendingObjectDestroys();
-std::vector<Component*>& pendingComponentDestroys();
-}  // namespace detail
-
 namespace {
-std::vector<std::string_view> segments(std::string_view p) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i <= p.size()) {
-        size_t j = p.find('/', i);
-        if (j == std::string_view::npos) j = p.size();
-        if (j > i) out.push_back(p.substr(i, j - i));
-        i = j + 1;
-    }
-    return out;
-}
-
 bool findTag(const SceneObject& o, std::string_view tag, std::vector<SceneObject*>* all, SceneObject** first) {
     if (o.destroyPending() || !o.activeSelf()) return false;
     if (o.tag() == tag) {
@@ -101,7 +84,7 @@ SceneObject* Scene::findByName(std::string_view name) const {
 }
 
 SceneObject* Scene::findByPath(std::string_view path) const {
-    auto segs = segments(path);
+    auto segs = detail::splitPath(path);
     if (segs.empty()) return nullptr;
     SceneObject* cur = nullptr;
     for (auto& r : roots_)

@@ -13,14 +13,7 @@ void LoadContext::deferReference(std::string ref, std::function<std::string(Scen
 }
 
 SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path) {
-    std::vector<std::string_view> segs;
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        if (j > i) segs.push_back(path.substr(i, j - i));
-        i = j + 1;
-    }
+    std::vector<std::string_view> segs = detail::splitPath(path);
     if (segs.empty()) return nullptr;
     SceneObject* cur = nullptr;
     for (SceneObject* r : roots)
