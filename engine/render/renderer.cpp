@@ -146,6 +146,41 @@ struct MaterialUniforms {
     }
 };
 
+// Tileable value noise, 32 smooth cells across 256 texels plus a finer octave: patterns and clouds
+// read it once instead of hashing per pixel, which software rasterisers pay dearly for.
+std::vector<uint8_t> makeNoise() {
+    const int N = 256;
+    uint32_t state = 0x9e3779b9u;
+    auto lattice = [&](int cells) {
+        std::vector<float> v(size_t(cells) * size_t(cells));
+        for (float& x : v) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            x = float(state & 0xffff) / 65535.0f;
+        }
+        return v;
+    };
+    // Smooth value noise of `cells` cells across the texture, wrapping at its edges.
+    auto sample = [&](const std::vector<float>& l, int cells, int x, int y) {
+        float px = (float(x) + 0.5f) * float(cells) / N, py = (float(y) + 0.5f) * float(cells) / N;
+        int ix = int(px), iy = int(py);
+        float fx = px - float(ix), fy = py - float(iy);
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        auto at = [&](int i, int j) { return l[size_t((j % cells) * cells + (i % cells))]; };
+        return lerp(lerp(at(ix, iy), at(ix + 1, iy), fx), lerp(at(ix, iy + 1), at(ix + 1, iy + 1), fx), fy);
+    };
+    auto coarse = lattice(32), fine = lattice(128);
+    std::vector<uint8_t> out(size_t(N) * N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float v = 0.7f * sample(coarse, 32, x, y) + 0.3f * sample(fine, 128, x, y);
+            out[size_t(y) * N + size_t(x)] = uint8_t(std::lround(v * 255));
+        }
+    return out;
+}
+
 Material defaultSky() {
     Material m;
     m.name = "default sky";
@@ -173,7 +208,7 @@ struct Renderer::Gpu {
     FrameBuffers ring[3];
     int ringIndex = 0;
     GLint uboAlign = 256;
-    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
@@ -203,6 +238,7 @@ struct Renderer::Gpu {
         glDeleteVertexArrays(2, vaos);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
+        glDeleteTextures(1, &noiseTex);
     }
 
     bool init(std::string& err) {
@@ -215,10 +251,21 @@ struct Renderer::Gpu {
         meshU.find(mesh);
         waterU.find(water);
         for (GlProgram* p : {&mesh, &water, &sky, &particle}) p->bindBlock("Frame", kFrameBinding);
-        for (GlProgram* p : {&mesh, &water}) {
+        for (GlProgram* p : {&mesh, &water, &sky}) {
             p->use();
             glUniform1i(p->uniform("uShadowMap"), 1);
+            glUniform1i(p->uniform("uNoise"), 2);
         }
+        std::vector<uint8_t> noise = makeNoise();
+        glGenTextures(1, &noiseTex);
+        glBindTexture(GL_TEXTURE_2D, noiseTex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 256, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         shadowLvp = shadow.uniform("uLightViewProj");
         skyInvVp = sky.uniform("uInvViewProj");
         skyTop = sky.uniform("uTop");
@@ -676,6 +723,8 @@ void Renderer::render() {
     glViewport(0, 0, W, H);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.noiseTex);
     glActiveTexture(GL_TEXTURE0);
 
     if (passes.empty()) {
@@ -721,7 +770,8 @@ void Renderer::render() {
             glUniform3f(g.skyBottom, sky->skyBottom.r, sky->skyBottom.g, sky->skyBottom.b);
             float clouds = sky->floats.count("_Clouds") ? sky->getFloat("_Clouds") : 0.5f;
             float sunSize = sky->floats.count("_SunSize") ? sky->getFloat("_SunSize") : 1.0f;
-            glUniform4f(g.skyParams, sky->getFloat("_Rotation") * kDeg2Rad, clouds, sunSize, 0);
+            float turn = sky->getFloat("_Rotation") * kDeg2Rad;
+            glUniform4f(g.skyParams, std::cos(turn), std::sin(turn), clouds, sunSize);
             glBindVertexArray(g.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++g.drawCalls;

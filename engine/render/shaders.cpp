@@ -79,12 +79,8 @@ in float vHeight;
 in vec4 vShadow;
 out vec4 fragColor;
 
-float hash(vec2 p) { vec3 q = fract(vec3(p.xyx) * 0.1031); q += dot(q, q.yzx + 33.33); return fract((q.x + q.y) * q.z); }
-float vnoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
+uniform sampler2D uNoise;  // tileable value noise, 32 cells across (and a finer octave)
+float vnoise(vec2 p) { return texture(uNoise, p * (1.0 / 32.0)).r; }
 
 vec3 albedo() {
   vec2 uv = (uSurface.w > 0.5 ? vWorld.xz : vUV) * uTex.xy + uTex.zw;
@@ -92,7 +88,7 @@ vec3 albedo() {
   if (uPattern == 1) { vec2 c = floor(uv); k = mod(c.x + c.y, 2.0); }
   else if (uPattern == 2) { k = step(0.5, fract(uv.x + uv.y)); }  // set one scale to 0 for straight bands
   else if (uPattern == 3) { k = clamp(vHeight * uTex.y + uTex.w, 0.0, 1.0); }
-  else if (uPattern == 4) { k = vnoise(uv * 6.0) * 0.65 + vnoise(uv * 21.0) * 0.35; }
+  else if (uPattern == 4) { k = vnoise(uv * 6.0); }  // two octaves are baked into the texture
   return mix(uColor.rgb, uSecond.rgb, k);
 }
 
@@ -175,47 +171,42 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;  // the far-plane point under this pixel, homogeneous: linear across the screen
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = FRAME_BLOCK R"(
-uniform mat4 uInvViewProj;
+uniform sampler2D uNoise;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform vec4 uSky;   // rotation (radians), cloud amount, sun size, unused
-in vec2 vNdc;
+uniform vec4 uSky;   // cos and sin of the rotation, cloud amount, sun size
+in vec4 vFar;
 out vec4 fragColor;
-float hash(vec2 p) { vec3 q = fract(vec3(p.xyx) * 0.1031); q += dot(q, q.yzx + 33.33); return fract((q.x + q.y) * q.z); }
-float vnoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
-}
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos.xyz);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos.xyz);
   float y = dir.y;
   vec3 col = y > 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uBottom, sqrt(-y));
   // The sky turns with "_Rotation": clouds drift around the viewer.
-  float c = cos(uSky.x), s = sin(uSky.x);
-  vec3 rd = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
-  if (rd.y > 0.0 && uSky.y > 0.0) {
-    vec2 uv = rd.xz / (rd.y + 0.12) * 1.6;
-    float n = vnoise(uv) * 0.65 + vnoise(uv * 2.7 + 3.1) * 0.35;
-    float cloud = smoothstep(1.0 - uSky.y * 0.6, 1.05 - uSky.y * 0.3, n) * smoothstep(0.0, 0.2, rd.y);
+  {
+    // No branch and an explicit level: a software rasteriser then needs no per-pixel derivatives.
+    vec2 xz = vec2(uSky.x * dir.x - uSky.y * dir.z, uSky.y * dir.x + uSky.x * dir.z);
+    float h = max(y, 0.0);
+    vec2 uv = xz / (h + 0.12) * 0.05;
+    float n = textureLod(uNoise, uv, 0.0).r;  // two octaves are baked into the texture
+    float cloud = smoothstep(1.0 - uSky.z * 0.6, 1.05 - uSky.z * 0.3, n) * smoothstep(0.0, 0.2, h);
     col = mix(col, mix(vec3(1.0), uHorizon, 0.25), cloud * 0.85);
   }
   // Sun: a small bright disc and a wide glow (powers by squaring: cheap on software rasterisers).
   float sun = max(dot(dir, -uLightDir.xyz), 0.0);
   float g2 = sun * sun, g8 = g2 * g2;
   g8 *= g8;
-  float disc = smoothstep(1.0 - 0.0009 * uSky.z, 1.0 - 0.0004 * uSky.z, sun);
+  float disc = smoothstep(1.0 - 0.0009 * uSky.w, 1.0 - 0.0004 * uSky.w, sun);
   col += uLightColor.rgb * (disc * 1.5 + g8 * g2 * 0.18);
   fragColor = vec4(col, 1.0);
 }
