@@ -42,8 +42,20 @@ std::unique_ptr<Window> Window::create(const WindowDef& def, std::string& error)
     if (def.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else if (!def.videoDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
     else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = failure("no video driver could start");
+        return nullptr;
+    }
+    // Without a display SDL quietly falls back to its offscreen driver: a windowed game would then run
+    // where nobody can see it. Only take that driver when it was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (!def.offscreen && driver && std::string(driver) == "offscreen" && def.videoDriver != "offscreen" &&
+        !(wanted && std::string(wanted) == "offscreen")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_ClearError();
+        error = failure("no display was found");
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());

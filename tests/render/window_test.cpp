@@ -1,18 +1,43 @@
 // The window layer: a window that can't open says why and what to do; SDL events become input.
 #include "render_fixture.h"
 
+#include <cstdlib>
+
 namespace sky::test {
 namespace {
 
+// Restores an environment variable when the test ends.
+struct EnvGuard {
+    std::string name, value;
+    bool had;
+    explicit EnvGuard(const char* n) : name(n), had(std::getenv(n) != nullptr) {
+        if (had) value = std::getenv(n);
+        unsetenv(n);
+    }
+    ~EnvGuard() {
+        if (had) setenv(name.c_str(), value.c_str(), 1);
+    }
+};
+
 TEST(WindowCreate, FailureSaysWhatFailedAndOffersHeadless) {
-    WindowDef def;
-    def.videoDriver = "no-such-video-driver";
-    std::string err;
-    auto w = Window::create(def, err);
-    EXPECT_EQ(w, nullptr);
-    EXPECT_NE(err.find("Could not open the game window"), std::string::npos) << err;
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    EXPECT_NE(err.find("offscreen"), std::string::npos) << err;
+    struct Case {
+        const char* driver;
+        const char* what;
+    };
+    // An unknown driver, and no display at all (SDL would quietly fall back to drawing offscreen).
+    const Case cases[] = {{"no-such-video-driver", "no video driver could start"}, {"", "no display was found"}};
+    EnvGuard display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    for (const Case& c : cases) {
+        WindowDef def;
+        def.videoDriver = c.driver;
+        std::string err;
+        auto w = Window::create(def, err);
+        EXPECT_EQ(w, nullptr) << c.what;
+        EXPECT_NE(err.find("Could not open the game window: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.what), std::string::npos) << err;
+        EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+        EXPECT_NE(err.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << err;
+    }
 }
 
 TEST_F(RenderTest, SdlEventsBecomeInput) {
