@@ -117,18 +117,7 @@ bool ModuleHost::install(std::string& error) {
 #ifdef SKY_HAVE_RENDER
     registerMaterialAssets();
 #endif
-#ifdef SKY_HAVE_PHYSICS
-    installPhysics(e);
-#endif
-#ifdef SKY_HAVE_VEHICLE
-    installVehicle(e);
-#endif
-#ifdef SKY_HAVE_AUDIO
-    installAudio(e);
-#endif
-#ifdef SKY_HAVE_ADNET
-    adnet::install(e);
-#endif
+    // The window first: without a display the game stops with one clear message before anything else starts.
 #if defined(SKY_HAVE_WINDOW) && defined(SKY_HAVE_RENDER)
     {
         WindowDef def;
@@ -151,6 +140,18 @@ bool ModuleHost::install(std::string& error) {
         std::fprintf(stderr, "skyway: this build has no window; running headless\n");
         e.mutableConfig().headless = true;
     }
+#endif
+#ifdef SKY_HAVE_PHYSICS
+    installPhysics(e);
+#endif
+#ifdef SKY_HAVE_VEHICLE
+    installVehicle(e);
+#endif
+#ifdef SKY_HAVE_AUDIO
+    installAudio(e);
+#endif
+#ifdef SKY_HAVE_ADNET
+    adnet::install(e);
 #endif
 #ifdef SKY_HAVE_UI
     installUi(e);
