@@ -130,7 +130,6 @@ void CarController::feed(const DriveInput& in) {
 }
 
 std::string CarController::validate() const {
-    if (wheels.empty()) return "a car needs wheels (field 'wheels')";
     for (size_t i = 0; i < wheels.size(); ++i)
         if (!(wheels[i].radius > 0)) return "wheel " + std::to_string(i) + " needs a positive radius (field 'wheels')";
     return {};

@@ -139,17 +139,14 @@ TEST(PathFollower, EnabledFromASceneFile) {
     EXPECT_EQ(f->transform().position(), (Vec3{0, 0, 50}));
 }
 
-TEST(PathFollower, APathWithFewerThanTwoPointsIsReportedNamingTheObject) {
+TEST(PathFollower, APathWithFewerThanTwoPointsFailsTheLoadNamingTheObjectAndField) {
     PathWorld w;
     std::string err = w.loadScene(R"({"objects": [
         {"name": "Stub", "components": [{"class": "WaypointPath", "points": [[1, 2, 3]]}]},
         {"name": "Rider", "components": [{"class": "PathFollower", "path": "/Stub:WaypointPath"}]}
     ]})");
-    ASSERT_EQ(err, "");
-    EXPECT_TRUE(w.logged("WaypointPath on '/Stub': a path needs at least two points"));
-    EXPECT_TRUE(w.logged("PathFollower on '/Rider'"));
-    w.frames(10);  // and nothing moves or crashes
-    EXPECT_EQ(w.find("/Rider")->transform().position(), (Vec3{}));
+    EXPECT_NE(err.find("at object '/Stub' (WaypointPath): a path needs at least two points (field 'points')"),
+              std::string::npos) << err;
 }
 
 }  // namespace

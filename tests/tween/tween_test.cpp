@@ -290,15 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTween{"BadLoops", R"({"loops": -3})", "loops must be"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TweenFile, ImageColorWithoutImageIsReportedAtAwakeNamingTheObject) {
+TEST(TweenFile, ImageColorWithoutImageFailsTheLoadNamingTheObject) {
     TweenWorld w;
     std::string err = w.loadScene(R"({"objects": [{"name": "Label", "components": [{"class": "TweenComponent",
         "tweens": [{"id": "fade", "property": "imageColor", "toColor": [1, 1, 1, 0]}]}]}]})");
-    ASSERT_EQ(err, "");
-    EXPECT_TRUE(w.logged("TweenComponent on '/Label': tween 'fade' animates imageColor but the object has no Image"));
-    auto* t = w.find("/Label")->getComponent<TweenComponent>();
-    t->play();
-    EXPECT_FALSE(t->isPlaying());
+    EXPECT_NE(err.find("at object '/Label' (TweenComponent): tween 'fade' animates imageColor but the object has no Image"),
+              std::string::npos) << err;
 }
 
 TEST(TweenFile, CopiesRemapEventTargetsIntoTheCopy) {
