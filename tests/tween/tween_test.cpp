@@ -17,7 +17,7 @@ using sky::Vec3;
 
 namespace {
 
-TweenSpec spec(const char* id, TweenProperty p, Vec3 to, float duration = 1.0f) {
+TweenSpec tweenDef(const char* id, TweenProperty p, Vec3 to, float duration = 1.0f) {
     TweenSpec s;
     s.id = id;
     s.property = p;
@@ -51,7 +51,7 @@ TweenSpec with(TweenSpec s, std::function<void(TweenSpec&)> f) {
     return s;
 }
 
-const TweenSpec kBase = spec("t", TweenProperty::LocalPosition, {12, 0, 0});
+const TweenSpec kBase = tweenDef("t", TweenProperty::LocalPosition, {12, 0, 0});
 
 class TweenTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -86,13 +86,13 @@ TEST(Tween, OtherPropertiesReachTheirEndValues) {
     TweenWorld w;
     sky::SceneObject* parent = w.scene->create("Parent");
     parent->transform().setPosition({100, 0, 0});
-    auto* t = w.tweened("Thing", {spec("p", TweenProperty::Position, {1, 2, 3}),
-                                  spec("r", TweenProperty::LocalRotation, {0, 90, 0}),
-                                  spec("s", TweenProperty::Scale, {2, 2, 2})},
+    auto* t = w.tweened("Thing", {tweenDef("p", TweenProperty::Position, {1, 2, 3}),
+                                  tweenDef("r", TweenProperty::LocalRotation, {0, 90, 0}),
+                                  tweenDef("s", TweenProperty::Scale, {2, 2, 2})},
                         parent);
     auto* img = t->object().addComponent<sky::Image>();
     img->color = {0, 0, 0, 1};
-    TweenSpec c = spec("c", TweenProperty::ImageColor, {});
+    TweenSpec c = tweenDef("c", TweenProperty::ImageColor, {});
     c.toColor = {1, 0.5f, 0, 0};
     t->tweens.push_back(c);
     t->play();
@@ -108,7 +108,7 @@ TEST(Tween, OtherPropertiesReachTheirEndValues) {
 
 TEST(Tween, RelativeRotationMakesAFullTurn) {
     TweenWorld w;
-    TweenSpec s = spec("spin", TweenProperty::LocalRotation, {0, 360, 0});
+    TweenSpec s = tweenDef("spin", TweenProperty::LocalRotation, {0, 360, 0});
     s.relative = true;
     auto* t = w.tweened("Spinner", {s});
     t->play();
@@ -120,14 +120,14 @@ TEST(Tween, RelativeRotationMakesAFullTurn) {
 
 TEST(Tween, PlayByIdAndPlayAllByIdReachEveryMatchingTween) {
     TweenWorld w;
-    auto* a = w.tweened("A", {spec("lift", TweenProperty::LocalPosition, {0, 1, 0}), spec("slide", TweenProperty::Scale, {2, 2, 2})});
-    auto* b = w.tweened("B", {spec("lift", TweenProperty::LocalPosition, {0, 1, 0})});
-    auto* other = w.tweened("Other", {spec("drop", TweenProperty::LocalPosition, {0, -1, 0})});
-    auto* hidden = w.tweened("Hidden", {spec("lift", TweenProperty::LocalPosition, {0, 1, 0})});
+    auto* a = w.tweened("A", {tweenDef("lift", TweenProperty::LocalPosition, {0, 1, 0}), tweenDef("slide", TweenProperty::Scale, {2, 2, 2})});
+    auto* b = w.tweened("B", {tweenDef("lift", TweenProperty::LocalPosition, {0, 1, 0})});
+    auto* other = w.tweened("Other", {tweenDef("drop", TweenProperty::LocalPosition, {0, -1, 0})});
+    auto* hidden = w.tweened("Hidden", {tweenDef("lift", TweenProperty::LocalPosition, {0, 1, 0})});
     hidden->object().setActive(false);
     sky::SceneObject* kept = w.engine->scenes().persistent().create("Kept");
     auto* keptTween = kept->addComponent<TweenComponent>();
-    keptTween->tweens = {spec("lift", TweenProperty::LocalPosition, {0, 1, 0})};
+    keptTween->tweens = {tweenDef("lift", TweenProperty::LocalPosition, {0, 1, 0})};
 
     b->playById("slide");  // B has no such tween
     EXPECT_FALSE(b->isPlaying());
@@ -145,9 +145,9 @@ TEST(Tween, PlayByIdAndPlayAllByIdReachEveryMatchingTween) {
 
 TEST(Tween, PlayNextSkipsPlayingAndCompleteAndKeepsItsPlace) {
     TweenWorld w;
-    auto* t = w.tweened("Seq", {spec("a", TweenProperty::LocalPosition, {1, 0, 0}, 0.5f),
-                                spec("b", TweenProperty::LocalPosition, {2, 0, 0}, 0.5f),
-                                spec("c", TweenProperty::LocalPosition, {3, 0, 0}, 0.5f)});
+    auto* t = w.tweened("Seq", {tweenDef("a", TweenProperty::LocalPosition, {1, 0, 0}, 0.5f),
+                                tweenDef("b", TweenProperty::LocalPosition, {2, 0, 0}, 0.5f),
+                                tweenDef("c", TweenProperty::LocalPosition, {3, 0, 0}, 0.5f)});
     t->playById("b");
     t->playNext();
     EXPECT_TRUE(t->isPlaying(0));
@@ -169,8 +169,8 @@ TEST(Tween, PlayNextSkipsPlayingAndCompleteAndKeepsItsPlace) {
 
 TEST(Tween, RewindRestoresStartValuesStoppedAndNotComplete) {
     TweenWorld w;
-    auto* t = w.tweened("Panel", {spec("in", TweenProperty::LocalPosition, {0, 5, 0}),
-                                  spec("grow", TweenProperty::Scale, {3, 3, 3})});
+    auto* t = w.tweened("Panel", {tweenDef("in", TweenProperty::LocalPosition, {0, 5, 0}),
+                                  tweenDef("grow", TweenProperty::Scale, {3, 3, 3})});
     t->transform().setLocalPosition({1, 1, 1});
     t->play();
     w.frames(90);
@@ -189,7 +189,7 @@ TEST(Tween, StartAndCompleteEventsFireOncePerPlay) {
     TweenWorld w;
     auto* started = w.scene->create("Started")->addComponent<Counter>();
     auto* completed = w.scene->create("Completed")->addComponent<Counter>();
-    TweenSpec s = spec("t", TweenProperty::LocalPosition, {1, 0, 0}, 0.25f);
+    TweenSpec s = tweenDef("t", TweenProperty::LocalPosition, {1, 0, 0}, 0.25f);
     s.delay = 0.5f;
     s.loops = 3;
     s.onStart = {bindingTo(started, "bump")};
@@ -213,8 +213,8 @@ TEST(Tween, StartAndCompleteEventsFireOncePerPlay) {
 
 TEST(Tween, TimeScaleZeroFreezesUnlessTheComponentIgnoresIt) {
     TweenWorld w;
-    auto* game = w.tweened("Game", {spec("t", TweenProperty::LocalPosition, {10, 0, 0})});
-    auto* menu = w.tweened("Menu", {spec("t", TweenProperty::LocalPosition, {10, 0, 0})});
+    auto* game = w.tweened("Game", {tweenDef("t", TweenProperty::LocalPosition, {10, 0, 0})});
+    auto* menu = w.tweened("Menu", {tweenDef("t", TweenProperty::LocalPosition, {10, 0, 0})});
     menu->ignoreTimeScale = true;
     game->play();
     menu->play();
@@ -231,7 +231,7 @@ TEST(Tween, TimeScaleZeroFreezesUnlessTheComponentIgnoresIt) {
 
 TEST(Tween, SetEndColorChangesTheTarget) {
     TweenWorld w;
-    auto* t = w.tweened("Swatch", {spec("c", TweenProperty::ImageColor, {})});
+    auto* t = w.tweened("Swatch", {tweenDef("c", TweenProperty::ImageColor, {})});
     auto* img = t->object().addComponent<sky::Image>();
     t->setEndColor(0, {0, 1, 0, 1});
     t->setEndColor(5, {0, 1, 0, 1});  // checked: logs, changes nothing
@@ -303,7 +303,7 @@ TEST(TweenFile, CopiesRemapEventTargetsIntoTheCopy) {
     sky::SceneObject* original = w.scene->create("Original");
     auto* counter = original->addComponent<Counter>();
     auto* t = original->addComponent<TweenComponent>();
-    sky::TweenSpec s = spec("x", TweenProperty::LocalPosition, {1, 0, 0}, 0.1f);
+    sky::TweenSpec s = tweenDef("x", TweenProperty::LocalPosition, {1, 0, 0}, 0.1f);
     s.onComplete = {bindingTo(counter, "bump")};
     t->tweens = {s};
     sky::SceneObject* copy = sky::instantiate(*original, {0, 0, 0}, {});
@@ -315,7 +315,7 @@ TEST(TweenFile, CopiesRemapEventTargetsIntoTheCopy) {
 
 TEST(TweenOps, RegisteredForBindings) {
     TweenWorld w;
-    auto* t = w.tweened("T", {spec("go", TweenProperty::LocalPosition, {1, 0, 0})});
+    auto* t = w.tweened("T", {tweenDef("go", TweenProperty::LocalPosition, {1, 0, 0})});
     w.frames(1);
     std::string err;
     ASSERT_TRUE(sky::Registry::call(*t, "playById", sky::Arg::ofString("go"), err)) << err;
