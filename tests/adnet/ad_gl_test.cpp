@@ -3,6 +3,8 @@
 // full-screen ad shades everything. Writes ads_gl.png next to the test for a look.
 #include <gtest/gtest.h>
 
+#include "tests/common/offscreen_gl.h"
+
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <stb_image_write.h>
@@ -21,26 +23,9 @@ namespace {
 
 constexpr int kW = 800, kH = 480;
 
-struct Offscreen {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    std::string error;
-    Offscreen() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) { error = SDL_GetError(); return; }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("ads", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) { error = SDL_GetError(); return; }
-        gl = SDL_GL_CreateContext(window);
-        if (!gl) error = SDL_GetError();
-    }
-    ~Offscreen() {
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
+// The hidden GL context of these tests, at this file's size.
+struct Offscreen : skytest::OffscreenGl {
+    Offscreen() : OffscreenGl(kW, kH, "ads") {}
 };
 
 struct Rgb {

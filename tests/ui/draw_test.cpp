@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_drawer.h"
+#include "tests/common/offscreen_gl.h"
 #include "ui_world.h"
 
 using namespace uitest;
@@ -17,26 +18,9 @@ namespace {
 
 constexpr int kW = 640, kH = 360;  // half the reference size: canvas scale 0.5
 
-struct Offscreen {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    std::string error;
-    Offscreen() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) { error = SDL_GetError(); return; }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("ui test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) { error = SDL_GetError(); return; }
-        gl = SDL_GL_CreateContext(window);
-        if (!gl) error = SDL_GetError();
-    }
-    ~Offscreen() {
-        if (gl) SDL_GL_DeleteContext(gl);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
+// The hidden GL context of these tests, at this file's size.
+struct Offscreen : skytest::OffscreenGl {
+    Offscreen() : OffscreenGl(kW, kH, "ui test") {}
 };
 
 struct Rgb {
