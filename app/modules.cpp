@@ -54,6 +54,12 @@
 #ifdef SKY_HAVE_GAME
 #include "game/gameplay/register_gameplay.h"
 #endif
+#ifdef SKY_HAVE_GAME_MENU
+#include "game/menu/register_menu.h"
+#endif
+#ifdef SKY_HAVE_GAME_GARAGE
+#include "game/garage/register_garage.h"
+#endif
 
 namespace sky {
 
@@ -93,6 +99,13 @@ void registerModuleComponents() {
 #endif
 #ifdef SKY_HAVE_GAME
     game::registerGameplayComponents();
+#endif
+#ifdef SKY_HAVE_GAME_MENU
+    game::registerMenuComponents();
+    game::registerTemplateMenuComponents();
+#endif
+#ifdef SKY_HAVE_GAME_GARAGE
+    game::registerGarageComponents();
 #endif
 }
 

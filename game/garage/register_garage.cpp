@@ -1,0 +1,7 @@
+#include "game/garage/register_garage.h"
+
+namespace game {
+
+void registerGarageComponents() {}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/menu/register_menu.h"
+
+namespace game {
+
+void registerMenuComponents() {}
+
+}  // namespace game
