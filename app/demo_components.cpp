@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/platform.h"
 #include "engine/io/registry.h"
 #include "engine/io/field_types.h"
 #include "engine/store/pref_store.h"
@@ -56,6 +57,7 @@ void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
         .field("countdownSeconds", &DemoCounter::countdownSeconds)
         .field("onCountdownDone", &DemoCounter::onCountdownDone)
         .field("label", &DemoCounter::label)
+        .field("buttons", &DemoCounter::buttons)
         .op("increment", &DemoCounter::increment)
         .op("addAmount", &DemoCounter::addAmount)
         .op("save", &DemoCounter::save)
@@ -64,6 +66,31 @@ void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
         .op("noop", &DemoCounter::noop);
 }
 
-void registerDemoComponents() { Registry::get().add<DemoCounter>("DemoCounter"); }
+void DemoSystem::openAddress(const std::string& address) { engine().platform().openUrl(address); }
+
+void DemoSystem::share(const std::string& text) {
+    if (engine().platform().shareText(text, "Share") == ShareResult::Copied) logInfo("Link copied");
+}
+
+void DemoSystem::copy(const std::string& text) {
+    if (!engine().platform().setClipboardText(text)) logInfo("Copy failed");
+}
+
+void DemoSystem::quit() { engine().platform().quit(); }
+
+void DemoSystem::setTimeScale(float scale) { engine().time().timeScale = scale; }
+
+void DemoSystem::reflect(ClassBuilder<DemoSystem>& b) {
+    b.op("openAddress", &DemoSystem::openAddress)
+        .op("share", &DemoSystem::share)
+        .op("copy", &DemoSystem::copy)
+        .op("quit", &DemoSystem::quit)
+        .op("setTimeScale", &DemoSystem::setTimeScale);
+}
+
+void registerDemoComponents() {
+    Registry::get().add<DemoCounter>("DemoCounter");
+    Registry::get().add<DemoSystem>("DemoSystem");
+}
 
 }  // namespace sky

@@ -1,8 +1,10 @@
 // Components of the engine demo scene (assets/scenes/demo.json): a counter that buttons and bindings
-// drive, a timed routine, and a store write, so the scenario runner can prove the engine end to end.
+// drive, a timed routine, and a store write, and a panel of platform requests, so the scenario runner
+// can prove the engine end to end.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/io/binding.h"
@@ -18,6 +20,7 @@ public:
     float countdownSeconds = 1.0f;
     Event onCountdownDone;
     Ref<Component> label;  // a text label (any component with a "text" field) that shows the count
+    std::vector<Ref<SceneObject>> buttons;  // the buttons that drive it
 
     void increment();
     void addAmount(int n);
@@ -28,6 +31,19 @@ public:
     void noop() {}
 
     static void reflect(ClassBuilder<DemoCounter>& b);
+};
+
+// Asks the platform and the clock for things from scene bindings: open an address, share or copy a
+// text, quit, change the time scale.
+class DemoSystem : public Component {
+public:
+    void openAddress(const std::string& address);
+    void share(const std::string& text);
+    void copy(const std::string& text);
+    void quit();
+    void setTimeScale(float scale);
+
+    static void reflect(ClassBuilder<DemoSystem>& b);
 };
 
 void registerDemoComponents();

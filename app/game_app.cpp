@@ -14,6 +14,9 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
+#ifdef SKY_HAVE_WINDOW
+#include "engine/window/desktop_platform.h"
+#endif
 
 namespace sky {
 
@@ -72,8 +75,12 @@ int runGame(const AppOptions& o) {
     else if (!(o.headless && !o.scenario.empty())) cfg.prefsPath = defaultPrefsFile();
 
     std::unique_ptr<Platform> platform;
-    if (o.headless) platform = std::make_unique<TestPlatform>();
-    else platform = std::make_unique<DesktopPlatform>();
+#ifdef SKY_HAVE_WINDOW
+    if (!o.headless) platform = std::make_unique<DesktopPlatform>();
+#endif
+    // Headless runs use the test double: it records what the game asked of the system (the scenario
+    // runner reads it) and opens nothing.
+    if (!platform) platform = std::make_unique<TestPlatform>();
 
     std::unique_ptr<Engine> engine;
     try {

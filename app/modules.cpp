@@ -32,6 +32,7 @@
 #include "engine/render/renderer.h"
 #endif
 #ifdef SKY_HAVE_WINDOW
+#include "engine/window/desktop_platform.h"
 #include "engine/window/window.h"
 #endif
 #ifdef SKY_HAVE_UI
@@ -176,6 +177,12 @@ bool ModuleHost::install(std::string& error) {
     if (impl_->window) {
         impl_->window->attach(e);
         impl_->windowed = !impl_->options.headless;
+        if (auto* desktop = dynamic_cast<DesktopPlatform*>(&e.platform())) {
+            Window* w = impl_->window.get();
+            desktop->resizeWindow = [w](int width, int height) {
+                if (!w->fullscreen()) w->setSize(width, height);  // fullscreen stays the player's choice
+            };
+        }
     }
 #endif
     return true;

@@ -1,5 +1,7 @@
 #include "app/scenario.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/platform.h"
 #include "engine/core/scene.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
@@ -36,6 +39,78 @@ std::string fmtFloat(double v) {
 }
 
 const char* kControls[] = {"gas", "brake", "left", "right", "handbrake", "nitro"};
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    for (char ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return false;
+    return true;
+}
+
+// "class:CLASS", "class:CLASS.FIELD" or "class:CLASS.FIELD[N]", without the "class:".
+struct ClassPath {
+    std::string cls, field;
+    long long index = -1;
+};
+
+bool parseClassPath(std::string_view body, ClassPath& out, std::string& error) {
+    const char* form = "class:CLASS, class:CLASS.FIELD or class:CLASS.FIELD[N]";
+    size_t dot = body.find('.');
+    out.cls = std::string(body.substr(0, dot));
+    if (!isIdentifier(out.cls)) { error = "bad class path 'class:" + std::string(body) + "' (" + form + ")"; return false; }
+    if (dot == std::string_view::npos) return true;
+    std::string_view rest = body.substr(dot + 1);
+    size_t bracket = rest.find('[');
+    out.field = std::string(rest.substr(0, bracket));
+    if (!isIdentifier(out.field)) { error = "bad class path 'class:" + std::string(body) + "' (" + form + ")"; return false; }
+    if (bracket == std::string_view::npos) return true;
+    std::string_view idx = rest.substr(bracket + 1);
+    if (idx.size() < 2 || idx.back() != ']' || !parseInt(std::string(idx.substr(0, idx.size() - 1)), out.index) ||
+        out.index < 0) {
+        error = "bad class path 'class:" + std::string(body) + "': the entry of a list is [N], N = 0, 1, ...";
+        return false;
+    }
+    return true;
+}
+
+// The first live component of a registered class: in the active scene, then among the objects kept
+// across loads; active or not.
+Component* firstOfClass(Engine& e, const std::string& cls) {
+    Component* found = nullptr;
+    auto visit = [&](SceneObject& o) {
+        if (found || o.destroyPending()) return;
+        for (auto& c : o.components())
+            if (c->alive() && c->classInfo() && c->classInfo()->isA(cls)) { found = c.get(); return; }
+    };
+    if (Scene* s = e.scenes().active()) s->forEachObject(visit);
+    if (!found) e.scenes().persistent().forEachObject(visit);
+    return found;
+}
+
+// Numbers within 1e-6; lists and records item by item; everything else exactly.
+bool sameValue(const json& got, const json& want) {
+    if (got.is_number() && want.is_number())
+        return std::fabs(got.get<double>() - want.get<double>()) <= 1e-6;
+    if (got.is_array() && want.is_array()) {
+        if (got.size() != want.size()) return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!sameValue(got[i], want[i])) return false;
+        return true;
+    }
+    if (got.is_object() && want.is_object()) {
+        if (got.size() != want.size()) return false;
+        for (auto it = got.begin(); it != got.end(); ++it)
+            if (!want.contains(it.key()) || !sameValue(it.value(), want[it.key()])) return false;
+        return true;
+    }
+    return got == want;
+}
+
+std::string showValue(const json& v) {
+    if (v.is_null()) return "none";
+    if (v.is_number_float()) return fmtFloat(v.get<double>());
+    return v.dump();
+}
 
 void dumpTree(const SceneObject& o, int depth, std::ostream& out) {
     out << std::string(size_t(depth) * 2, ' ') << o.name() << (o.activeSelf() ? "" : " (inactive)");
@@ -92,15 +167,74 @@ void ScenarioRunner::runFrames(int n) {
     for (int i = 0; i < n; ++i) step_(frameTime_);
 }
 
-SceneObject* ScenarioRunner::resolvePath(const std::string& path) const {
+std::pair<std::string, std::string> splitClassSuffix(const std::string& word) {
+    size_t from = 0;
+    if (word.rfind("tag:", 0) == 0) from = 4;
+    else if (word.rfind("class:", 0) == 0) from = 6;
+    size_t colon = word.find(':', from);
+    if (from == 0) colon = word.rfind(':');
+    if (colon == std::string::npos || colon == 0) return {word, ""};
+    return {word.substr(0, colon), word.substr(colon + 1)};
+}
+
+std::string ScenarioRunner::checkPath(const std::string& path) {
+    if (path.rfind("class:", 0) != 0) return "";
+    ClassPath cp;
+    std::string err;
+    if (!parseClassPath(std::string_view(path).substr(6), cp, err)) return err;
+    const ClassInfo* ci = Registry::get().find(cp.cls);
+    if (!ci) return "no registered class '" + cp.cls + "' (in " + path + ")";
+    if (cp.field.empty()) return "";
+    const FieldInfo* f = ci->field(cp.field);
+    if (!f) return "class " + cp.cls + " has no field '" + cp.field + "' (in " + path + ")";
+    std::string type = f->codec->typeName();
+    if (cp.index < 0 && type != "reference")
+        return path + ": field " + cp.field + " is a " + type + (type == "list" ? "; name an entry with [N]" : ", not a reference");
+    if (cp.index >= 0 && type != "list") return path + ": field " + cp.field + " is a " + type + ", not a list";
+    return "";
+}
+
+SceneObject* ScenarioRunner::resolvePath(const std::string& path, std::string& problem) const {
     Scene* active = engine_.scenes().active();
     if (path.rfind("tag:", 0) == 0) {
         std::string tag = path.substr(4);
         SceneObject* o = active ? active->findWithTag(tag) : nullptr;
         return o ? o : engine_.scenes().persistent().findWithTag(tag);
     }
+    if (path.rfind("class:", 0) == 0) {
+        problem = checkPath(path);
+        if (!problem.empty()) return nullptr;
+        ClassPath cp;
+        parseClassPath(std::string_view(path).substr(6), cp, problem);
+        Component* c = firstOfClass(engine_, cp.cls);
+        if (!c) return nullptr;
+        if (cp.field.empty()) return &c->object();
+        const FieldInfo* f = c->classInfo()->field(cp.field);
+        std::vector<SceneObject*> objects;
+        if (!f || !f->codec->referencedObjects(f->address(*c), objects)) {
+            problem = path + ": field " + cp.field + " holds no object references";
+            return nullptr;
+        }
+        size_t i = cp.index < 0 ? 0 : size_t(cp.index);
+        return i < objects.size() ? objects[i] : nullptr;
+    }
+    if (path.empty() || path[0] != '/') {
+        problem = "bad path '" + path + "' (/A/B, tag:TAG, class:CLASS, class:CLASS.FIELD or class:CLASS.FIELD[N])";
+        return nullptr;
+    }
     SceneObject* o = active ? active->findByPath(path) : nullptr;
     return o ? o : engine_.scenes().persistent().findByPath(path);
+}
+
+Component* ScenarioRunner::pickComponent(SceneObject& o, const std::string& path, const std::string& cls,
+                                         const std::function<bool(const Component&)>& has) {
+    if (!cls.empty()) return o.getComponentByClass(cls);
+    // class:CLASS names its component first; another one on the object may still answer.
+    if (path.rfind("class:", 0) == 0 && path.find('.') == std::string::npos)
+        if (Component* c = o.getComponentByClass(path.substr(6)); c && has(*c)) return c;
+    for (auto& comp : o.components())
+        if (comp->alive() && comp->classInfo() && has(*comp)) return comp.get();
+    return nullptr;
 }
 
 int ScenarioRunner::run(const std::string& file) {
@@ -164,12 +298,36 @@ int ScenarioRunner::run(const std::string& file) {
                       ((what == "active" || what == "inactive" || what == "missing" || what == "scene") && a == 3) ||
                       (what == "text" && a == 5 && c.words[3] == "==") ||
                       (what == "near" && a == 7);
+            ok = ok || (what == "field" && a == 6 && c.words[4] == "==") ||
+                 ((what == "listener-volume" || what == "time-scale") && a == 4 && c.words[2] == "==" &&
+                  parseFloat(c.words[3], d)) ||
+                 (what == "platform" && ((a == 4 && (c.words[2] == "opened" || c.words[2] == "shared" ||
+                                                     c.words[2] == "clipboard")) ||
+                                         (a == 3 && c.words[2] == "quit")));
             if (what == "near" && ok)
                 for (int k = 3; k < 7; ++k) ok = ok && parseFloat(c.words[size_t(k)], d);
-            if (!ok) return malformed(c, "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | text PATH == \"T\" | scene NAME | near PATH X Y Z TOL");
+            if (!ok)
+                return malformed(c, "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | "
+                                    "text PATH == \"T\" | scene NAME | near PATH X Y Z TOL | field PATH[:Class] NAME == V | "
+                                    "listener-volume == V | time-scale == V | platform opened|shared|clipboard \"T\" | platform quit");
+        }
+        // Paths: a class: path must name a registered class and, when it has one, a field of it.
+        bool takesPath = verb == "click" || verb == "call" ||
+                         (verb == "expect" && (c.words[1] == "active" || c.words[1] == "inactive" || c.words[1] == "missing" ||
+                                               c.words[1] == "text" || c.words[1] == "near" || c.words[1] == "field"));
+        if (takesPath) {
+            auto [path, cls] = splitClassSuffix(c.words[verb == "expect" ? 2 : 1]);
+            if (std::string problem = checkPath(path); !problem.empty()) return malformed(c, problem);
+            if (!cls.empty() && !Registry::get().find(cls)) return malformed(c, "no registered class '" + cls + "'");
         }
     }
     logStart_ = engine_.log().lines().size();
+    if (auto* tp = dynamic_cast<TestPlatform*>(&engine_.platform())) {
+        openedStart_ = tp->openedUrls.size();
+        sharedStart_ = tp->shared.size();
+        clipboardStart_ = tp->clipboard.size();
+        quitStart_ = tp->quitRequests;
+    }
     for (auto& c : cmds) {
         int rc = execute(c);
         if (rc != 0) return rc;
@@ -204,32 +362,23 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
     if (verb == "frame-time") { parseFloat(w[1], d); frameTime_ = float(d); return 0; }
     if (verb == "click") {
         if (!hooks.click) return malformed(c, "click is not available in this build (no interface module)");
-        SceneObject* o = resolvePath(w[1]);
+        std::string problem;
+        SceneObject* o = resolvePath(w[1], problem);
+        if (!problem.empty()) return malformed(c, problem);
         if (!o) return fail(c, "a button at " + w[1], "no such object");
         std::string err;
         if (!hooks.click(*o, err)) return fail(c, "a clickable button at " + w[1], err);
         return 0;
     }
     if (verb == "call") {
-        std::string path = w[1], cls;
-        if (auto colon = path.rfind(':'); colon != std::string::npos && colon > 0 && path.rfind("tag:", 0) != 0) {
-            cls = path.substr(colon + 1);
-            path = path.substr(0, colon);
-        } else if (path.rfind("tag:", 0) == 0) {
-            std::string rest = path.substr(4);
-            if (auto colon = rest.find(':'); colon != std::string::npos) {
-                cls = rest.substr(colon + 1);
-                path = "tag:" + rest.substr(0, colon);
-            }
-        }
-        SceneObject* o = resolvePath(path);
+        auto [path, cls] = splitClassSuffix(w[1]);
+        std::string problem;
+        SceneObject* o = resolvePath(path, problem);
+        if (!problem.empty()) return malformed(c, problem);
         if (!o) return fail(c, "an object at " + path, "no such object");
-        Component* target = nullptr;
-        if (!cls.empty()) target = o->getComponentByClass(cls);
-        else
-            for (auto& comp : o->components())
-                if (comp->alive() && comp->classInfo() && comp->classInfo()->op(w[2])) { target = comp.get(); break; }
-        if (!target) return fail(c, "a component with operation " + w[2] + " on " + w[1], "none");
+        const std::string& op = w[2];
+        Component* target = pickComponent(*o, path, cls, [&](const Component& comp) { return comp.classInfo()->op(op) != nullptr; });
+        if (!target) return fail(c, "a component with operation " + op + " on " + w[1], "none");
         Arg arg;
         if (w.size() > 3) {
             if (c.quoted[3]) arg = Arg::ofString(w[3]);
@@ -310,14 +459,17 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
         if (what == "no-log" && found) return fail(c, "no log line \"" + w[2] + "\"", "the line was written");
         return 0;
     }
+    std::string problem;
     if (what == "active" || what == "inactive" || what == "missing") {
-        SceneObject* o = resolvePath(w[2]);
+        SceneObject* o = resolvePath(w[2], problem);
+        if (!problem.empty()) return malformed(c, problem);
         std::string state = !o ? "missing" : (o->activeInHierarchy() ? "active" : "inactive");
         if (state != what) return fail(c, w[2] + " " + what, state);
         return 0;
     }
     if (what == "text") {
-        SceneObject* o = resolvePath(w[2]);
+        SceneObject* o = resolvePath(w[2], problem);
+        if (!problem.empty()) return malformed(c, problem);
         if (!o) return fail(c, "a label at " + w[2], "no such object");
         for (auto& comp : o->components()) {
             if (!comp->alive() || !comp->classInfo()) continue;
@@ -337,7 +489,8 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
         return 0;
     }
     if (what == "near") {
-        SceneObject* o = resolvePath(w[2]);
+        SceneObject* o = resolvePath(w[2], problem);
+        if (!problem.empty()) return malformed(c, problem);
         if (!o) return fail(c, w[2] + " near a point", "no such object");
         double x, y, z, tol;
         parseFloat(w[3], x);
@@ -351,7 +504,98 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
                         "(" + fmtFloat(p.x) + ", " + fmtFloat(p.y) + ", " + fmtFloat(p.z) + ")");
         return 0;
     }
+    if (what == "field") return expectField(c);
+    if (what == "platform") return expectPlatform(c);
+    if (what == "listener-volume" || what == "time-scale") {
+        parseFloat(w[3], d);
+        double got = 0;
+        if (what == "time-scale") {
+            got = engine_.time().timeScale;
+        } else {
+            if (!hooks.listenerVolume) return malformed(c, "listener-volume is not available in this build (no audio module)");
+            got = hooks.listenerVolume();
+        }
+        if (std::fabs(got - d) > 1e-6) return fail(c, what + " == " + w[3], fmtFloat(got));
+        return 0;
+    }
     return malformed(c, "unknown expectation '" + what + "'");
+}
+
+int ScenarioRunner::expectField(const ScenarioCommand& c) {
+    auto& w = c.words;
+    auto [path, cls] = splitClassSuffix(w[2]);
+    const std::string& name = w[3];
+    const std::string& wantWord = w[5];
+    std::string problem;
+    SceneObject* o = resolvePath(path, problem);
+    if (!problem.empty()) return malformed(c, problem);
+    if (!o) return fail(c, "an object at " + path, "no such object");
+    Component* comp = pickComponent(*o, path, cls, [&](const Component& k) { return k.classInfo()->field(name) != nullptr; });
+    const FieldInfo* f = comp && comp->classInfo() ? comp->classInfo()->field(name) : nullptr;
+    if (!f) return fail(c, "a component with field " + name + " on " + w[2], "none");
+    const void* addr = f->address(*comp);
+    std::string expected = "field " + name + " == " + (c.quoted[5] ? "\"" + wantWord + "\"" : wantWord);
+
+    // A single reference: the path of its object, or none. A path of another form (tag:, class:) is
+    // compared by the object it names.
+    std::vector<SceneObject*> refs;
+    if (f->codec->referencedObjects(addr, refs) && std::string(f->codec->typeName()) == "reference") {
+        SceneObject* got = refs.empty() ? nullptr : refs[0];
+        std::string gotText = got ? got->path() : "none";
+        bool same;
+        if (wantWord == "none") {
+            same = got == nullptr;
+        } else if (!c.quoted[5] && (wantWord.rfind("tag:", 0) == 0 || wantWord.rfind("class:", 0) == 0)) {
+            std::string p;
+            SceneObject* want = resolvePath(wantWord, p);
+            if (!p.empty()) return malformed(c, p);
+            same = want && want == got;
+        } else {
+            same = got && gotText == wantWord;
+        }
+        if (!same) return fail(c, expected, gotText);
+        return 0;
+    }
+
+    json got = f->codec->save(addr);
+    json want;
+    double d;
+    if (c.quoted[5]) want = wantWord;
+    else if (wantWord == "true" || wantWord == "false") want = wantWord == "true";
+    else if (wantWord == "none") want = nullptr;
+    else if (parseFloat(wantWord, d)) want = d;
+    else if (!wantWord.empty() && (wantWord[0] == '[' || wantWord[0] == '{')) {
+        want = json::parse(wantWord, nullptr, false);
+        if (want.is_discarded()) return malformed(c, "expect field: '" + wantWord + "' is not a valid list or record");
+    } else {
+        want = wantWord;  // a bare word compares as text (a path, a name)
+    }
+    if (got.is_boolean() && !want.is_boolean())
+        return malformed(c, "expect field: " + name + " is true or false, not " + wantWord);
+    if (got.is_number() && !want.is_number())
+        return malformed(c, "expect field: " + name + " is a number, not " + wantWord);
+    if (!sameValue(got, want)) return fail(c, expected, showValue(got));
+    return 0;
+}
+
+int ScenarioRunner::expectPlatform(const ScenarioCommand& c) {
+    auto* tp = dynamic_cast<TestPlatform*>(&engine_.platform());
+    if (!tp) return malformed(c, "expect platform needs the recording test platform: run the scenario with --headless");
+    const std::string& kind = c.words[2];
+    if (kind == "quit") {
+        if (tp->quitRequests <= quitStart_) return fail(c, "a quit request", "none");
+        return 0;
+    }
+    const std::string& text = c.words[3];
+    const std::vector<std::string>& list = kind == "opened" ? tp->openedUrls : kind == "shared" ? tp->shared : tp->clipboard;
+    size_t from = kind == "opened" ? openedStart_ : kind == "shared" ? sharedStart_ : clipboardStart_;
+    std::string seen;
+    for (size_t i = from; i < list.size(); ++i) {
+        if (list[i] == text) return 0;
+        seen += (seen.empty() ? "\"" : ", \"") + list[i] + "\"";
+    }
+    const char* what = kind == "opened" ? "an opened address" : kind == "shared" ? "a shared text" : "a clipboard text";
+    return fail(c, std::string(what) + " \"" + text + "\"", seen.empty() ? "none" : seen);
 }
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 
 namespace sky {
 
+class Component;
 class Engine;
 class SceneObject;
 
@@ -36,7 +37,17 @@ private:
     int fail(const ScenarioCommand& c, const std::string& expected, const std::string& got);
     int malformed(const ScenarioCommand& c, const std::string& problem);
     void runFrames(int n);
-    SceneObject* resolvePath(const std::string& path) const;
+    // PATH: "/A/B", "tag:TAG", "class:CLASS", "class:CLASS.FIELD" or "class:CLASS.FIELD[N]". Null when no
+    // such object is live; `problem` is set (a malformed scenario) when the path can never name one.
+    SceneObject* resolvePath(const std::string& path, std::string& problem) const;
+    // Checked before anything runs: the shape of a class: path, its class and its field.
+    static std::string checkPath(const std::string& path);
+    // The component of `o` a call or field expectation talks to: of class `cls` when one is named
+    // (a class: path names its own), else the first live one that `has` accepts.
+    static Component* pickComponent(SceneObject& o, const std::string& path, const std::string& cls,
+                                    const std::function<bool(const Component&)>& has);
+    int expectField(const ScenarioCommand& c);
+    int expectPlatform(const ScenarioCommand& c);
 
     Engine& engine_;
     std::function<void(float)> step_;
@@ -44,6 +55,12 @@ private:
     std::string message_;
     float frameTime_ = 1.0f / 60.0f;
     size_t logStart_ = 0;
+    // What the test platform had recorded when the scenario began.
+    size_t openedStart_ = 0, sharedStart_ = 0, clipboardStart_ = 0;
+    int quitStart_ = 0;
 };
+
+// "PATH:Class" -> {"PATH", "Class"}; a tag: or class: path keeps its own colon.
+std::pair<std::string, std::string> splitClassSuffix(const std::string& word);
 
 }  // namespace sky

@@ -99,6 +99,7 @@ void installAudio(Engine& engine, const AudioOptions& options) {
     }
     if (!backend) backend = makeNullBackend(engineClock);
     engine.addModule(std::make_unique<AudioModule>(std::move(backend)));
+    engine.scenarioHooks().listenerVolume = [] { return AudioListener::globalVolume(); };
     if (options.synthesiseClips) putSynthesisedClips(engine.assets());
 }
 

@@ -52,6 +52,7 @@ struct ScenarioHooks {
     std::function<bool(SceneObject& button, std::string& error)> click;
     std::function<bool(const std::string& pngPath, std::string& error)> screenshot;
     std::function<bool(bool on, std::string& error)> autopilot;
+    std::function<float()> listenerVolume;  // the global listener volume (audio module)
 };
 
 class Engine {

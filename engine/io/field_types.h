@@ -30,6 +30,14 @@ struct FieldTraitsCodec final : FieldCodec {
         FieldTraits<T>::copy(*static_cast<T*>(d), *static_cast<const T*>(s), ctx);
     }
     json save(const void* f) const override { return FieldTraits<T>::save(*static_cast<const T*>(f)); }
+    bool referencedObjects(const void* f, std::vector<SceneObject*>& out) const override {
+        if constexpr (requires { FieldTraits<T>::objects(*static_cast<const T*>(f), out); }) {
+            FieldTraits<T>::objects(*static_cast<const T*>(f), out);
+            return true;
+        } else {
+            return false;
+        }
+    }
 };
 
 template <class T>
@@ -194,6 +202,10 @@ struct FieldTraits<Ref<T>> {
             return f.get() ? json(f->object().path()) : json();
         }
     }
+    static void objects(const Ref<T>& f, std::vector<SceneObject*>& out) {
+        if constexpr (std::is_same_v<T, SceneObject>) out.push_back(f.get());
+        else out.push_back(f.get() ? &f->object() : nullptr);
+    }
 };
 
 // Assets and templates -----------------------------------------------------------------------------
@@ -264,6 +276,11 @@ struct FieldTraits<std::vector<T>> {
                 FieldTraits<T>::copy(d[i], s[i], ctx);
             }
         }
+    }
+    static void objects(const std::vector<T>& f, std::vector<SceneObject*>& out)
+        requires requires(const T& t, std::vector<SceneObject*>& o) { FieldTraits<T>::objects(t, o); }
+    {
+        for (const T& item : f) FieldTraits<T>::objects(item, out);
     }
     static json save(const std::vector<T>& f) {
         json a = json::array();

@@ -39,6 +39,9 @@ struct FieldCodec {
     virtual bool load(void* field, const json& value, LoadContext& ctx, std::string& error) const = 0;
     virtual void copy(void* dst, const void* src, CloneContext& ctx) const = 0;
     virtual json save(const void* field) const = 0;
+    // Reference fields and lists of references: the objects they point at, in order (nullptr for none or
+    // a dead one). False for every other type.
+    virtual bool referencedObjects(const void* field, std::vector<SceneObject*>& out) const { return false; }
 };
 
 struct FieldInfo {
