@@ -1,13 +1,14 @@
 # Two commands on a fresh Debian 12 machine:
-#   make run    installs what is missing, builds, starts the game
-#   make test   the same set-up, then the whole test suite
+#   make run    installs what is missing, builds the game alone, starts it
+#   make test   the same set-up, builds the game and the tests, then runs the whole test suite
+#   make bench  builds the benchmarks and runs them
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build build-all run test bench clean
 
-all: build
+all: build-all
 
 deps:
 	@sh scripts/install-deps.sh
@@ -16,15 +17,19 @@ configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
 
 build: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target skyway
+
+build-all: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/skyway $(ARGS)
 
-test: build
+test: build-all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-bench: build
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/*/*_bench; do echo "== $$b"; $$b; done
 
 clean:

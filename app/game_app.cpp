@@ -34,12 +34,17 @@ std::string defaultAssets() {
     return SKY_ASSETS_DIR;
 }
 
-std::string defaultPrefsFile() {
+std::string dataFolder() {
     char* dir = SDL_GetPrefPath("SkywayStunts", "SkywayStunts");
     if (!dir) return "";
-    std::string path = defaultPrefsPath(dir);
+    std::string path = dir;
     SDL_free(dir);
     return path;
+}
+
+std::string defaultPrefsFile() {
+    std::string dir = dataFolder();
+    return dir.empty() ? "" : defaultPrefsPath(dir);
 }
 
 int startIndex(Engine& e, const std::string& wanted, std::string& error) {
@@ -89,7 +94,14 @@ int runGame(const AppOptions& o) {
         std::fprintf(stderr, "skyway: %s\n", ex.what());
         return 2;
     }
-    engine->log().setEcho(o.verbose || (o.scenario.empty() && !o.headless));
+    // The terminal gets warnings and errors (everything with --verbose); the game's own log file in the
+    // data folder gets every line. Headless runs (tests, bots) leave the player's data folder alone.
+    Log& log = engine->log();
+    log.setTerminalLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
+    if (!o.headless) {
+        std::string dir = dataFolder(), err;
+        if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
+    }
 
     registerCoreComponents();
     registerDemoComponents();

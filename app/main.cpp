@@ -17,7 +17,8 @@ void usage() {
         "  --scenario     run a scenario file; exit 0 when every expectation held, 1 on a failed one, 2 when malformed\n"
         "  --scene        start in this scene of the build list\n"
         "  --prefs        preference store file (default: the platform's data folder)\n"
-        "  --dev          developer keys and switches (H wipes the store, E adds coins)");
+        "  --dev          developer keys and switches (H wipes the store, E adds coins)\n"
+        "  --verbose      print every log line (by default the terminal shows warnings and errors)");
 }
 
 }  // namespace

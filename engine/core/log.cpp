@@ -1,18 +1,69 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/core/engine.h"
 
 namespace sky {
 
+namespace {
+const char* tagOf(LogLevel level) {
+    return level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
+}
+}  // namespace
+
+Log::~Log() {
+    flushRepeats();
+    closeFile();
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
-    if (echo_) {
-        const char* tag = level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
-        std::fprintf(stderr, "%s%.*s\n", tag, int(text.size()), text.data());
+    const bool terminal = echo_ && level >= terminalLevel_;
+    if (!terminal && !file_) return;
+    if (haveLast_ && level == lastLevel_ && text == lastText_) {
+        ++repeats_;
+        return;
     }
+    flushRepeats();
+    if (terminal) std::fprintf(stderr, "%s%.*s\n", tagOf(level), int(text.size()), text.data());
+    if (file_) std::fprintf(file_, "%s%.*s\n", level == LogLevel::Info ? "info: " : tagOf(level), int(text.size()), text.data());
+    haveLast_ = true;
+    lastLevel_ = level;
+    lastText_.assign(text);
+    lastOnTerminal_ = terminal;
+}
+
+void Log::flushRepeats() {
+    if (repeats_ == 0) return;
+    const std::string note = "(the line above came " + std::to_string(repeats_) + " more times)";
+    if (lastOnTerminal_ && echo_) std::fprintf(stderr, "%s\n", note.c_str());
+    if (file_) std::fprintf(file_, "%s\n", note.c_str());
+    repeats_ = 0;
+}
+
+bool Log::openFile(const std::string& path, std::string& error) {
+    flushRepeats();
+    closeFile();
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        error = "the log file " + path + " can't be written; check that its folder exists and is writable";
+        return false;
+    }
+    std::setvbuf(f, nullptr, _IOLBF, 0);  // every line reaches the disk, even if the game crashes next
+    file_ = f;
+    filePath_ = path;
+    haveLast_ = false;
+    return true;
+}
+
+void Log::closeFile() {
+    if (!file_) return;
+    flushRepeats();
+    std::fclose(file_);
+    file_ = nullptr;
+    filePath_.clear();
+    haveLast_ = false;
 }
 
 bool Log::contains(std::string_view exactLine) const {

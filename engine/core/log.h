@@ -1,7 +1,10 @@
-// The engine's log. Every line is kept in memory (the scenario runner's `expect log` reads them) and,
-// when echo is on, also printed to standard error. Main thread only.
+// The engine's log. Every line is kept in memory (tests and the scenario runner's `expect log` read them);
+// lines at or above the terminal level are also printed to standard error while echo is on, and every
+// line goes to the log file once one is open. A line repeated many times in a row (nitro's "running" on
+// every physics step) is printed and filed once, followed by how often it repeated. Main thread only.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,11 @@ struct LogLine {
 
 class Log {
 public:
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warn(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -26,12 +34,34 @@ public:
     bool contains(std::string_view exactLine) const;
     size_t count(std::string_view exactLine) const;
     void clear() { lines_.clear(); }
+
+    // The terminal: on or off, and the least level printed (the game prints warnings and errors, and
+    // everything with --verbose).
     void setEcho(bool on) { echo_ = on; }
     bool echo() const { return echo_; }
+    void setTerminalLevel(LogLevel least) { terminalLevel_ = least; }
+    LogLevel terminalLevel() const { return terminalLevel_; }
+
+    // Starts a fresh log file at `path` that gets every line from now on. False with `error` set when
+    // it can't be written; the log then goes on without a file.
+    bool openFile(const std::string& path, std::string& error);
+    void closeFile();
+    const std::string& filePath() const { return filePath_; }
 
 private:
+    void flushRepeats();
+
     std::vector<LogLine> lines_;
     bool echo_ = true;
+    LogLevel terminalLevel_ = LogLevel::Info;
+    std::FILE* file_ = nullptr;
+    std::string filePath_;
+    // The last line printed or filed, and how often it came again since.
+    LogLevel lastLevel_ = LogLevel::Info;
+    std::string lastText_;
+    bool haveLast_ = false;
+    size_t repeats_ = 0;
+    bool lastOnTerminal_ = false;
 };
 
 // Shorthands for scripts: the log of the running engine.

@@ -47,6 +47,7 @@ struct Draw : ::testing::Test {
         net = &install(eng, s);
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // no imgui.ini left in the working directory
         io.DisplaySize = {1080, 1920};
         unsigned char* px; int w, h;
         io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);

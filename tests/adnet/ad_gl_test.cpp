@@ -1,6 +1,6 @@
 // The ad placeholders drawn for real on a GLES 3 context (SDL's offscreen driver): a banner's pixels
 // fill its density-scaled rect with the test label, the rest of the frame is untouched, and a
-// full-screen ad shades everything. Writes ads_gl.png next to the test for a look.
+// full-screen ad shades everything. Writes ads_gl.png into the build's temp folder for a look.
 #include <gtest/gtest.h>
 
 #include "tests/common/offscreen_gl.h"
@@ -68,7 +68,7 @@ TEST(AdDrawingGl, BannerPixelsFillTheirRectAndAnOverlayShadesTheScreen) {
     banner->loadAd(AdRequest{});
     for (int i = 0; i < 30; ++i) eng.frame(1.0f / 60);
     auto px = drawFrame(module);
-    stbi_write_png("ads_gl.png", kW, kH, 4, px.data(), kW * 4);
+    stbi_write_png(SKY_TEST_OUTPUT "/ads_gl.png", kW, kH, 4, px.data(), kW * 4);
 
     // 320 x 50 dp at density 1.5: 480 x 75 pixels, centred at the bottom: x 160..640, y 405..480.
     const Rgb fill{236, 240, 244}, black{0, 0, 0};
@@ -86,7 +86,7 @@ TEST(AdDrawingGl, BannerPixelsFillTheirRectAndAnOverlayShadesTheScreen) {
     for (int i = 0; i < 30; ++i) eng.frame(1.0f / 60);
     ad->show();
     px = drawFrame(module);
-    stbi_write_png("ads_gl_overlay.png", kW, kH, 4, px.data(), kW * 4);
+    stbi_write_png(SKY_TEST_OUTPUT "/ads_gl_overlay.png", kW, kH, 4, px.data(), kW * 4);
     Rgb corner = at(px, 30, kH - 3);
     EXPECT_LT(corner.r, 40);
     EXPECT_NE(at(px, 30, kH - 3), black);  // shaded over the banner

@@ -184,10 +184,10 @@ TEST(NullAudio, HeadlessEnginesGetTheNullBackendAndSourcesWorkWithoutAModule) {
 
 TEST(Synth, EveryGameSoundIsMadeAudibleAndNamedAsAnAsset) {
     AudioWorld w;
-    for (const std::string& name : {"engine", "coin", "checkpoint", "yay", "clapping", "click", "nitro", "splash",
-                                    "music", "helicopter", "buy", "error"}) {
+    for (const char* name : {"engine", "coin", "checkpoint", "yay", "clapping", "click", "nitro", "splash",
+                                "music", "helicopter", "buy", "error"}) {
         SCOPED_TRACE(name);
-        auto clip = w.engine->assets().get<sky::AudioClip>("sounds/" + name);
+        auto clip = w.engine->assets().get<sky::AudioClip>(std::string("sounds/") + name);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip, sky::synthesise(name));  // made once, shared
         EXPECT_GT(clip->length(), 0.03f);
