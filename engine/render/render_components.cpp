@@ -5,6 +5,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "engine/render/render_fields.h"
 
 namespace sky {
@@ -14,6 +15,7 @@ void registerRenderComponents() {
     r.add<Camera>("Camera");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Light>("Light");
+    r.add<PointLight>("PointLight");
     r.add<SkyBox>("SkyBox");
     r.add<Environment>("Environment");
     r.add<ParticleRenderer>("ParticleRenderer");

@@ -40,6 +40,10 @@ inline constexpr std::string_view ColorNumberToBuy = "ColorNumberToBuy";
 inline constexpr std::string_view NeonNumberToBuy = "NeonNumberToBuy";
 inline constexpr std::string_view FirstRun = "FirstRun";  // 3 once the first-run set-up ran
 inline constexpr std::string_view FirstTimePlayed = "FirstTimePlayed";
+// The paid palette colour, shown by the body-paint applier while "ColorSelectedFromPallete" is 1.
+inline constexpr std::string_view PaletteColorR = "PaletteColorR";
+inline constexpr std::string_view PaletteColorG = "PaletteColorG";
+inline constexpr std::string_view PaletteColorB = "PaletteColorB";
 
 // Template menu scripts only ----------------------------------------------------------------------
 inline constexpr std::string_view LevelNum = "LevelNum";

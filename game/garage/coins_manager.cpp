@@ -1,0 +1,31 @@
+#include "game/garage/coins_manager.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/ui/text.h"
+#include "engine/store/pref_store.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+sky::Ref<CoinsManager> CoinsManager::instance;
+
+void CoinsManager::start() { instance = this; }
+
+void CoinsManager::UpdateCoins() {
+    for (auto* label : {&totalCoinsText, &GiftPanelsCoinstext, &OffersCoinsText, &CarselectionCoinsText})
+        setLabel(*label, std::to_string(sky::engine().prefs().getInt(keys::Coins)));
+}
+
+void CoinsManager::reflect(sky::ClassBuilder<CoinsManager>& b) {
+    b.field("totalCoinsText", &CoinsManager::totalCoinsText)
+        .field("GiftPanelsCoinstext", &CoinsManager::GiftPanelsCoinstext)
+        .field("OffersCoinsText", &CoinsManager::OffersCoinsText)
+        .field("CarselectionCoinsText", &CoinsManager::CarselectionCoinsText)
+        .op("UpdateCoins", &CoinsManager::UpdateCoins);
+}
+
+}  // namespace game

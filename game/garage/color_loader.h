@@ -1,0 +1,58 @@
+// The colour appliers on every car model. ColorLoader (in the children of the car, tagged "Player")
+// paints the body from the car's stored paint slot, or the paid palette colour; NeonColorLoader (on the
+// car's object tagged "Neon") colours the neon glow and its light from the stored neon slot. Each takes
+// a private copy of its material when it wakes, so painting one car never repaints another car or a
+// track piece. They act once, before their first frame; the garage then sets colours directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+}
+
+namespace game {
+
+class ColorLoader : public sky::Component {
+public:
+    std::vector<sky::Color> Colors;      // paint colour of each paint slot of this car (0..7 used)
+    sky::Color CurrentPaltterColor{1, 1, 1, 1};  // palette flag set but no palette colour stored
+    sky::MaterialRef mat;                // the car body material
+    std::string CarID;                   // this car's number as decimal text
+
+    void awake() override;
+    void start() override;
+
+    sky::Color paint() const;
+    void setPaint(sky::Color c);
+
+    static void reflect(sky::ClassBuilder<ColorLoader>& b);
+};
+
+class NeonColorLoader : public sky::Component {
+public:
+    std::vector<sky::Color> Colors;  // neon colour of each neon slot; 0 is the car without a bought neon
+    sky::MaterialRef mat;            // the neon glow material
+    std::string CarID;
+
+    void awake() override;
+    void start() override;
+
+    // The glow material and every PointLight on this object and below take the colour.
+    void setNeon(sky::Color c);
+
+    static void reflect(sky::ClassBuilder<NeonColorLoader>& b);
+};
+
+// A private copy of `mat` for the tree under `root`: every MeshRenderer there that drew with the shared
+// material now draws with the copy, which is returned (nullptr stays nullptr).
+sky::MaterialRef ownMaterial(sky::SceneObject& root, const sky::MaterialRef& mat);
+// The car number in an applier's CarID text; logs one line and gives nothing for anything else.
+bool parseCarNumber(const std::string& text, const char* who, int& out);
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#include "game/garage/t_money.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+sky::Ref<T_Money> T_Money::Instance;
+
+namespace {
+constexpr int kPlainBelow = 51;
+constexpr int kDeveloperCoins = 1000000;
+}  // namespace
+
+std::string walletText(int balance) {
+    std::string digits = std::to_string(balance);
+    if (balance < kPlainBelow) return digits;
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        out += digits[i];
+        const size_t left = n - 1 - i;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+
+void T_Money::start() { Instance = this; }
+
+void T_Money::onEnable() {
+    audioSource = object().getComponent<sky::AudioSource>();
+    totalMoney = sky::engine().prefs().getInt(totalMoneyKey);
+    UpdateDisplay();
+}
+
+void T_Money::update() {
+    auto& e = sky::engine();
+    if (!e.config().developer) return;  // a stray H must never wipe a player's progress
+    if (e.input().keyDown("H")) e.prefs().deleteAll();
+    if (e.input().keyDown("E")) e.prefs().setInt(totalMoneyKey, e.prefs().getInt(totalMoneyKey) + kDeveloperCoins);
+}
+
+void T_Money::UpdateDisplay() {
+    if (auto* t = totalMoneyText.get()) t->setText(walletText(totalMoney));
+}
+
+void T_Money::UpdateMoneyIncarSelection() {
+    totalMoney = sky::engine().prefs().getInt(totalMoneyKey);
+    UpdateDisplay();
+}
+
+void T_Money::SetMoney(int delta) {
+    auto& prefs = sky::engine().prefs();
+    totalMoney = prefs.getInt(totalMoneyKey) + delta;
+    UpdateDisplay();
+    prefs.setInt(totalMoneyKey, totalMoney);
+}
+
+void T_Money::PlayAudio(bool isError) {
+    auto* src = audioSource.get();
+    const auto& clip = isError ? errorClip : buyClip;
+    if (src && clip) src->playOneShot(clip);
+}
+
+void T_Money::reflect(sky::ClassBuilder<T_Money>& b) {
+    b.field("totalMoney", &T_Money::totalMoney)
+        .field("totalMoneyKey", &T_Money::totalMoneyKey)
+        .field("totalMoneyText", &T_Money::totalMoneyText)
+        .field("audioSource", &T_Money::audioSource)
+        .field("buyClip", &T_Money::buyClip)
+        .field("errorClip", &T_Money::errorClip)
+        .op("UpdateDisplay", &T_Money::UpdateDisplay)
+        .op("UpdateMoneyIncarSelection", &T_Money::UpdateMoneyIncarSelection)
+        .op("SetMoney", &T_Money::SetMoney)
+        .op("ChangeMoney", &T_Money::ChangeMoney)
+        .op("PlayAudio", &T_Money::PlayAudio);
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+// T_Money: the garage wallet. A balance backed by the store key `totalMoneyKey` ("Coins" in the game's
+// scene) with its own label. It reloads the stored balance before every change and write, so coins
+// earned or spent elsewhere while the garage is open are never lost or made up. `Instance` is the
+// wallet started last. The H and E developer keys act only with the developer setting on.
+#pragma once
+
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class AudioSource;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+class T_Money : public sky::Component {
+public:
+    static sky::Ref<T_Money> Instance;
+
+    int totalMoney = 0;
+    std::string totalMoneyKey = "Coins";
+    sky::Ref<sky::Text> totalMoneyText;
+    sky::Ref<sky::AudioSource> audioSource;  // run-time: the source on this object
+    sky::AudioClipRef buyClip;
+    sky::AudioClipRef errorClip;
+
+    void start() override;
+    void onEnable() override;
+    void update() override;
+
+    void UpdateDisplay();
+    void UpdateMoneyIncarSelection();
+    int GetMoney() const { return totalMoney; }
+    void SetMoney(int delta);
+    void ChangeMoney(int delta) { SetMoney(delta); }
+    void PlayAudio(bool isError);
+
+    static void reflect(sky::ClassBuilder<T_Money>& b);
+};
+
+// The balance as the wallet shows it: plain below 51, else grouped by thousands ("14,500").
+std::string walletText(int balance);
+
+}  // namespace game

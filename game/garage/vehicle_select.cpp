@@ -1,0 +1,205 @@
+#include "game/garage/vehicle_select.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/text.h"
+#include "game/garage/garage_links.h"
+#include "game/garage/t_money.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+namespace {
+sky::PrefStore& prefs() { return sky::engine().prefs(); }
+}  // namespace
+
+bool VehicleSelect::owned(int car) const { return prefs().getInt(keys::carOwnedKey(car)) == keys::kCarOwned; }
+
+void VehicleSelect::onEnable() {
+    tMoney = findInScene<T_Money>();
+    if (prefs().getInt(keys::FirstRun) != keys::kFirstRunDone) {
+        prefs().setInt(keys::carOwnedKey(0), keys::kCarOwned);
+        prefs().setInt(keys::FirstRun, keys::kFirstRunDone);
+    }
+    ID = prefs().getInt(keys::CarID);
+    if (ID < 0 || static_cast<size_t>(ID) >= vehicles.size()) {
+        sky::logIndexError("VehicleSelect.vehicles (stored \"CarID\")", ID, vehicles.size());
+        ID = 0;
+    }
+    // The car to put back when the garage is left on a car the player does not own.
+    lastOwned_ = 0;
+    rememberIfOwned();
+    spawn();
+    if (auto* w = tMoney.get()) w->UpdateMoneyIncarSelection();
+    showPrice();
+    ownershipDisplay(true);
+    // There is no shop scene to buy coins in.
+    hide(shopButton);
+}
+
+void VehicleSelect::onDisable() {
+    respawn = findTagged(kPlayerTag);
+    if (auto* car = respawn.get()) {
+        car->setActive(false);
+        sky::destroy(car);
+    }
+    const int chosen = prefs().getInt(keys::CarID);
+    if (!owned(chosen)) {
+        sky::logInfo("Car " + std::to_string(chosen) + " is locked; the garage keeps car " + std::to_string(lastOwned_));
+        prefs().setInt(keys::CarID, lastOwned_);
+    }
+}
+
+void VehicleSelect::rememberIfOwned() {
+    if (owned(ID)) lastOwned_ = ID;
+}
+
+void VehicleSelect::spawn() {
+    auto* tpl = sky::checkedAt(vehicles, ID, "VehicleSelect.vehicles");
+    if (!tpl || !*tpl) return;
+    sky::SceneObject* at = point.get();
+    const sky::Vec3 pos = at ? at->transform().position() : sky::Vec3{};
+    const sky::Quat rot = at ? at->transform().rotation() : sky::Quat{};
+    // A child of the turntable, so the shown car turns with it.
+    sky::instantiate(**tpl, pos, rot, at);
+}
+
+void VehicleSelect::removeShown() {
+    if (auto* car = findTagged(kPlayerTag)) {
+        car->setActive(false);
+        sky::destroy(car);
+    }
+}
+
+void VehicleSelect::showPrice() {
+    if (auto* price = sky::checkedAt(Values, ID, "VehicleSelect.Values"))
+        setLabel(vehiclePriceText, "Coins: " + std::to_string(*price));
+}
+
+void VehicleSelect::ownershipDisplay(bool logOwned) {
+    const bool mine = owned(ID);
+    setShown(Lock, !mine);
+    setShown(Buy, !mine);
+    setShown(PriceLabel, !mine);
+    setShown(StartButton, mine);
+    setShown(customizeButton, mine);
+    setShown(upgradesButton, mine);
+    if (mine && logOwned) sky::logInfo("Runnnnnnnnnnning");
+}
+
+void VehicleSelect::NextCar() {
+    if (ID < static_cast<int>(vehicles.size()) - 1) ++ID;
+    prefs().setInt(keys::CarID, ID);
+    removeShown();
+    sky::logInfo("Previous Car Destroyed");
+    ID = prefs().getInt(keys::CarID);
+    rememberIfOwned();
+    spawn();
+    sky::logInfo("New Car Instantiated");
+    ownershipDisplay(false);
+    showPrice();
+}
+
+void VehicleSelect::PrevCar() {
+    if (ID > 0) --ID;
+    prefs().setInt(keys::CarID, ID);
+    removeShown();
+    ID = prefs().getInt(keys::CarID);
+    rememberIfOwned();
+    spawn();
+    ownershipDisplay(false);
+    showPrice();
+}
+
+void VehicleSelect::SelectCar() {
+    if (!owned(ID)) return;
+    prefs().setInt(keys::CarID, ID);
+    lastOwned_ = ID;
+}
+
+void VehicleSelect::BuyCar() {
+    if (owned(ID)) {  // bought already: nothing to pay
+        ownershipDisplay(false);
+        return;
+    }
+    auto* price = sky::checkedAt(Values, ID, "VehicleSelect.Values");
+    auto* wallet = tMoney.get();
+    if (!price || !wallet) return;
+    wallet->UpdateMoneyIncarSelection();
+    if (*price > wallet->totalMoney) {
+        show(notEnoughCoinsPanel);
+        wallet->PlayAudio(true);
+        return;
+    }
+    prefs().setInt(keys::carOwnedKey(ID), keys::kCarOwned);
+    wallet->SetMoney(-*price);
+    wallet->PlayAudio(false);
+    hide(Lock);
+    hide(PriceLabel);
+    hide(Buy);
+    show(StartButton);
+    show(customizeButton);
+    show(upgradesButton);
+    wallet->UpdateDisplay();
+    lastOwned_ = ID;
+    refreshCoinLabels();
+}
+
+void VehicleSelect::refreshCar() {
+    removeShown();
+    ID = prefs().getInt(keys::CarID);
+    spawn();
+}
+
+void VehicleSelect::OpenCustomizeMenu() {
+    if (!owned(ID)) return;
+    hide(mainMenu);
+    show(customizeMenu);
+    hide(selectButtons);
+}
+
+void VehicleSelect::GoToCustomize(sky::SceneObject* o) {
+    if (o && owned(ID)) o->setActive(false);
+}
+
+void VehicleSelect::buyFromShop() {
+    // The game has no "Shop" scene; its button is hidden. A stray call says so instead of failing a load.
+    sky::logInfo("There is no Shop scene in this game; coins come from levels and videos");
+}
+
+void VehicleSelect::reflect(sky::ClassBuilder<VehicleSelect>& b) {
+    using V = VehicleSelect;
+    b.field("respawn", &V::respawn)
+        .field("vehicles", &V::vehicles)
+        .field("point", &V::point)
+        .field("Values", &V::Values)
+        .field("Lock", &V::Lock)
+        .field("Buy", &V::Buy)
+        .field("PriceLabel", &V::PriceLabel)
+        .field("StartButton", &V::StartButton)
+        .field("customizeButton", &V::customizeButton)
+        .field("upgradesButton", &V::upgradesButton)
+        .field("notEnoughCoinsPanel", &V::notEnoughCoinsPanel)
+        .field("ID", &V::ID)
+        .field("vehiclePriceText", &V::vehiclePriceText)
+        .field("Loading", &V::Loading)
+        .field("tMoney", &V::tMoney)
+        .field("mainMenu", &V::mainMenu)
+        .field("customizeMenu", &V::customizeMenu)
+        .field("selectButtons", &V::selectButtons)
+        .field("shopButton", &V::shopButton)
+        .op("NextCar", &V::NextCar)
+        .op("PrevCar", &V::PrevCar)
+        .op("SelectCar", &V::SelectCar)
+        .op("BuyCar", &V::BuyCar)
+        .op("refreshCar", &V::refreshCar)
+        .op("OpenCustomizeMenu", &V::OpenCustomizeMenu)
+        .op("GoToCustomize", &V::GoToCustomize)
+        .op("buyFromShop", &V::buyFromShop);
+}
+
+}  // namespace game

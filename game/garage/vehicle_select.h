@@ -1,0 +1,73 @@
+// VehicleSelect: the garage's car carousel. Shows one showroom copy of a car at `point`, steps through
+// `vehicles` without wrapping, buys cars through the wallet, selects owned ones and is the only writer
+// of "CarID". Leaving the garage never leaves a locked car chosen: the last owned car is put back.
+// Owned by the garage panel; the shown copy is destroyed when the panel closes. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/io/template.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+class T_Money;
+
+class VehicleSelect : public sky::Component {
+public:
+    using ObjectRef = sky::Ref<sky::SceneObject>;
+
+    ObjectRef respawn;                       // run-time: the car being removed
+    std::vector<sky::TemplateRef> vehicles;  // showroom car templates, by car number
+    ObjectRef point;                         // where the shown car stands (a turntable)
+    std::vector<int> Values;                 // car prices, by car number
+    ObjectRef Lock;
+    ObjectRef Buy;
+    ObjectRef PriceLabel;
+    ObjectRef StartButton;
+    ObjectRef customizeButton;
+    ObjectRef upgradesButton;
+    ObjectRef notEnoughCoinsPanel;
+    int ID = 0;                              // run-time: the car number shown
+    sky::Ref<sky::Text> vehiclePriceText;
+    ObjectRef Loading;
+    sky::Ref<T_Money> tMoney;                // run-time: found at activation
+    ObjectRef mainMenu;
+    ObjectRef customizeMenu;
+    ObjectRef selectButtons;
+    ObjectRef shopButton;                    // the Shop button of buyFromShop (hidden: no shop scene)
+
+    void onEnable() override;
+    void onDisable() override;
+
+    void NextCar();
+    void PrevCar();
+    void SelectCar();
+    void BuyCar();
+    void refreshCar();
+    void OpenCustomizeMenu();
+    void GoToCustomize(sky::SceneObject* o);
+    void buyFromShop();
+
+    bool owned(int car) const;
+
+    static void reflect(sky::ClassBuilder<VehicleSelect>& b);
+
+private:
+    void spawn();
+    void removeShown();
+    void ownershipDisplay(bool logOwned);
+    void showPrice();
+    void rememberIfOwned();
+    int lastOwned_ = 0;
+};
+
+}  // namespace game

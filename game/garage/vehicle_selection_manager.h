@@ -1,0 +1,114 @@
+// vehicleSelectionManager: the garage shop. Stat bars, seven paint and six neon slots (preview, buy,
+// owned display refreshed every frame), the free palette (preview while open, paid once with 3000 coins
+// or one rewarded video, closing unpaid puts back what the car wore), first-visit hints and two
+// attention animations. The first live shop registers in `instance`. Owned by the garage panel; main
+// thread only. Prices are the scene's; every index from the store or the scene is checked.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class ColorPickerWidget;
+class Slider;
+}  // namespace sky
+
+namespace game {
+
+class vehicleSelectionManager : public sky::Component {
+public:
+    using ObjectRef = sky::Ref<sky::SceneObject>;
+    using ObjectList = std::vector<ObjectRef>;
+
+    static sky::Ref<vehicleSelectionManager> instance;
+
+    // Scene data, in declared order ---------------------------------------------------------------
+    ObjectRef colorPallete;
+    ObjectRef customizeImage;  // carries a TweenComponent with a colour tween
+    ObjectRef notEnoughCoinsPanel;
+    ObjectRef neonBuyButton;
+    ObjectRef colorBuyButton;
+    ObjectRef handIcon1;
+    ObjectRef handIcon2;
+    ObjectRef handIcon3;
+    ObjectRef colorRewardedApply;
+    ObjectRef colorCoinsApply;
+    sky::Ref<sky::Slider> accelerationSlider;
+    sky::Ref<sky::Slider> brakeSlider;
+    sky::Ref<sky::Slider> handlingSlider;
+    std::vector<sky::Color> randomColors;
+    ObjectList neonButtons;
+    ObjectList neonPriceTags;
+    ObjectList neonDuplicateImage;
+    ObjectList colorButtons;
+    ObjectList colorPriceTags;
+    ObjectList colorDuplicateImage;
+    ObjectList neonColorChangeImages;
+    ObjectList colorColorChangesImages;
+    std::vector<int> neonPrices;   // slots 0 to 5
+    std::vector<int> colorPrices;  // slots 0 to 6
+    std::vector<int> accelrationSliderValues;  // by car
+    std::vector<int> brakeSliderValues;
+    std::vector<int> handlingSliderValues;
+    std::vector<sky::Color> NeonColors;   // slots 0 to 5
+    std::vector<sky::Color> ColorColors;  // slots 0 to 6
+    sky::Color lastPaletteColor{1, 1, 1, 1};  // run-time: what the car wore when the palette opened
+    int neonColorImageNumber = 0;             // run-time
+    int colorColorImageNumber = 0;            // run-time
+    sky::Ref<sky::ColorPickerWidget> palette;  // the palette widget inside colorPallete
+
+    static constexpr int kPalettePrice = 3000;
+
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void update() override;
+    void onDisable() override;
+
+    void assignRandomColorToButton();
+    void animateNeonColorImageChangeFunction();
+    void animateColorColorImageChangeFunction();
+    void checkNeonPreferences();
+    void checkColorPreferences();
+    void changeSliderValues();
+
+    void SetColorColor(int id);
+    void onColorBuyClick();
+    void SetNeonColor(int id);
+    void onNeonBuyClick();
+
+    void showColorPallete();
+    void resetPalletePreference();
+    void checkAdReady();
+    void ifAdIsReady();
+    void ifAdIsNotReady();
+    void paletteColorSelected();      // the widget's select action: a preview only
+    void applyForThreeThousandCoins();
+    void applyByRewardedVideo();      // the video apply button: a colour already paid for is free
+    void paletteColorPaidByVideo();   // a finished rewarded video with index 2
+    void onPalleteCloseClick();
+
+    void hideHandsIcon();
+    void setComingFromGarageBool();
+    void showEntity(sky::SceneObject* o);
+    void hideEntity(sky::SceneObject* o);
+
+    // The colour on show in the palette (the widget's), and whether it is the one paid for.
+    sky::Color paletteColorOnShow() const;
+    bool paletteColorIsPaid() const;
+
+    static void reflect(sky::ClassBuilder<vehicleSelectionManager>& b);
+
+private:
+    void refreshSlots(ObjectList& buttons, ObjectList& tags, ObjectList& locked, const std::vector<int>& prices,
+                      int slots, bool paint);
+    void stepImages(ObjectList& images, int& counter);
+    void payPalette(sky::Color c);
+};
+
+}  // namespace game
