@@ -16,6 +16,7 @@
 #include "engine/render/frame_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/light.h"
+#include "engine/render/point_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/screenshot.h"
@@ -56,6 +57,8 @@ struct FrameBlock {
     float fogParams[4];
     float camRight[4];
     float camUp[4];
+    float pointPos[kMaxPointLights][4];    // xyz, range (0 = unused)
+    float pointColor[kMaxPointLights][4];  // colour times intensity
 };
 
 void put4(float* d, Vec3 v, float w) { d[0] = v.x; d[1] = v.y; d[2] = v.z; d[3] = w; }
@@ -430,6 +433,7 @@ namespace {
 struct SceneGather {
     std::vector<Camera*> cameras;
     Light* light = nullptr;
+    std::vector<PointLight*> pointLights;
     Environment* env = nullptr;
     std::vector<DrawItem>* items = nullptr;
     std::vector<ParticleSet>* particles = nullptr;
@@ -443,6 +447,7 @@ struct SceneGather {
             if (auto* mr = dynamic_cast<MeshRenderer*>(c)) addMesh(o, *mr);
             else if (auto* cam = dynamic_cast<Camera*>(c)) cameras.push_back(cam);
             else if (auto* l = dynamic_cast<Light*>(c)) { if (!light) light = l; }
+            else if (auto* pl = dynamic_cast<PointLight*>(c)) pointLights.push_back(pl);
             else if (auto* e = dynamic_cast<Environment*>(c)) { if (!env) env = e; }
 #ifdef SKY_RENDER_PARTICLES
             else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) addParticles(o, *ps);
@@ -602,6 +607,18 @@ void Renderer::render() {
         fb.lightDir[3] = shadowStrength;
     }
     std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
+    // The point lights nearest the first camera.
+    if (!sg.cameras.empty() && !sg.pointLights.empty()) {
+        const Vec3 eye = sg.cameras.front()->transform().position();
+        auto& pls = sg.pointLights;
+        std::sort(pls.begin(), pls.end(), [&](PointLight* a, PointLight* b) {
+            return (a->transform().position() - eye).lengthSq() < (b->transform().position() - eye).lengthSq();
+        });
+        for (size_t i = 0; i < pls.size() && i < size_t(kMaxPointLights); ++i) {
+            put4(fb.pointPos[i], pls[i]->transform().position(), std::max(0.0f, pls[i]->range));
+            put4(fb.pointColor[i], pls[i]->color, pls[i]->intensity, 1);
+        }
+    }
     g.shadowData.clear();
     g.append(g.shadowData, shadowList);
 

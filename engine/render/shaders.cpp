@@ -15,6 +15,8 @@ namespace sky::shaders {
     "  vec4 uFogParams;\n"      /* start, end, shadow texel size, unused */                           \
     "  vec4 uCamRight;\n"                                                                             \
     "  vec4 uCamUp;\n"                                                                                \
+    "  vec4 uPointPos[4];\n"   /* xyz position, w range (0 = unused) */                             \
+    "  vec4 uPointColor[4];\n" /* rgb colour times intensity */                                     \
     "};\n"
 
 const char* const kMeshVertex = FRAME_BLOCK R"(
@@ -138,6 +140,15 @@ void main() {
     float rim = 1.0 - max(dot(N, V), 0.0);
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
+    // Small coloured lights (a car's neon): diffuse only, fading smoothly to nothing at their range.
+    for (int i = 0; i < 4; ++i) {
+      float range = uPointPos[i].w;
+      if (range <= 0.0) continue;
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float len = length(d);
+      float fall = clamp(1.0 - len / range, 0.0, 1.0);
+      col += base * uPointColor[i].rgb * (fall * fall * max(dot(N, d / max(len, 1e-4)), 0.0));
+    }
     // Soft highlight knee on the brightest channel: white paint in full sun keeps its shading instead
     // of clipping flat, and colours keep their hue. Unlit colours stay exact.
     float peak = max(col.r, max(col.g, col.b));

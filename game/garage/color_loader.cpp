@@ -19,13 +19,12 @@ namespace {
 
 constexpr int kLastAppliedSlot = 7;  // the appliers act on stored slots 0 to 7
 
+// The car model the applier belongs to: the car tagged "Player" it sits in, else the model its object
+// is a part of (a display car of the intro has no tag).
 sky::SceneObject& carRoot(sky::SceneObject& o) {
-    sky::SceneObject* top = &o;
-    for (sky::SceneObject* p = &o; p; p = p->parent()) {
+    for (sky::SceneObject* p = &o; p; p = p->parent())
         if (p->compareTag(kPlayerTag)) return *p;
-        top = p;
-    }
-    return *top;
+    return o.parent() ? *o.parent() : o;
 }
 
 // Slot `key` of this car, or nothing (with one log line) when it lies outside the slots the appliers use.

@@ -138,6 +138,7 @@ void ReelAdsRewardedButton::pay() {
                 return;
             }
             gm->resetPositionAfterVideoAd();
+            gm->carOutOfWater();  // the splash ends with the revive
             sky::logInfo("Rewarded Has Done!");
             return;
         default:

@@ -11,11 +11,29 @@ Layout of every car template (the game's scripts rely on these indices and names
     4 Pos2            where a checkpoint effect appears
     5..8 WheelFL, WheelFR, WheelRL, WheelRR   wheel visuals driven by CarController
     9 NitroFlame      flame particles + NOSInitial
+   10 Neon            tag "Neon": the underglow strips, its PointLight and the NeonColorLoader
+
+Body carries the ColorLoader. Every car draws its paint and neon with materials of its own
+(materials/carN_paint, carN_neon, written here), and each copy's appliers take private copies of those,
+so painting a car never repaints a track piece, another car, or another copy.
+
+The paint and neon tables below are shared by the garage shop (garage.py) and every car's appliers: a
+slot bought in the shop shows the same colour on every car.
 """
 
 import math
 
-from scenelib import bind, box_collider, comp, copy_of, obj, part, sound
+from scenelib import bind, box_collider, comp, copy_of, obj, part, read_json, sound
+
+# Paint slots 0..6 of the shop (slot 0 is the factory paint) and an eighth entry the appliers accept.
+PAINT_COLORS = ["#e8322b", "#2a6fe8", "#ff8a1f", "#2fb24a", "#ffd22e", "#8e44d8", "#f4f1ea", "#2b2f36"]
+PAINT_NAMES = ["Racing red", "Ocean blue", "Sunset", "Lime", "Taxi yellow", "Violet", "Pearl"]
+PAINT_PRICES = [0, 500, 750, 1000, 1250, 1500, 2500]
+# Neon: entry 0 is a car without a bought neon (no glow); shop slot n is entry n + 1.
+NEON_COLORS = [[0, 0, 0, 0], "#22e6ff", "#ff2bd6", "#8cff2e", "#ff9a1f", "#3b5bff", "#ff2e3b", "#ffffff"]
+NEON_NAMES = ["Cyan", "Magenta", "Lime", "Amber", "Blue", "Red"]
+NEON_PRICES = [500, 750, 1000, 1250, 1500, 2000]
+PALETTE_FALLBACK = "#ffffff"  # shown with the palette flag set and no palette colour stored
 
 # Each style: paint and trim materials, body proportions (metres), wheels and handling.
 STYLES = [
@@ -60,6 +78,14 @@ STYLES = [
 CAR_COUNT = len(STYLES)
 
 
+def paint_material(index):
+    return "car%d_paint" % index
+
+
+def neon_material(index):
+    return "car%d_neon" % index
+
+
 def _extras(s):
     L, W, H, y = s["length"], s["width"], s["body_h"], s["body_y"]
     top = y + H / 2
@@ -81,7 +107,7 @@ def _extras(s):
         zc = -0.2
         out += [part("Seat", "box", (0.9, 0.5, 0.6), "asphalt", (0, top + 0.25, zc - 0.2)),
                 part("Engine", "box", (1.0, 0.45, 0.8), "metal", (0, top + 0.2, -L / 2 + 0.5)),
-                part("Nose", "wedge", (W * 0.8, 0.3, 0.9), s["paint"], (0, top + 0.15, L / 2 - 0.45))]
+                part("Nose", "wedge", (W * 0.8, 0.3, 0.9), s["paint_mat"], (0, top + 0.15, L / 2 - 0.45))]
         for side, x in (("L", -W * 0.38), ("R", W * 0.38)):
             out += [part("CageFront" + side, "box", (0.08, cage_h, 0.08), s["trim"], (x, top + cage_h / 2, zc + 0.55),
                          rot=(-12, 0, 0)),
@@ -94,36 +120,56 @@ def _extras(s):
     elif s["extras"] == "pickup":
         bed_z = -L / 2 + 1.15
         out += [part("BedFloor", "box", (W * 0.92, 0.08, 2.1), "wood", (0, top + 0.02, bed_z)),
-                part("BedWallL", "box", (0.08, 0.36, 2.1), s["paint"], (-W * 0.46, top + 0.18, bed_z)),
-                part("BedWallR", "box", (0.08, 0.36, 2.1), s["paint"], (W * 0.46, top + 0.18, bed_z)),
-                part("Tailgate", "box", (W * 0.92, 0.36, 0.08), s["paint"], (0, top + 0.18, -L / 2 + 0.06)),
+                part("BedWallL", "box", (0.08, 0.36, 2.1), s["paint_mat"], (-W * 0.46, top + 0.18, bed_z)),
+                part("BedWallR", "box", (0.08, 0.36, 2.1), s["paint_mat"], (W * 0.46, top + 0.18, bed_z)),
+                part("Tailgate", "box", (W * 0.92, 0.36, 0.08), s["paint_mat"], (0, top + 0.18, -L / 2 + 0.06)),
                 part("RoofLights", "box", (1.0, 0.1, 0.16), "yellow", (0, top + 0.7, 0.75)),
                 part("Grille", "box", (W * 0.7, 0.3, 0.04), "metal", (0, y + 0.05, L / 2 + 0.01))]
     return out
 
 
-def body_model(s, stunt_effect=True, name="Body"):
+def appliers(index):
+    """The body-paint applier (on Body) for car `index`."""
+    return comp("ColorLoader", Colors=PAINT_COLORS, CurrentPaltterColor=PALETTE_FALLBACK,
+                mat="asset:materials/" + paint_material(index), CarID=str(index))
+
+
+def neon(index, s):
+    """The car's neon: glowing strips under the body edges and a light that colours the road around it."""
+    L, W, y, H = s["length"], s["width"], s["body_y"], s["body_h"]
+    under = y - H / 2 - 0.04
+    mat = neon_material(index)
+    strips = [part("StripL", "box", (0.07, 0.05, L * 0.8), mat, (-W * 0.46, under, 0)),
+              part("StripR", "box", (0.07, 0.05, L * 0.8), mat, (W * 0.46, under, 0)),
+              part("StripF", "box", (W * 0.8, 0.05, 0.07), mat, (0, under, L * 0.42)),
+              part("StripB", "box", (W * 0.8, 0.05, 0.07), mat, (0, under, -L * 0.42))]
+    return obj("Neon", [comp("NeonColorLoader", Colors=NEON_COLORS, mat="asset:materials/" + mat, CarID=str(index))],
+               children=strips + [obj("Glow", [comp("PointLight", color=[0, 0, 0, 1], intensity=2.6, range=4.5)],
+                                      pos=(0, under - 0.15, 0))],
+               tag="Neon")
+
+
+def body_model(s, stunt_effect=True, name="Body", index=0):
     """The visual model. Child 1 is the stunt effect on drivable cars (scripts find it by index)."""
     L, W, H, y = s["length"], s["width"], s["body_h"], s["body_y"]
     top = y + H / 2
-    kids = [part("Chassis", "box", (W, H, L), s["paint"], (0, y, 0))]
+    s = dict(s, paint_mat=paint_material(index))
+    kids = [part("Chassis", "box", (W, H, L), s["paint_mat"], (0, y, 0))]
     kids.append(copy_of("template:effects/stunt_sparkle", "StuntEffect", pos=(0, top, 0)) if stunt_effect
                 else obj("Trim", [], pos=(0, top, 0)))
     if s["cabin"]:
         cl, ch, cz, cw = s["cabin"]
-        kids += [part("Cabin", "box", (W * cw, ch, cl), s["paint"], (0, top + ch / 2, cz)),
+        kids += [part("Cabin", "box", (W * cw, ch, cl), s["paint_mat"], (0, top + ch / 2, cz)),
                  part("Windshield", "box", (W * cw * 0.96, ch * 0.8, 0.05), "glass", (0, top + ch * 0.48, cz + cl / 2 + 0.01)),
                  part("RearWindow", "box", (W * cw * 0.96, ch * 0.7, 0.05), "glass", (0, top + ch * 0.5, cz - cl / 2 - 0.01)),
                  part("SideWindowL", "box", (0.04, ch * 0.62, cl * 0.8), "glass", (-W * cw / 2 - 0.01, top + ch * 0.5, cz)),
                  part("SideWindowR", "box", (0.04, ch * 0.62, cl * 0.8), "glass", (W * cw / 2 + 0.01, top + ch * 0.5, cz))]
     kids += [part("HeadlightL", "box", (0.36, 0.14, 0.05), "yellow", (-W * 0.32, y + 0.08, L / 2 + 0.01)),
              part("HeadlightR", "box", (0.36, 0.14, 0.05), "yellow", (W * 0.32, y + 0.08, L / 2 + 0.01)),
-             part("TaillightL", "box", (0.34, 0.12, 0.05), "red" if s["paint"] != "red" else "orange",
-                  (-W * 0.34, y + 0.1, -L / 2 - 0.01)),
-             part("TaillightR", "box", (0.34, 0.12, 0.05), "red" if s["paint"] != "red" else "orange",
-                  (W * 0.34, y + 0.1, -L / 2 - 0.01))]
+             part("TaillightL", "box", (0.34, 0.12, 0.05), "red", (-W * 0.34, y + 0.1, -L / 2 - 0.01)),
+             part("TaillightR", "box", (0.34, 0.12, 0.05), "red", (W * 0.34, y + 0.1, -L / 2 - 0.01))]
     kids += _extras(s)
-    return obj(name, [], children=kids)
+    return obj(name, [appliers(index)], children=kids)
 
 
 WHEEL_NAMES = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
@@ -145,14 +191,32 @@ def wheel_visual(s, name, pos):
 
 def display_model(index, name, with_wheels=True, extra_comps=None, active=None, pos=None, rot=None,
                   children=None, tag=None):
-    """A car that looks like car `index` but has no physics: for the intro, fake cars and menus."""
+    """A car that looks like car `index` but has no physics: for the intro, fake cars and menus. It wears
+    the stored paint and neon like the drivable car."""
     s = STYLES[index]
-    kids = [body_model(s, stunt_effect=False)]
+    kids = [body_model(s, stunt_effect=False, index=index)]
     if with_wheels:
         kids += [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))]
+    kids.append(neon(index, s))
     if children:
         kids += children
     return obj(name, extra_comps or [], children=kids, active=active, pos=pos, rot=rot, tag=tag)
+
+
+def showroom_template(index):
+    """The garage's copy of car `index`: tagged "Player" as the shown car, with no body, engine or input,
+    so it stands still on the turntable."""
+    return display_model(index, "ShowroomCar%d" % index, tag="Player")
+
+
+def car_materials(index):
+    """The car's own paint (a copy of its style's colour material) and neon glow."""
+    base = read_json("materials/%s.json" % STYLES[index]["paint"]) or {"color": PAINT_COLORS[0]}
+    paint = dict(base)
+    paint["color"] = PAINT_COLORS[0]
+    paint.setdefault("shininess", 0.45)
+    glow = {"color": [0, 0, 0, 0], "unlit": True, "transparent": True}
+    return paint, glow
 
 
 # Stunts --------------------------------------------------------------------------------------------
@@ -236,16 +300,21 @@ def car_template(index):
         comp("TweenComponent", tweens=stunt_tweens(root)),
         comp("AudioSource", clip=sound("engine"), loop=True, playOnAwake=True, volume=0.8, spatial=False),
     ], children=[
-        body_model(s),
+        body_model(s, index=index),
         obj("Colliders", colliders),
         copy_of("template:effects/water_splash", "UnderWaterEffect", pos=(0, 0.2, 0)),
         obj("Pos", [], pos=(0, top + 0.6, 0)),
         obj("Pos2", [], pos=(0, top + 0.6, 0.4)),
     ] + [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))] + [
         copy_of("template:effects/nitro_flame", "NitroFlame", pos=(0, y - 0.1, -L / 2 - 0.15)),
+        neon(index, s),
     ], tag="Player", comment="%s: drivable car %d (see tools/scenes/cars.py for the layout)" % (s["title"], index))
 
 
 def write_all(write):
     for i in range(CAR_COUNT):
         write("templates/cars/car%d.json" % i, car_template(i))
+        write("templates/cars/showroom_car%d.json" % i, showroom_template(i))
+        paint, glow = car_materials(i)
+        write("materials/%s.json" % paint_material(i), paint)
+        write("materials/%s.json" % neon_material(i), glow)
