@@ -1,6 +1,7 @@
 #include "engine/vehicle/vehicle_module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/object.h"
@@ -47,8 +48,7 @@ void DrivingInput::feedDevices(Input& in) {
     };
     in.feedControl("gas", keys({"Up", "W"}));
     in.feedControl("brake", keys({"Down", "S"}));
-    in.feedControl("left", keys({"Left", "A"}));
-    in.feedControl("right", keys({"Right", "D"}));
+    feedSteeringKeys(in);
     in.feedControl("handbrake", keys({"Space"}));
     in.feedControl("nitro", keys({"Left Shift", "Right Shift"}));
 
@@ -61,6 +61,23 @@ void DrivingInput::feedDevices(Input& in) {
     in.feedControl("brake", beyondDeadZone(pad.axes[kAxisTriggerLeft]));
     in.feedControl("handbrake", pad.buttons[kButtonA] || pad.buttons[kButtonX] ? 1.0f : 0.0f);
     in.feedControl("nitro", pad.buttons[kButtonB] ? 1.0f : 0.0f);
+}
+
+void DrivingInput::feedSteeringKeys(Input& in) {
+    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b); };
+    float target = (held("Right", "D") ? 1.0f : 0.0f) - (held("Left", "A") ? 1.0f : 0.0f);
+    // Game time: the ramp stands still while the game does (pause, the customization panel).
+    float dt = engine().time().deltaTime;
+    float kmh = 0;
+    if (Scene* s = engine().scenes().active())
+        if (SceneObject* car = findLiveCar(*s)) kmh = std::fabs(car->getComponent<CarController>()->forwardSpeed()) * 3.6f;
+    float fast = std::clamp(kmh / kRampFullSpeed, 0.0f, 1.0f);
+    bool centring = std::fabs(target) < std::fabs(keySteer_) || target * keySteer_ < 0;
+    float seconds = centring ? kRampOut : kRampInStill + (kRampInFast - kRampInStill) * fast;
+    float step = dt / seconds;
+    keySteer_ = std::fabs(target - keySteer_) <= step ? target : keySteer_ + (target > keySteer_ ? step : -step);
+    in.feedControl("left", std::max(-keySteer_, 0.0f));
+    in.feedControl("right", std::max(keySteer_, 0.0f));
 }
 
 void DrivingInput::beginFrame() {

@@ -1,7 +1,8 @@
 // Set-up of the vehicle package and its engine module "driving input": at the start of every frame the
 // keyboard (arrows/WASD, space handbrake, shift nitro) and the first game controller (left stick steers,
 // right trigger gas, left trigger brake, A or X handbrake, B nitro) feed the named driving controls; the
-// strongest source of each control wins. It also serves the scenario runner's `autopilot on|off`: while on,
+// strongest source of each control wins. The steering keys ramp in and out (slower at speed) so a tap is
+// a nudge, not full lock; the stick, touch controls, scenario holds and the autopilot stay analogue. It also serves the scenario runner's `autopilot on|off`: while on,
 // whichever car is live (tagged "Player", with a CarController; also one spawned later) gets an Autopilot on
 // the path of the first object tagged "AutopilotPath". Main thread only.
 #pragma once
@@ -23,11 +24,22 @@ public:
     // False with `error` set when turning it on in a scene without a path.
     bool setAutopilot(bool on, std::string& error);
     bool autopilotOn() const { return autopilot_; }
+    // Where the steering keys have got to: -1 full left .. 1 full right.
+    float keySteering() const { return keySteer_; }
+
+    // Seconds the steering keys take from centre to full lock, at a standstill and from `kRampFullSpeed`
+    // km/h up, and back to centre once let go.
+    static constexpr float kRampInStill = 0.15f;
+    static constexpr float kRampInFast = 1.2f;
+    static constexpr float kRampFullSpeed = 60.0f;
+    static constexpr float kRampOut = 0.2f;
 
 private:
     void feedDevices(Input& in);
+    void feedSteeringKeys(Input& in);
     void attachAutopilot();
     bool autopilot_ = false;
+    float keySteer_ = 0;
     std::vector<Ref<Autopilot>> attached_;
     bool missingReported_ = false;
     const Scene* lastScene_ = nullptr;  // compared only, never followed

@@ -49,9 +49,45 @@ TEST(DrivingInput, KeyboardAndGamepadFeedTheDrivingControls) {
         SCOPED_TRACE(c.name);
         VehicleScene s;
         c.press(s.engine.input());
-        s.steps(1);
+        s.seconds(sky::DrivingInput::kRampInStill + 0.05f);  // the steering keys' ramp at a standstill
         EXPECT_NEAR(s.engine.input().control(c.control), c.expected, 1e-3f);
     }
+}
+
+TEST(DrivingInput, SteeringKeysRampInSlowerAtSpeedAndBackQuicklyTheStickDoesNot) {
+    struct Case {
+        const char* name;
+        float kmh;        // the car's speed
+        float held;       // seconds the key is held
+        float atLeast, atMost;
+    };
+    const Case cases[] = {
+        {"standing, a tenth of a second", 0, 0.1f, 0.6f, 0.7f},
+        {"standing, held", 0, 0.3f, 1, 1},
+        {"at speed, a tenth of a second", 90, 0.1f, 0.07f, 0.1f},
+        {"at speed, half a second", 90, 0.5f, 0.4f, 0.45f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VehicleScene s;
+        s.road(2000);
+        sky::CarController* car = s.car({0, 0.2f, 0});
+        s.steps(2);
+        car->object().getComponent<sky::RigidBody>()->setVelocity({0, 0, c.kmh / 3.6f});
+        s.steps(1);
+        s.engine.input().pressKey("Left");
+        s.seconds(c.held);
+        EXPECT_GE(s.engine.input().control("left"), c.atLeast);
+        EXPECT_LE(s.engine.input().control("left"), c.atMost);
+        s.engine.input().releaseKey("Left");
+        s.seconds(sky::DrivingInput::kRampOut);
+        EXPECT_EQ(s.engine.input().control("left"), 0.0f);
+    }
+    VehicleScene s;  // the stick answers at once, at any speed
+    s.engine.input().mutableGamepad().connected = true;
+    s.engine.input().mutableGamepad().axes[0] = -1;
+    s.steps(1);
+    EXPECT_EQ(s.engine.input().control("left"), 1.0f);
 }
 
 TEST(DrivingInput, TheStrongestSourceWins) {
