@@ -6,6 +6,7 @@
 namespace sky {
 
 float Camera::aspect() const {
+    if (fixedAspect > 0) return fixedAspect;
     Engine* e = Engine::current();
     if (!e) return 16.0f / 9.0f;
     ScreenSize s = e->platform().screen();
@@ -25,7 +26,8 @@ void Camera::reflect(ClassBuilder<Camera>& b) {
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
         .field("clearSky", &Camera::clearSky)
-        .field("layerCullDistances", &Camera::layerCullDistances);
+        .field("layerCullDistances", &Camera::layerCullDistances)
+        .field("fixedAspect", &Camera::fixedAspect);
 }
 
 }  // namespace sky

@@ -21,8 +21,9 @@ public:
     bool clearSky = true;       // draw the scene's sky behind everything
     // One distance per layer (0..31); 0 means the layer uses farClip.
     std::array<float, 32> layerCullDistances{};
+    float fixedAspect = 0.0f;   // > 0: width/height ratio to draw with instead of the screen's
 
-    float aspect() const;       // of the screen it draws to
+    float aspect() const;       // fixedAspect, or that of the screen it draws to
     // Whether an object on `layer` at `distance` from the camera is drawn.
     bool layerVisibleAt(int layer, float distance) const;
 

@@ -648,7 +648,8 @@ void Renderer::render() {
         Quat rot = cam->transform().rotation();
         Mat4 view = viewMatrix(eye, rot);
         float nearClip = std::max(0.01f, cam->nearClip), farClip = std::max(nearClip + 0.01f, cam->farClip);
-        Mat4 proj = Mat4::perspective(cam->fieldOfView, float(W) / float(H), nearClip, farClip);
+        const float aspect = cam->fixedAspect > 0 ? cam->fixedAspect : float(W) / float(H);
+        Mat4 proj = Mat4::perspective(cam->fieldOfView, aspect, nearClip, farClip);
         pass.vp = proj * view;
         auto planes = frustumPlanes(pass.vp);
         std::memcpy(fb.viewProj, pass.vp.m, sizeof(fb.viewProj));

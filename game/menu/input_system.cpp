@@ -1,0 +1,10 @@
+#include "game/menu/input_system.h"
+
+#include "engine/io/field_types.h"
+#include "engine/io/registry.h"
+
+namespace game {
+
+void InputSystem::reflect(sky::ClassBuilder<InputSystem>& b) { b.field("controllType", &InputSystem::controllType); }
+
+}  // namespace game

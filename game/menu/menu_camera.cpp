@@ -1,0 +1,15 @@
+#include "game/menu/menu_camera.h"
+
+#include "engine/core/object.h"
+#include "engine/io/registry.h"
+#include "game/menu/template_support.h"
+
+namespace game {
+
+void MenuCamera::start() {
+    if (templ::activeSceneName().find("Garage") != std::string::npos) object().setActive(false);
+}
+
+void MenuCamera::reflect(sky::ClassBuilder<MenuCamera>&) {}
+
+}  // namespace game

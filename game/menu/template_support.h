@@ -1,0 +1,34 @@
+// Small helpers shared by the template menu scripts (level list, loader, utility, main menu, pause menu):
+// show or hide an object through a handle, find a scene of the build list by name (logging one line that
+// says what to fix when it is missing), and find the active scene's audio listener. Every helper accepts
+// an unset or dead handle and then does nothing. Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+
+namespace sky {
+class AudioListener;
+class Text;
+}  // namespace sky
+
+namespace game::templ {
+
+void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
+void setShown(sky::SceneObject* object, bool shown);
+void toggle(sky::SceneObject* object);
+void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);
+
+// Build index of the scene named `name`, or -1 after one log line naming `who` (the field or operation
+// that asked), so the caller can stay put.
+int sceneIndex(std::string_view name, std::string_view who);
+// The active scene's name ("" when there is none).
+std::string activeSceneName();
+
+// The first audio listener of the active scene, or nullptr.
+sky::AudioListener* sceneListener();
+
+}  // namespace game::templ
