@@ -22,6 +22,7 @@ import effects  # noqa: E402
 import gameplay  # noqa: E402
 import levels_info  # noqa: E402
 import menu  # noqa: E402
+import template_scenes  # noqa: E402
 import tiles  # noqa: E402
 from scenelib import ASSETS, _compact, box_collider, comp, mesh, obj, write_json  # noqa: E402
 
@@ -58,6 +59,7 @@ def outputs():
     put("scenes/gameplay.json", gameplay.build(set(missing)))
     put("scenes/menu.json", menu.build())
     put("scenes/drive_demo.json", drive_demo.build())
+    template_scenes.write_all(put)
     return files, missing
 
 
