@@ -1,0 +1,2 @@
+# The template menu scenes ("Garage" and "Day_Car", see docs/template-menu.md).
+sky_scenario(template_menu template_menu.scenario)
