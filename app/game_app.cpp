@@ -10,6 +10,7 @@
 
 #include "app/demo_components.h"
 #include "app/modules.h"
+#include "app/run_objects.h"
 #include "app/scenario.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
@@ -116,6 +117,11 @@ int runGame(const AppOptions& o) {
 
     ModuleHost host(*engine, o);
     if (!host.install(err)) {
+        std::fprintf(stderr, "skyway: %s\n", err.c_str());
+        return 2;
+    }
+    // Once for the whole run, before the first scene, whichever one that is.
+    if (!createRunWideObjects(*engine, err)) {
         std::fprintf(stderr, "skyway: %s\n", err.c_str());
         return 2;
     }

@@ -110,7 +110,7 @@ void registerModuleComponents() {
 #endif
 }
 
-const char* startSceneName() { return "gameplay"; }
+const char* startSceneName() { return "menu"; }
 
 struct ModuleHost::Impl {
     Engine& engine;

@@ -6,6 +6,7 @@
 
 #include "app/game_app.h"
 #include "app/modules.h"
+#include "app/run_objects.h"
 #include "app/scenario.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
@@ -28,6 +29,7 @@ struct Game {
         engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err);
         host = std::make_unique<sky::ModuleHost>(*engine, o);
         host->install(err);
+        sky::createRunWideObjects(*engine, err);  // the ad service, as in a real run
     }
     ~Game() {
         engine.reset();

@@ -117,6 +117,22 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int index) {
     return load;
 }
 
+bool SceneManager::addPersistentObjects(const std::string& file, std::string& error) {
+    auto built = SceneBuilder::buildNow(file, -1, engine().assets(), error);
+    if (!built) return false;
+    std::vector<Ref<SceneObject>> added;
+    while (!built->roots().empty()) {
+        auto owned = built->detachRoot(built->roots().front().get());
+        owned->setLiveRecursive(persistent_.get(), true);
+        added.emplace_back(owned.get());
+        persistent_->adoptRoot(std::move(owned));
+    }
+    // All of them are in place before the first awake, as in a scene that goes live.
+    for (auto& ref : added)
+        if (SceneObject* o = ref.get()) o->activateIfLive();
+    return true;
+}
+
 void SceneManager::setActive(std::unique_ptr<Scene> scene) { switchTo(std::move(scene)); }
 
 void SceneManager::stepAsyncLoads() {

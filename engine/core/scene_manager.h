@@ -62,6 +62,10 @@ public:
     // the file is bad: the current scene stays as it was.
     bool loadSceneNow(int buildIndex, std::string& error);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    // Builds a file of the scene format (relative to the assets folder) and adds its objects to the
+    // objects kept across loads, running their lifecycle at once: the app's run-wide objects, made once
+    // before the first scene. False with `error` set when the file is bad; then nothing is added.
+    bool addPersistentObjects(const std::string& file, std::string& error);
 
     // Makes `scene` the active scene (tests; builds from code).
     void setActive(std::unique_ptr<Scene> scene);

@@ -45,26 +45,35 @@ struct Net : ::testing::Test {
 }  // namespace
 
 TEST(AdIds, FormatsAreCheckedWithAMessageSayingWhatIsWrong) {
-    struct Case { std::string id; bool unit; const char* problem; };  // problem "" = well formed
+    enum Kind { Unit, App, Game };
+    struct Case { std::string id; Kind kind; const char* problem; };  // problem "" = well formed
     const Case cases[] = {
-        {"ca-app-pub-3940256099942544/6300978111", true, ""},
-        {"ca-app-pub-3940256099942544~3347511713", false, ""},
-        {"ca-app-pub-3940256099942544~3347511713", true, "looks like an app id"},
-        {"ca-app-pub-3940256099942544/6300978111", false, "looks like an ad unit id"},
-        {"", true, "is empty"},
-        {"pub-3940256099942544/6300978111", true, "does not start with ca-app-pub-"},
-        {"ca-app-pub-39402560999425/6300978111", true, "publisher part"},
-        {"ca-app-pub-3940256099942544/63009781", true, "ends in '63009781'"},
-        {"ca-app-pub-3940256099942544", true, "has no '/'"},
+        {"skyads-unit-7e57ad500000-0001", Unit, ""},
+        {"skyads-app-7e57ad500000", App, ""},
+        {"reel-10000001", Game, ""},
+        {"skyads-app-7e57ad500000", Unit, "looks like an app id"},
+        {"skyads-unit-7e57ad500000-0001", App, "looks like an ad unit id"},
+        {"", Unit, "is empty"},
+        {"", Game, "is empty"},
+        {"ads-unit-7e57ad500000-0001", Unit, "does not start with skyads-unit-"},
+        {"skyads-unit-7e57ad50-0001", Unit, "publisher part"},
+        {"skyads-unit-7E57AD500000-0001", Unit, "publisher part"},  // lower-case hex only
+        {"skyads-app-7e57ad50000g", App, "publisher part"},
+        {"skyads-unit-7e57ad500000-001", Unit, "ends in '001'"},
+        {"skyads-unit-7e57ad500000", Unit, "has no '-'"},
+        {"reel-1000000", Game, "8 digits"},
+        {"reel-1000000a", Game, "8 digits"},
+        {"10000001", Game, "does not start with reel-"},
     };
     for (auto& c : cases) {
-        std::string msg = c.unit ? checkUnitId(c.id) : checkAppId(c.id);
+        std::string msg = c.kind == Unit ? checkUnitId(c.id) : c.kind == App ? checkAppId(c.id) : checkGameId(c.id);
         if (!*c.problem) EXPECT_EQ(msg, "") << c.id;
         else EXPECT_NE(msg.find(c.problem), std::string::npos) << c.id << " -> " << msg;
     }
-    EXPECT_EQ(checkGameId("1486550"), "");
-    EXPECT_NE(checkGameId("14865a0").find("digits only"), std::string::npos);
-    EXPECT_NE(checkGameId("").find("empty"), std::string::npos);
+    // The publisher ties units to their app: it is what marks test ads.
+    EXPECT_EQ(publisherOf("skyads-unit-7e57ad500000-0003"), "7e57ad500000");
+    EXPECT_EQ(publisherOf("skyads-app-5c1e0a7b3d29"), "5c1e0a7b3d29");
+    EXPECT_EQ(publisherOf("skyads-unit-7e57ad500000-03"), "");
 }
 
 TEST(AdSettings, ShippedFileLoadsAndHoldsWellFormedTestIds) {
@@ -72,7 +81,6 @@ TEST(AdSettings, ShippedFileLoadsAndHoldsWellFormedTestIds) {
     EXPECT_EQ(checkAppId(s.testAppId), "");
     for (auto* id : {&s.testBannerId, &s.testInterstitialId, &s.testRewardedId}) EXPECT_EQ(checkUnitId(*id), "");
     EXPECT_EQ(checkGameId(s.testGameId), "");
-    EXPECT_EQ(s.testGameId.size(), 7u);
     ASSERT_FALSE(s.placements.empty());
     EXPECT_EQ(s.defaultPlacement, "video");
 
@@ -88,7 +96,7 @@ TEST_F(Net, LoadTakesItsTimeAndFailsWithTheReasonByIdOrFill) {
     const Case cases[] = {
         {unit(), 1.0f, true, ""},
         {unit(), 0.0f, false, "No fill"},
-        {"ca-app-pub-3940256099942544~3347511713", 1.0f, false, "looks like an app id"},
+        {"skyads-app-7e57ad500000", 1.0f, false, "looks like an app id"},
     };
     for (auto& c : cases) {
         net->settings().first.fillRate = c.fill;
@@ -287,7 +295,7 @@ TEST_F(Net, OverlayControlActsThroughRegisteredOperations) {
 TEST(AdNetworksMissing, AdsWithoutInstalledNetworksFailWithWhatToDo) {
     Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
     eng.log().setEcho(false);
-    auto ad = InterstitialAd::create("ca-app-pub-3940256099942544/1033173712");
+    auto ad = InterstitialAd::create("skyads-unit-7e57ad500000-0002");
     ad->loadAd(AdRequest{});
     EXPECT_EQ(ad->loadState(), LoadState::Failed);
     EXPECT_TRUE(eng.log().contains(AdNetworks::notInstalledMessage()));

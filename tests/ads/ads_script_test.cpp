@@ -22,9 +22,9 @@ using game::AdsScript;
 
 namespace {
 
-const char* kBannerUnit = "ca-app-pub-1111222233334444/5555666677";
-const char* kInterstitialUnit = "ca-app-pub-1111222233334444/5555666688";
-const char* kRewardedUnit = "ca-app-pub-1111222233334444/5555666699";
+const char* kBannerUnit = "skyads-unit-5c1e0a7b3d29-1001";
+const char* kInterstitialUnit = "skyads-unit-5c1e0a7b3d29-1002";
+const char* kRewardedUnit = "skyads-unit-5c1e0a7b3d29-1003";
 
 struct Ads : ::testing::Test {
     Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
@@ -41,11 +41,11 @@ struct Ads : ::testing::Test {
         SceneObject* o = eng.scenes().active()->create("AdsManager");
         o->setActive(false);
         auto* s = static_cast<AdsScript*>(o->attach(Registry::get().create("AdsScript")));
-        s->MainAppId = "ca-app-pub-1111222233334444~5555666600";
+        s->MainAppId = "skyads-app-5c1e0a7b3d29";
         s->MainBannerId = kBannerUnit;
         s->MainInterstitialID = kInterstitialUnit;
         s->MainRewardedId = kRewardedUnit;
-        s->MainReelId = "7654321";
+        s->MainReelId = "reel-42917305";
         if (configure) configure(*s);
         o->setActive(true);
         return s;
@@ -95,7 +95,7 @@ TEST_F(Ads, TestModeReplacesProductionIdsAndRunsTheSecondNetworkInTestMode) {
         EXPECT_EQ(s->InterstitialID, test ? cfg.testInterstitialId : kInterstitialUnit);
         EXPECT_EQ(s->RewardedId, test ? cfg.testRewardedId : kRewardedUnit);
         EXPECT_EQ(s->AppId, test ? cfg.testAppId : s->MainAppId);
-        EXPECT_EQ(s->ReelId, test ? cfg.testGameId : "7654321");
+        EXPECT_EQ(s->ReelId, test ? cfg.testGameId : "reel-42917305");
         EXPECT_EQ(s->TopCenterBanner->isTest(), test);
     }
 }
@@ -110,12 +110,12 @@ TEST(AdsTestMode, SecondNetworkGetsTestModeAndSceneTestIdsWin) {
     o->setActive(false);
     auto* s = o->addComponent<AdsScript>();
     s->isTest = true;
-    s->MainReelId = "7654321";
-    s->TestReelId = "2222222";
+    s->MainReelId = "reel-42917305";
+    s->TestReelId = "reel-22222222";
     o->setActive(true);
-    EXPECT_EQ(s->ReelId, "2222222");
+    EXPECT_EQ(s->ReelId, "reel-22222222");
     EXPECT_TRUE(ReelNetwork::testMode());
-    EXPECT_EQ(AdNetworks::current()->gameId(), "2222222");
+    EXPECT_EQ(AdNetworks::current()->gameId(), "reel-22222222");
 }
 
 TEST_F(Ads, BannersStayHiddenUntilShownAndEachOperationNameReachesItsPlacement) {
@@ -270,8 +270,8 @@ TEST_F(Ads, ShowRewardedVideoNotLoadedRequestsAnother) {
 TEST_F(Ads, FailedLoadLogsTheMessageAndIsRequestedAgainOnlyByTheNextShowPath) {
     struct Case { const char* interstitialId; float fill; const char* message; };
     const Case cases[] = {
-        {"ca-app-pub-1111222233334444~5555666688", 1.0f,
-         "HandleFailedToReceiveAd event received with message: Ad unit id 'ca-app-pub-1111222233334444~5555666688' "
+        {"skyads-app-5c1e0a7b3d29", 1.0f,
+         "HandleFailedToReceiveAd event received with message: Ad unit id 'skyads-app-5c1e0a7b3d29' "
          "looks like an app id"},
         {kInterstitialUnit, 0.0f, "HandleFailedToReceiveAd event received with message: No fill"},
     };

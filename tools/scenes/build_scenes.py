@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's content files from code: the car, effect and tile templates and the scenes
-menu (build index 0), gameplay (1) and drive-demo (3).
+"""Writes the game's content files from code: the car, effect and tile templates, the scenes
+menu (build index 0), gameplay (1) and drive-demo (3), and the run-wide objects (settings/run.json).
 
     python3 tools/scenes/build_scenes.py           write every file (unchanged files are left alone)
     python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes
@@ -23,6 +23,7 @@ import gameplay  # noqa: E402
 import levels_info  # noqa: E402
 import menu  # noqa: E402
 import template_scenes  # noqa: E402
+import run_objects  # noqa: E402
 import tiles  # noqa: E402
 from scenelib import ASSETS, _compact, box_collider, comp, mesh, obj, write_json  # noqa: E402
 
@@ -60,6 +61,7 @@ def outputs():
     put("scenes/menu.json", menu.build())
     put("scenes/drive_demo.json", drive_demo.build())
     template_scenes.write_all(put)
+    put("settings/run.json", run_objects.build())
     return files, missing
 
 

@@ -1,0 +1,104 @@
+// Run-wide objects: one ad placement service for the whole run, made before the first scene whatever
+// scene the run starts in, requesting every placement the game shows or hides.
+#include <gtest/gtest.h>
+
+#include "app/game_app.h"
+#include "app/modules.h"
+#include "app/run_objects.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/io/registry.h"
+#include "game/ads/ads_script.h"
+
+namespace sky::test {
+namespace {
+
+struct App {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ModuleHost> host;
+
+    App() {
+        EngineConfig cfg;
+        cfg.headless = true;
+        cfg.assetsDir = SKY_ASSETS_DIR;
+        engine = std::make_unique<Engine>(cfg, std::make_unique<TestPlatform>());
+        engine->log().setEcho(false);
+        registerCoreComponents();
+        registerModuleComponents();
+        std::string err;
+        EXPECT_TRUE(engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err)) << err;
+        AppOptions options;
+        options.headless = true;
+        host = std::make_unique<ModuleHost>(*engine, options);
+        EXPECT_TRUE(host->install(err)) << err;
+        EXPECT_TRUE(createRunWideObjects(*engine, err)) << err;
+    }
+    ~App() {
+        host->shutdown();
+        engine.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) host->step(1.0f / 60);
+    }
+    // Switches the way a button binding does: requested now, carried out at the end of the frame.
+    void switchTo(const char* scene) {
+        ASSERT_TRUE(engine->scenes().loadScene(std::string_view(scene)));
+        frames(3);
+        ASSERT_EQ(engine->scenes().active()->name(), scene);
+    }
+    std::vector<game::AdsScript*> services() const {
+        std::vector<game::AdsScript*> all;
+        auto collect = [&](SceneObject& o) {
+            if (o.destroyPending()) return;
+            for (auto* s : o.getComponents<game::AdsScript>()) all.push_back(s);
+        };
+        if (Scene* s = engine->scenes().active()) s->forEachObject(collect);
+        engine->scenes().persistent().forEachObject(collect);
+        return all;
+    }
+};
+
+TEST(RunWideObjects, OneAdServiceForTheWholeRunWhateverSceneComesFirst) {
+    for (const char* first : {"menu", "gameplay"}) {
+        App app;
+        // Made before any scene, kept across loads.
+        ASSERT_EQ(app.services().size(), 1u) << first;
+        game::AdsScript* service = app.services()[0];
+        EXPECT_EQ(game::AdsScript::instance.get(), service);
+        app.switchTo(first);
+        for (int trip = 0; trip < 3; ++trip) {
+            app.switchTo("gameplay");
+            app.switchTo("menu");
+        }
+        auto after = app.services();
+        ASSERT_EQ(after.size(), 1u) << first;
+        EXPECT_EQ(after[0], service) << first;
+        EXPECT_EQ(game::AdsScript::instance.get(), service);
+        EXPECT_FALSE(service->retired());
+        EXPECT_FALSE(app.engine->log().contains("was replaced by the newer service"));
+    }
+}
+
+TEST(RunWideObjects, TheServiceRequestsEveryPlacementTheGameShowsOrHides) {
+    App app;
+    ASSERT_EQ(app.services().size(), 1u);
+    game::AdsScript& s = *app.services()[0];
+    // Shown or hidden by the level, the menu, the hub and the loading screen.
+    EXPECT_TRUE(s.TopCenterBanner);
+    EXPECT_TRUE(s.TopRightBanner);
+    EXPECT_TRUE(s.BottomRightBanner);
+    EXPECT_TRUE(s.BottomLeftLargeBanner);
+    EXPECT_TRUE(s.BottomRightLargeBanner);
+    EXPECT_TRUE(s.rewardedAd);
+    EXPECT_TRUE(s.Interstitial);
+    // Nobody shows these.
+    EXPECT_FALSE(s.SmartBanner);
+    EXPECT_FALSE(s.TopLeftBanner);
+    EXPECT_FALSE(s.BottomLeftBanner);
+    EXPECT_FALSE(s.BottomCenterBanner);
+    EXPECT_FALSE(s.TopLeftLargeBanner);
+    EXPECT_FALSE(s.TopRightLargeBanner);
+}
+
+}  // namespace
+}  // namespace sky::test
