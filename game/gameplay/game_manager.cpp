@@ -71,7 +71,12 @@ void GameManager::setPreferences() {
 
 void GameManager::ifConditionsOnStart() {
     // The wipe comes after the indices were read, so this run still plays the chosen car and level.
-    if (deleteAllPreferences) prefs().deleteAll();
+    // A developer switch: without the developer setting a wipe flag left on in a scene never erases
+    // a player's progress.
+    if (deleteAllPreferences) {
+        if (sky::engine().config().developer) prefs().deleteAll();
+        else sky::logInfo("GameManager: deleteAllPreferences is a developer switch; start the game with --dev to use it");
+    }
     if (customPreferences) {
         carPreferenceFromGarage = CarToPlayInGame;
         levelToPlayPreference = levelToPlayInGame;

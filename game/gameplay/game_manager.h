@@ -106,7 +106,7 @@ public:
     sky::Ref<sky::AudioSource> checkPointReachedSound;
     sky::Ref<sky::AudioSource> coinPickupSound;
     sky::Ref<sky::AudioListener> myAudioListener;
-    bool deleteAllPreferences = false;  // test switch: wipe the store at start-up
+    bool deleteAllPreferences = false;  // developer switch: wipe the store at start-up (only with --dev)
     bool customPreferences = false;     // test switch: play CarToPlayInGame on levelToPlayInGame
     bool isGameOver = false;            // set by the controller while a failure is handled
     int carPreferenceFromGarage = 0;    // set by the controller: car index in use

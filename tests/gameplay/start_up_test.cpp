@@ -119,6 +119,24 @@ TEST(StartUp, DrivingLayoutFollowsSideAndType) {
     }
 }
 
+TEST(StartUp, TheWipeSwitchActsOnlyWithTheDeveloperSetting) {
+    struct Case {
+        bool developer, wipe, wiped;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "developer " << c.developer << " wipe " << c.wipe);
+        Level level(onLevel(3, [](sky::PrefStore& p) { p.setInt(keys::Coins, 700); }), [&](game::GameManager& gm) {
+            sky::engine().mutableConfig().developer = c.developer;
+            gm.deleteAllPreferences = c.wipe;
+        });
+        EXPECT_EQ(level.eng.prefs().getInt(keys::Coins), c.wiped ? 0 : 700);
+        EXPECT_EQ(level.eng.prefs().getInt(keys::LevelToPlay), c.wiped ? 0 : 3);
+        EXPECT_EQ(level.gm().levelToPlayPreference, 3);  // this run still plays the chosen level
+        EXPECT_EQ(level.logHas("deleteAllPreferences is a developer switch"), c.wipe && !c.developer);
+    }
+}
+
 TEST(StartUp, IntroPlaysOnlyWhenStoredAndInUseLevelAreBothZero) {
     struct Case {
         int stored;
