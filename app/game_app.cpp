@@ -48,7 +48,9 @@ std::string defaultPrefsFile() {
     return dir.empty() ? "" : defaultPrefsPath(dir);
 }
 
-int startIndex(Engine& e, const std::string& wanted, std::string& error) {
+}  // namespace
+
+int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
     auto& list = e.scenes().buildList();
     if (!wanted.empty()) {
         char* end = nullptr;
@@ -68,7 +70,6 @@ int startIndex(Engine& e, const std::string& wanted, std::string& error) {
     return i >= 0 ? i : 0;
 }
 
-}  // namespace
 
 int runGame(const AppOptions& o) {
     EngineConfig cfg;
@@ -131,7 +132,7 @@ int runGame(const AppOptions& o) {
         ScenarioRunner runner(*engine, [&](float dt) { host.step(dt); });
         // A scenario starts in the scene named by --scene, or picks its own with `scene`.
         if (!o.scene.empty()) {
-            int index = startIndex(*engine, o.scene, err);
+            int index = startSceneIndex(*engine, o.scene, err);
             if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
                 std::fprintf(stderr, "skyway: %s\n", err.c_str());
                 return 2;
@@ -140,7 +141,7 @@ int runGame(const AppOptions& o) {
         rc = runner.run(o.scenario);
         if (rc != 0) std::fprintf(stderr, "%s\n", runner.message().c_str());
     } else {
-        int index = startIndex(*engine, o.scene, err);
+        int index = startSceneIndex(*engine, o.scene, err);
         if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
             std::fprintf(stderr, "skyway: %s\n", err.c_str());
             return 2;

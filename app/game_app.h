@@ -22,6 +22,12 @@ struct AppOptions {
     int frames = -1;          // --frames N (run N frames, then quit)
 };
 
+class Engine;
+
+// The build index a run starts in: `wanted` (--scene NAME|INDEX) when given, else the start scene (the
+// menu, build index 0). -1 with `error` set when `wanted` names no scene of the build list.
+int startSceneIndex(Engine& engine, const std::string& wanted, std::string& error);
+
 // Returns the process exit code.
 int runGame(const AppOptions& options);
 

@@ -1,5 +1,5 @@
-// Run-wide objects: one ad placement service for the whole run, made before the first scene whatever
-// scene the run starts in, requesting every placement the game shows or hides.
+// Start-up: the scene a run starts in; one ad placement service for the whole run, made before the
+// first scene whatever scene the run starts in, requesting every placement the game shows or hides.
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
@@ -98,6 +98,25 @@ TEST(RunWideObjects, TheServiceRequestsEveryPlacementTheGameShowsOrHides) {
     EXPECT_FALSE(s.BottomCenterBanner);
     EXPECT_FALSE(s.TopLeftLargeBanner);
     EXPECT_FALSE(s.TopRightLargeBanner);
+}
+
+TEST(StartScene, ABareRunOpensTheMenuAndSceneStillOpensAnyScene) {
+    App app;
+    struct Case {
+        const char* wanted;
+        int index;  // -1: refused with a message
+        const char* error;
+    };
+    int gameplay = app.engine->scenes().buildIndexOf("gameplay");
+    const Case cases[] = {{"", 0, ""},          {"menu", 0, ""},         {"gameplay", gameplay, ""},
+                          {"1", 1, ""},         {"nowhere", -1, "no scene named 'nowhere' in the build list"},
+                          {"99", -1, "no scene at build index 99"}, {"-1", -1, "no scene at build index -1"}};
+    EXPECT_EQ(app.engine->scenes().buildList()[0].name, "menu");
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(startSceneIndex(*app.engine, c.wanted, err), c.index) << c.wanted;
+        EXPECT_EQ(err, c.error) << c.wanted;
+    }
 }
 
 }  // namespace
