@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/io/registry.h"
+#include "engine/window/desktop_platform.h"
 #include "game/ads/ads_script.h"
 
 namespace sky::test {
@@ -17,11 +18,11 @@ struct App {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<ModuleHost> host;
 
-    App() {
+    explicit App(std::unique_ptr<Platform> platform = std::make_unique<TestPlatform>()) {
         EngineConfig cfg;
         cfg.headless = true;
         cfg.assetsDir = SKY_ASSETS_DIR;
-        engine = std::make_unique<Engine>(cfg, std::make_unique<TestPlatform>());
+        engine = std::make_unique<Engine>(cfg, std::move(platform));
         engine->log().setEcho(false);
         registerCoreComponents();
         registerModuleComponents();
@@ -117,6 +118,19 @@ TEST(StartScene, ABareRunOpensTheMenuAndSceneStillOpensAnyScene) {
         EXPECT_EQ(startSceneIndex(*app.engine, c.wanted, err), c.index) << c.wanted;
         EXPECT_EQ(err, c.error) << c.wanted;
     }
+}
+
+TEST(WindowSize, ADesktopWindowTakesTheRequestedSize) {
+    App app(std::make_unique<DesktopPlatform>());
+    if (app.engine->log().contains("no offscreen GL context")) GTEST_SKIP() << "no offscreen window";
+    app.engine->platform().requestResolution(640, 360);
+    app.frames(1);
+    EXPECT_EQ(app.engine->platform().screen().width, 640);
+    EXPECT_EQ(app.engine->platform().screen().height, 360);
+    app.engine->platform().requestResolution(0, 360);  // refused with a line, the size stays
+    app.frames(1);
+    EXPECT_EQ(app.engine->platform().screen().width, 640);
+    EXPECT_TRUE(app.engine->log().contains("requestResolution(0, 360) ignored: a window needs a positive width and height"));
 }
 
 }  // namespace

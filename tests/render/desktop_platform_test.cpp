@@ -124,5 +124,26 @@ TEST(TestPlatformDouble, RecordsSharesAndHonoursAFailingClipboard) {
     }
 }
 
+TEST(AndroidPlatformStub, SharesAndOpensThroughTheJavaBridgeOnly) {
+    Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
+    eng.log().setEcho(false);
+    AndroidPlatform p;
+    EXPECT_EQ(p.shareText("https://example.com/store", "Share"), ShareResult::Failed);  // no bridge yet
+    EXPECT_TRUE(eng.log().contains("no Java bridge for android.intent.action.SEND: the Android activity must install "
+                                   "AndroidPlatform::javaBridge"));
+    std::vector<std::string> calls;
+    p.javaBridge = [&](const std::string& action, const std::string& text, const std::string& title) {
+        calls.push_back(action + "|" + text + "|" + title);
+        return true;
+    };
+    EXPECT_EQ(p.shareText("https://example.com/store", "Share"), ShareResult::SheetOpened);
+    EXPECT_TRUE(p.openUrl("https://example.com/page"));
+    EXPECT_FALSE(p.openUrl("intent://evil"));  // refused before the bridge
+    p.requestResolution(100, 100);             // a phone's screen has one size
+    EXPECT_EQ(p.screen().width, ScreenSize{}.width);
+    EXPECT_EQ(calls, (std::vector<std::string>{"android.intent.action.SEND|https://example.com/store|Share",
+                                               "android.intent.action.VIEW|https://example.com/page|"}));
+}
+
 }  // namespace
 }  // namespace sky::test
