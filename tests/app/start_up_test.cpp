@@ -10,6 +10,7 @@
 #include "engine/io/registry.h"
 #include "engine/window/desktop_platform.h"
 #include "game/ads/ads_script.h"
+#include "game/state/cross_scene_flags.h"
 
 namespace sky::test {
 namespace {
@@ -47,16 +48,18 @@ struct App {
         frames(3);
         ASSERT_EQ(engine->scenes().active()->name(), scene);
     }
-    std::vector<game::AdsScript*> services() const {
-        std::vector<game::AdsScript*> all;
+    template <class T>
+    std::vector<T*> alive() const {
+        std::vector<T*> all;
         auto collect = [&](SceneObject& o) {
             if (o.destroyPending()) return;
-            for (auto* s : o.getComponents<game::AdsScript>()) all.push_back(s);
+            for (auto* s : o.getComponents<T>()) all.push_back(s);
         };
         if (Scene* s = engine->scenes().active()) s->forEachObject(collect);
         engine->scenes().persistent().forEachObject(collect);
         return all;
     }
+    std::vector<game::AdsScript*> services() const { return alive<game::AdsScript>(); }
 };
 
 TEST(RunWideObjects, OneAdServiceForTheWholeRunWhateverSceneComesFirst) {
@@ -77,6 +80,10 @@ TEST(RunWideObjects, OneAdServiceForTheWholeRunWhateverSceneComesFirst) {
         EXPECT_EQ(game::AdsScript::instance.get(), service);
         EXPECT_FALSE(service->retired());
         EXPECT_FALSE(app.engine->log().contains("was replaced by the newer service"));
+        // The menu brings a flag holder each time; the first one stays and later copies remove themselves.
+        auto holders = app.alive<game::dontDestroyOnLoad>();
+        ASSERT_EQ(holders.size(), 1u) << first;
+        EXPECT_EQ(game::dontDestroyOnLoad::instance.get(), holders[0]);
     }
 }
 
