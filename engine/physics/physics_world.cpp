@@ -91,19 +91,28 @@ public:
     }
 };
 
+bool queryMeets(const RayQuery& query, btBroadphaseProxy* proxy) {
+    auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* e = static_cast<const PhysicsWorld::Entry*>(co->getUserPointer());
+    if (!e) return false;
+    if (e->trigger && !query.hitTriggers) return false;
+    int layer = e->layer();
+    if (layer >= 0 && layer < 32 && !(query.layerMask & (1 << layer))) return false;
+    if (query.ignore && e->object.get() == query.ignore) return false;
+    return true;
+}
+
 struct SkyRayCallback : btCollisionWorld::ClosestRayResultCallback {
     SkyRayCallback(const btVector3& from, const btVector3& to, const RayQuery& q)
         : ClosestRayResultCallback(from, to), query(q) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* e = static_cast<const PhysicsWorld::Entry*>(co->getUserPointer());
-        if (!e) return false;
-        if (e->trigger && !query.hitTriggers) return false;
-        int layer = e->layer();
-        if (layer >= 0 && layer < 32 && !(query.layerMask & (1 << layer))) return false;
-        if (query.ignore && e->object.get() == query.ignore) return false;
-        return true;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return queryMeets(query, proxy); }
+    const RayQuery& query;
+};
+
+struct SkySweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SkySweepCallback(const btVector3& from, const btVector3& to, const RayQuery& q)
+        : ClosestConvexResultCallback(from, to), query(q) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return queryMeets(query, proxy); }
     const RayQuery& query;
 };
 
@@ -691,6 +700,20 @@ bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit, bool flushFirst) 
     if (len < 1e-6f || !(q.maxDistance > 0)) return false;
     Vec3 dir = q.direction / len;
     btVector3 from = toBt(q.from), to = toBt(q.from + dir * q.maxDistance);
+    if (q.radius > 0) {
+        btSphereShape sphere(q.radius);
+        SkySweepCallback cb(from, to, q);
+        btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+        world_->convexSweepTest(&sphere, a, b, cb);
+        if (!cb.hasHit()) return false;
+        hit.point = fromBt(cb.m_hitPointWorld);
+        hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+        hit.distance = float(cb.m_closestHitFraction) * q.maxDistance;
+        auto* e = static_cast<const Entry*>(cb.m_hitCollisionObject->getUserPointer());
+        hit.object = e->object;
+        hit.body = e->isBody ? static_cast<const BodyEntry*>(e)->rb : Ref<RigidBody>();
+        return true;
+    }
     SkyRayCallback cb(from, to, q);
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;

@@ -56,6 +56,8 @@ struct RayQuery {
     int layerMask = ~0;          // bit per SceneObject layer
     bool hitTriggers = false;
     const SceneObject* ignore = nullptr;  // skips this object's body and colliders (e.g. the car itself)
+    float radius = 0;            // > 0: sweeps a sphere of this radius (a thick ray); distance is then how
+                                 // far its centre got before touching
 };
 
 // Collision groups: statics meet bodies; triggers meet bodies (kinematic ones too); kinematic bodies do

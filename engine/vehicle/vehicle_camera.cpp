@@ -19,6 +19,34 @@ float wrapRadians(float a) {
 }
 }  // namespace
 
+// Sweeps a sphere from the car's body (inside the car, which the probe skips) to where the camera wants
+// to be. Something in the way pulls the camera in at once, in front of it; once clear it eases back out,
+// so a post flicking past does not make the view jump back and forth.
+Vec3 VehicleCamera::probe(CarController& car, Vec3 wanted, bool snap, float dt) {
+    Scene* scene = car.object().scene();
+    Vec3 from = car.transform().position() + car.transform().up() * 0.7f;
+    Vec3 arm = wanted - from;
+    float len = arm.length();
+    if (!scene || len < 1e-3f) return wanted;
+    float reach = len;
+    RayQuery q;
+    q.from = from;
+    q.direction = arm;
+    q.maxDistance = len;
+    q.layerMask = collisionMask;
+    q.ignore = &car.object();
+    q.radius = probeRadius;
+    RaycastHit hit;
+    if (raycast(*scene, q, hit)) reach = std::max(hit.distance - 0.05f, std::min(1.0f, len));
+    if (snap || arm_ < 0 || reach < arm_) arm_ = reach;
+    else arm_ = std::min(reach, arm_ + (len - arm_) * (1.0f - std::exp(-3.0f * dt)) + 0.5f * dt);
+    if (arm_ >= len) {
+        arm_ = -1;
+        return wanted;
+    }
+    return from + arm * (arm_ / len);
+}
+
 void VehicleCamera::lateUpdate() {
     CarController* car = target.get();
     if (!car) return;
@@ -33,32 +61,15 @@ void VehicleCamera::lateUpdate() {
         else yaw_ = wrapRadians(yaw_ + wrapRadians(want - yaw_) * (1.0f - std::exp(-followSharpness * 0.6f * dt)));
     }
     Vec3 back{std::sin(yaw_), 0, std::cos(yaw_)};
-    Vec3 pivot = carPos + Vec3{0, lookHeight, 0};
+    Vec3 pivot = carPos + Vec3{0, lookHeight, 0} + back * lookAhead;
     Vec3 desired = carPos - back * distance + Vec3{0, height, 0};
-    // Spring arm: nothing between the car and the camera, checked for the wanted and the smoothed place.
-    Scene* scene = car->object().scene();
-    auto pullIn = [&](Vec3 p) {
-        if (!scene) return p;
-        Vec3 arm = p - pivot;
-        float len = arm.length();
-        if (len < 1e-3f) return p;
-        RayQuery q;
-        q.from = pivot;
-        q.direction = arm;
-        q.maxDistance = len;
-        q.layerMask = collisionMask;
-        q.ignore = &car->object();
-        RaycastHit hit;
-        if (!raycast(*scene, q, hit)) return p;
-        return pivot + arm * (std::max(hit.distance - 0.3f, std::min(1.0f, len)) / len);
-    };
     // Smooth the offset from the car, not the world position: no lag at a steady speed, only a short
     // pull-back as the car speeds up (a sense of speed) and a soft swing round corners.
     float lagBack = std::min(car->speedKmh() / 3.6f * 0.04f, 2.0f);
     Vec3 offset = desired - back * lagBack - carPos;
     if (snap) offset_ = offset;
     else offset_ = lerp(offset_, offset, 1.0f - std::exp(-followSharpness * dt));
-    pos_ = pullIn(carPos + offset_);
+    pos_ = probe(*car, carPos + offset_, snap, dt);
     followed_ = car;
 
     transform().setPosition(pos_);
@@ -75,6 +86,8 @@ void VehicleCamera::reflect(ClassBuilder<VehicleCamera>& b) {
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
         .field("lookHeight", &VehicleCamera::lookHeight)
+        .field("lookAhead", &VehicleCamera::lookAhead)
+        .field("probeRadius", &VehicleCamera::probeRadius)
         .field("tpsMinimumFOV", &VehicleCamera::tpsMinimumFOV)
         .field("tpsMaximumFOV", &VehicleCamera::tpsMaximumFOV)
         .field("followSharpness", &VehicleCamera::followSharpness)

@@ -1,7 +1,9 @@
-// The follow camera of the vehicle package: follows a target car smoothly from behind and above, widens
-// its field of view with speed from a third-person minimum, and pulls in (a spring arm) so it does not
-// clip through the track. Sits on the object tagged "RigCamera" (with a Camera on it or on a child, whose
-// field of view it writes). Runs in lateUpdate, after the car has moved.
+// The follow camera of the vehicle package: follows a target car smoothly from behind and above, aims a
+// little ahead of it, widens its field of view with speed from a third-person minimum, and pulls in when
+// something stands between the car and the camera: a sphere probe from the car's body to the camera, so
+// it never ends behind a rail, inside a gate post or under the track; it eases back out once clear. Sits
+// on the object tagged "RigCamera" (with a Camera on it or on a child, whose field of view it writes).
+// Runs in lateUpdate, after the car has moved.
 #pragma once
 
 #include "engine/core/component.h"
@@ -18,6 +20,8 @@ public:
     float distance = 7.5f;
     float height = 2.6f;
     float lookHeight = 1.2f;       // the point above the car it looks at
+    float lookAhead = 3.0f;        // ... and this far ahead of it, so more of the track ahead shows
+    float probeRadius = 0.35f;     // the probe's thickness: what the camera keeps clear of
     float tpsMinimumFOV = 50.0f;   // third-person minimum field of view (degrees); nitro widens it
     float tpsMaximumFOV = 70.0f;   // reached at the car's top speed
     float followSharpness = 6.0f;
@@ -30,10 +34,12 @@ public:
     static void reflect(ClassBuilder<VehicleCamera>& b);
 
 private:
+    Vec3 probe(CarController& car, Vec3 wanted, bool snap, float dt);
     Ref<CarController> followed_;  // the car the smoothed state belongs to
     Vec3 pos_{};
     Vec3 offset_{};
     float yaw_ = 0;
+    float arm_ = -1;  // how far out the camera may go along the probe after pulling in (< 0: all the way)
     float fov_ = 50.0f;
 };
 

@@ -218,11 +218,44 @@ TEST(VehicleCamera, FollowsFromBehindAndWidensWithSpeedAndNitro) {
     EXPECT_NEAR(c.cam->fieldOfView, 80, 1.0f);
 }
 
-TEST(VehicleCamera, PullsInRatherThanClipThroughTheTrack) {
+TEST(VehicleCamera, PullsInFrontOfWhateverStandsBetweenTheCarAndIt) {
+    struct Case {
+        const char* name;
+        Vec3 centre, size;   // the obstacle (the car stands at the origin facing +z; the camera wants z = -7.5)
+        float frontFace;     // its z nearest the car: the camera must end in front of it
+    };
+    const Case cases[] = {
+        {"a wall just behind the car", {0, 2, -4}, {10, 6, 0.5f}, -3.75f},
+        {"a rail between the car's body and the camera, below the line to the point it looks at",
+         {0, 0.7f, -2}, {10, 1.4f, 0.4f}, -1.8f},
+        {"a gate post next to where the camera would be", {0.3f, 2.5f, -7.5f}, {0.4f, 5, 0.4f}, -7.3f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CameraRig c;
+        c.s.slab(k.centre, k.size);
+        c.s.steps(5);
+        Vec3 cam = c.rig->transform().position();
+        Vec3 car = c.car->transform().position();
+        EXPECT_GT(cam.z, k.frontFace + 0.2f);   // clear of it, on the car's side
+        EXPECT_LT(cam.z, car.z - 0.5f);         // still behind the car
+        EXPECT_GT(c.rig->transform().forward().z, 0.5f);  // looking down the road
+    }
+    CameraRig open;  // nothing in the way: all the way out
+    open.s.steps(5);
+    EXPECT_NEAR(open.rig->transform().position().z, open.car->transform().position().z - open.rig->distance, 0.3f);
+}
+
+TEST(VehicleCamera, EasesBackOutOnceTheWayIsClear) {
     CameraRig c;
-    c.s.slab({0, 2, -4}, {10, 6, 0.5f});  // a wall just behind the car
+    SceneObject* wall = c.s.slab({0, 2, -4}, {10, 6, 0.5f});
     c.s.steps(5);
-    float behind = c.car->transform().position().z - c.rig->transform().position().z;
-    EXPECT_LT(behind, 3.8f);  // in front of the wall's face at z = -3.75
-    EXPECT_GT(behind, 0.5f);
+    float in = c.car->transform().position().z - c.rig->transform().position().z;
+    wall->setActive(false);
+    c.s.steps(2);
+    float next = c.car->transform().position().z - c.rig->transform().position().z;
+    EXPECT_GT(next, in);
+    EXPECT_LT(next, in + 1.0f);  // no jump
+    c.s.seconds(3);
+    EXPECT_NEAR(c.car->transform().position().z - c.rig->transform().position().z, c.rig->distance, 0.3f);
 }

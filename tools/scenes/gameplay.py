@@ -220,7 +220,7 @@ def celebration():
 def cameras_and_effects():
     return [
         obj("RigCamera", [
-            comp("VehicleCamera", distance=7.8, height=2.8, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6),
+            comp("VehicleCamera", distance=8, height=3.4, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6),
             comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
             comp("differentCameraFar", fireFar=320),
         ], tag="RigCamera", pos=(0, 14, -9),
