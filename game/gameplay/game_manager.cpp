@@ -19,6 +19,7 @@
 #include "engine/vehicle/vehicle_camera.h"
 #include "engine/vehicle/vehicle_settings.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/run_events.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -60,6 +61,7 @@ void GameManager::start() {
     spawnLevel();
     placeLevelMarkers();
     if (levelToPlayPreference == 0) heliFunctionAtLevel1Start();
+    if (carClone.alive()) run::controlGiven();  // after the intro instead, when it plays
     ads::ShowTopCentertBanner();
 }
 
@@ -263,6 +265,7 @@ void GameManager::functionToCallAfterHeliShow() {
     show(rigCamera);
     spawnCar();
     show(levelClone);
+    run::controlGiven();
 }
 
 void GameManager::setSoundPreference(int soundToSet) {
@@ -279,10 +282,14 @@ void GameManager::setSteeringPositionPreference(int driveModeToSet) {
 
 void GameManager::onSettingsButtonClick() {
     holdBody(carBody(), true);
+    run::hold(RunHold::Settings);
     checkAllSettingsPreferenceAtStart();
 }
 
-void GameManager::onSettingsBackButtonClick() { holdBody(carBody(), false); }
+void GameManager::onSettingsBackButtonClick() {
+    holdBody(carBody(), false);
+    run::release(RunHold::Settings);
+}
 
 void GameManager::onCustomizeClick() {
     show(customizePanel);

@@ -6,6 +6,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/run_events.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
@@ -47,6 +48,7 @@ void GameManager::resetPositionAfterVideoAd() {
     sky::AudioListener::setGlobalVolume(sky::engine().prefs().getFloat(keys::Volume));
     ads::HideBottomLeftLargeBanner();
     isGameOver = false;  // a later death plane fails the level again
+    run::release(RunHold::Failing);
 }
 
 void GameManager::carUnderWater() {

@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/run_events.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -64,6 +65,7 @@ sky::Routine GameManager::levelComplete() {
     // One sequence per level run: a car that touches the finish again is not paid again.
     if (levelCompleteStarted) co_return;
     levelCompleteStarted = true;
+    run::finished();
 
     sky::logInfo("Level Complete");
     playSound(yaySound);
@@ -104,6 +106,7 @@ void GameManager::GameOver() { startRoutine(levelFailed()); }
 sky::Routine GameManager::levelFailed() {
     if (isGameOver) co_return;  // a failure is already being handled
     isGameOver = true;
+    run::hold(RunHold::Failing);
     hide(reviveButton);
     co_await sky::WaitSeconds{3.0f};  // the car keeps moving under physics meanwhile
 
@@ -213,6 +216,7 @@ void GameManager::onPauseButtonClick() {
     ads::ShowBottomLeftLargeBanner();
     ads::LevelPause();
     holdBody(carBody(), true);  // no car during the intro: nothing to hold
+    run::hold(RunHold::Pause);
     show(pausePanel);
     randomCrossPromoAdsOnPause();
     sky::AudioListener::setGlobalVolume(0.0f);
@@ -222,6 +226,7 @@ void GameManager::onResumeButtonClick() {
     ads::HideBottomLeftLargeBanner();
     ads::ShowTopCentertBanner();
     holdBody(carBody(), false);
+    run::release(RunHold::Pause);
     if (auto* listener = myAudioListener.get()) listener->setEnabled(true);
     hide(pausePanel);
     // "volume" mirrors "Sound" (1 audible), as restart and revive use it.
@@ -259,6 +264,7 @@ void GameManager::restartButton(std::string from) {
     playCarSound();
     spawnLevel();
     placeLevelMarkers();
+    run::restarted();  // the run clock and ghost start again from zero
     sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
     ads::ShowTopCentertBanner();
 }

@@ -13,6 +13,7 @@
 #include "game/gameplay/parallax.h"
 #include "game/gameplay/music_player.h"
 #include "game/gameplay/rotator.h"
+#include "game/gameplay/run_records.h"
 #include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
 #include "game/state/cross_scene_flags.h"
@@ -37,6 +38,7 @@ void registerGameplayComponents() {
     r.add<DT_02>("DT_02");
     r.add<RunCoinsLabel>("RunCoinsLabel");
     r.add<MusicPlayer>("MusicPlayer");
+    r.add<RunRecords>("RunRecords");
 }
 
 }  // namespace game

@@ -45,6 +45,10 @@ inline constexpr std::string_view PaletteColorR = "PaletteColorR";
 inline constexpr std::string_view PaletteColorG = "PaletteColorG";
 inline constexpr std::string_view PaletteColorB = "PaletteColorB";
 
+// Run records (our own keys) ----------------------------------------------------------------------
+// int, absent 0: 1 hides the ghost of the best run, 0 shows it.
+inline constexpr std::string_view GhostsOff = "GhostsOff";
+
 // Template menu scripts only ----------------------------------------------------------------------
 inline constexpr std::string_view LevelNum = "LevelNum";
 inline constexpr std::string_view LevelID = "LevelID";
@@ -67,6 +71,8 @@ inline constexpr std::string_view Neon = "Neon_";  // "Neon_" + neon slot
 inline constexpr std::string_view Minutes = "Minutes";  // "Minutes" + template level
 inline constexpr std::string_view Seconds = "Seconds";  // "Seconds" + template level
 inline constexpr std::string_view Star = "Star";  // "Star" + template level
+inline constexpr std::string_view BestTimeMode = "BestTimeMode";  // "BestTimeMode" + mode + "Level" + level
+inline constexpr std::string_view BestTimeLevel = "Level";
 inline constexpr std::string_view Ring0 = "Ring0";  // i + "Ring0"
 inline constexpr std::string_view Spoiler0 = "Spoiler0";  // i + "Spoiler0"
 inline constexpr std::string_view Mirror0 = "Mirror0";  // i + "Mirror0"
@@ -84,6 +90,10 @@ inline std::string neonBoughtKey(int slot) { return textThenNumber(part::Neon, s
 inline std::string minutesKey(int level) { return textThenNumber(part::Minutes, level); }
 inline std::string secondsKey(int level) { return textThenNumber(part::Seconds, level); }
 inline std::string starKey(int level) { return textThenNumber(part::Star, level); }
+// float, absent 0.0: best run time in seconds (whole hundredths) of that level in that mode; <= 0 is none.
+inline std::string bestTimeKey(int mode, int level) {
+    return textThenNumber(part::BestTimeMode, mode) + textThenNumber(part::BestTimeLevel, level);
+}
 inline std::string ringKey(int i) { return numberThenText(i, part::Ring0); }
 inline std::string spoilerKey(int i) { return numberThenText(i, part::Spoiler0); }
 inline std::string mirrorKey(int i) { return numberThenText(i, part::Mirror0); }

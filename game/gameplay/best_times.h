@@ -1,0 +1,14 @@
+// Best run times per level and mode, kept in the preference store under "BestTimeMode<m>Level<l>"
+// (float seconds, whole hundredths). A stored value of zero or below, or one that is not a number,
+// means no best time. Main thread only (it reads and writes the engine's store).
+#pragma once
+
+namespace game {
+
+// The best time in seconds, or 0 when there is none.
+float bestTime(int mode, int level);
+// Stores `seconds` when it beats the best time (strictly faster in hundredths) or there is none yet.
+// Returns whether it was stored.
+bool recordBestTime(int mode, int level, double seconds);
+
+}  // namespace game

@@ -1,0 +1,227 @@
+#include "game/gameplay/run_records.h"
+
+#include <filesystem>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/best_times.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_par.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+sky::Ref<RunRecords> RunRecords::instance;
+
+namespace {
+
+sky::PrefStore& prefs() { return sky::engine().prefs(); }
+
+bool ghostsHidden() { return prefs().getInt(keys::GhostsOff) == 1; }
+
+sky::Color medalColor(Medal m) {
+    switch (m) {
+        case Medal::Gold: return {1.0f, 0.82f, 0.18f, 1.0f};
+        case Medal::Silver: return {0.8f, 0.84f, 0.9f, 1.0f};
+        case Medal::Bronze: return {0.8f, 0.5f, 0.25f, 1.0f};
+        default: return {1, 1, 1, 0};
+    }
+}
+
+}  // namespace
+
+void RunRecords::awake() {
+    if (!instance.alive()) instance = this;
+}
+
+void RunRecords::onDestroy() { ghost_.clear(); }
+
+void RunRecords::start() {
+    refreshGhostSwitch();
+    showClock();
+}
+
+std::string RunRecords::ghostPath(int mode, int level) const {
+    std::filesystem::path folder;
+    if (!ghostFolder.empty()) {
+        folder = ghostFolder;
+    } else {
+        const std::string& store = prefs().path();
+        if (store.empty()) return "";
+        folder = std::filesystem::path(store).parent_path() / "ghosts";
+    }
+    return (folder / ghostFileName(mode, level)).string();
+}
+
+// Run events ----------------------------------------------------------------------------------------
+
+void RunRecords::beginRun() {
+    clock_.reset();
+    recorder_.reset();
+    newBest = false;
+    medal = 0;
+    if (auto* gm = GameManager::instance.get()) {
+        runLevel = gm->levelToPlayPreference;
+        runCar_ = gm->carPreferenceFromGarage;
+    }
+    runMode = prefs().getInt(keys::ModeToPlay);
+    bestSeconds = bestTime(runMode, runLevel);
+    loadGhost();
+    showClock();
+}
+
+void RunRecords::controlGiven() {
+    if (clock_.state() != RunClock::State::Idle) return;  // already running, or finished
+    beginRun();
+    clock_.start();
+}
+
+void RunRecords::restarted() {
+    beginRun();
+    clock_.start();
+}
+
+void RunRecords::hold(RunHold reason) { clock_.hold(reason); }
+void RunRecords::release(RunHold reason) { clock_.release(reason); }
+
+void RunRecords::finished() {
+    if (clock_.state() != RunClock::State::Running) return;
+    clock_.finish();
+    runSeconds = static_cast<float>(clock_.seconds());
+    sky::logInfo("Run finished in " + formatGap(clock_.seconds()));
+    newBest = recordBestTime(runMode, runLevel, clock_.seconds());
+    bestSeconds = bestTime(runMode, runLevel);
+    medal = static_cast<int>(medalFor(clock_.seconds(), levelParTimes(runLevel)));
+    if (newBest) saveGhost();
+    showClock();
+    fillPanel();
+}
+
+// Every counted step: the clock, this run's pose for a future ghost, and the best run's ghost.
+void RunRecords::fixedUpdate() {
+    if (!clock_.step(sky::engine().time().fixedDeltaTime)) return;
+    if (auto* gm = GameManager::instance.get()) {
+        if (auto* car = gm->carClone.get()) recorder_.record(car->transform().position(), car->transform().rotation());
+    }
+    ghost_.showStep(clock_.steps() - 1);
+}
+
+void RunRecords::update() { showClock(); }
+
+void RunRecords::showClock() {
+    runSeconds = static_cast<float>(clock_.seconds());
+    const int32_t cs = clock_.centiseconds();
+    if (cs == shownCentis_) return;
+    shownCentis_ = cs;
+    setLabel(clockLabel, formatRunTime(clock_.seconds()));
+}
+
+void RunRecords::fillPanel() {
+    const ParTimes par = levelParTimes(runLevel);
+    setLabel(runTimeText, "Time " + formatRunTime(clock_.seconds()));
+    if (newBest) setLabel(bestTimeText, "New best time!");
+    else setLabel(bestTimeText, bestSeconds > 0.0f ? "Best " + formatRunTime(bestSeconds) : "");
+    setLabel(medalText, medalLine(clock_.seconds(), par));
+    if (auto* image = medalImage.get()) {
+        image->color = medalColor(static_cast<Medal>(medal));
+        setShown(&image->object(), medal != 0);
+    }
+}
+
+// Ghosts --------------------------------------------------------------------------------------------
+
+void RunRecords::loadGhost() {
+    ghost_.clear();
+    ghostRacing = false;
+    if (bestSeconds <= 0.0f) return;  // the ghost belongs to the stored best time: none, no ghost
+    const std::string path = ghostPath(runMode, runLevel);
+    if (path.empty()) return;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    bool missing = false;
+    if (!readWholeFile(path, bytes, why, &missing)) {
+        if (!missing) sky::logWarn("Ghost ignored: " + why + "; this run has no ghost");
+        return;
+    }
+    GhostRun run;
+    if (!decodeGhost(bytes.data(), bytes.size(), runLevel, runMode, run, why)) {
+        sky::logWarn("Ghost ignored: " + path + ": " + why + "; this run has no ghost");
+        return;
+    }
+    auto* gm = GameManager::instance.get();
+    if (!gm) return;
+    auto* tpl = sky::checkedAt(gm->vehiclesFromGarage, run.car, "vehiclesFromGarage");
+    if (!tpl || !*tpl) return;
+    ghost_.start(std::move(run), **tpl, ghostAlpha);
+    ghost_.setVisible(!ghostsHidden());
+    ghostRacing = true;
+    sky::logInfo("Racing the ghost of " + formatRunTime(ghost_.run().runSeconds));
+}
+
+void RunRecords::saveGhost() {
+    const std::string path = ghostPath(runMode, runLevel);
+    if (path.empty()) return;
+    if (!recorder_.usable()) {
+        sky::logWarn("Ghost not saved: this run's poses were not usable (not finite, too far away or too long)");
+        return;
+    }
+    GhostRun run;
+    run.level = runLevel;
+    run.mode = runMode;
+    run.car = runCar_;
+    run.stepSeconds = sky::engine().time().fixedDeltaTime;
+    run.runSeconds = static_cast<float>(clock_.seconds());
+    run.poses = recorder_.poses();
+    std::string why;
+    const auto bytes = encodeGhost(run, &why);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (bytes.empty() || !writeFileAtomically(path, bytes, why)) {
+        sky::logWarn("Ghost not saved: " + why + "; check that the data folder is writable");
+        return;
+    }
+    sky::logInfo("Ghost saved: " + path + " (" + std::to_string(run.poses.size()) + " poses, " +
+                 std::to_string(bytes.size()) + " bytes)");
+}
+
+// Settings ------------------------------------------------------------------------------------------
+
+void RunRecords::setGhostPreference(int off) {
+    prefs().setInt(keys::GhostsOff, off);
+    ghost_.setVisible(!ghostsHidden());
+    refreshGhostSwitch();
+}
+
+void RunRecords::refreshGhostSwitch() {
+    const bool hidden = ghostsHidden();
+    setShown(ghostOn, !hidden);
+    setShown(ghostOff, hidden);
+}
+
+void RunRecords::reflect(sky::ClassBuilder<RunRecords>& b) {
+    b.field("clockLabel", &RunRecords::clockLabel)
+        .field("runTimeText", &RunRecords::runTimeText)
+        .field("bestTimeText", &RunRecords::bestTimeText)
+        .field("medalText", &RunRecords::medalText)
+        .field("medalImage", &RunRecords::medalImage)
+        .field("ghostOn", &RunRecords::ghostOn)
+        .field("ghostOff", &RunRecords::ghostOff)
+        .field("ghostAlpha", &RunRecords::ghostAlpha)
+        .field("ghostFolder", &RunRecords::ghostFolder)
+        .field("runSeconds", &RunRecords::runSeconds)
+        .field("bestSeconds", &RunRecords::bestSeconds)
+        .field("medal", &RunRecords::medal)
+        .field("newBest", &RunRecords::newBest)
+        .field("ghostRacing", &RunRecords::ghostRacing)
+        .field("runLevel", &RunRecords::runLevel)
+        .field("runMode", &RunRecords::runMode);
+    b.op("setGhostPreference", &RunRecords::setGhostPreference);
+    b.op("refreshGhostSwitch", &RunRecords::refreshGhostSwitch);
+}
+
+}  // namespace game

@@ -1,0 +1,88 @@
+// RunRecords: the records of a level run in the gameplay scene: the run clock on the HUD, the best time
+// per level and mode, the medal against the level's par times, the lines of the level-complete panel,
+// and the ghost (recording this run, racing the best one). The level controller reports the run's
+// moments through run_events.h; the first live RunRecords registers in `instance`. It owns its ghost
+// copy; the scene fills the label and indicator fields. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "game/gameplay/ghost_player.h"
+#include "game/gameplay/ghost_recorder.h"
+#include "game/gameplay/medals.h"
+#include "game/gameplay/run_clock.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class Image;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+class RunRecords : public sky::Component {
+public:
+    static sky::Ref<RunRecords> instance;
+
+    // Scene data ----------------------------------------------------------------------------------
+    sky::Ref<sky::Text> clockLabel;    // HUD: "0:42.37"
+    sky::Ref<sky::Text> runTimeText;   // level-complete panel: "Time 0:42.37"
+    sky::Ref<sky::Text> bestTimeText;  // "Best 0:40.10", "New best time!"
+    sky::Ref<sky::Text> medalText;     // "Silver medal - 1.24 s to gold"
+    sky::Ref<sky::Image> medalImage;   // the medal in its colour; hidden without one
+    sky::Ref<sky::SceneObject> ghostOn;   // settings: the button shown while ghosts are on
+    sky::Ref<sky::SceneObject> ghostOff;  // ... and while they are off
+    float ghostAlpha = 0.35f;
+    std::string ghostFolder;  // "" = the "ghosts" folder beside the preference store
+
+    // Set by code, for scenarios and tests --------------------------------------------------------
+    float runSeconds = 0.0f;   // the clock
+    float bestSeconds = 0.0f;  // best time of this level and mode (0 = none)
+    int medal = 0;             // of the last finish: 0 none, 1 bronze, 2 silver, 3 gold
+    bool newBest = false;      // the last finish set a new best time
+    bool ghostRacing = false;  // a ghost of the best run drives along this run
+    int runLevel = 0;
+    int runMode = 0;
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onDestroy() override;
+
+    // The run's moments (called through run_events.h) ---------------------------------------------
+    void controlGiven();  // the player can drive: the clock starts (the ghost is loaded first)
+    void hold(RunHold reason);
+    void release(RunHold reason);
+    void finished();      // the finish line: stop, store a new best and its ghost, fill the panel
+    void restarted();     // restart and next level: a new run from zero
+
+    // Settings: 1 hides ghosts, 0 shows them (stored under "GhostsOff").
+    void setGhostPreference(int off);
+    void refreshGhostSwitch();
+
+    const RunClock& clock() const { return clock_; }
+    const GhostRecorder& recorder() const { return recorder_; }
+    const GhostPlayer& ghost() const { return ghost_; }
+    std::string ghostPath(int mode, int level) const;  // "" when there is no data folder (in-memory store)
+
+    static void reflect(sky::ClassBuilder<RunRecords>& b);
+
+private:
+    void beginRun();
+    void loadGhost();
+    void saveGhost();
+    void showClock();
+    void fillPanel();
+
+    RunClock clock_;
+    GhostRecorder recorder_;
+    GhostPlayer ghost_;
+    int runCar_ = 0;
+    int32_t shownCentis_ = -1;
+};
+
+}  // namespace game

@@ -1,0 +1,57 @@
+"""The run records in the gameplay scene: the RunRecords object (clock, best time, medals, ghost), the
+run clock on the HUD, the records lines of the level-complete panel and the ghost switch of the settings
+panel. gameplay.py places these; docs/records.md describes them."""
+
+from scenelib import bind, button, comp, image, label, obj, rect
+
+RR = "/RunRecords:RunRecords"
+C = "/Canvas"
+PANEL_RECORDS = C + "/LevelCompletePanel/Records"
+RECORDS_HEIGHT = 90  # the records block sits under the title; the panel's own content moves down this much
+
+
+def run_records():
+    return obj("RunRecords", [comp(
+        "RunRecords",
+        clockLabel=C + "/HUD/RunClock:Text",
+        runTimeText=PANEL_RECORDS + "/RunTime:Text",
+        bestTimeText=PANEL_RECORDS + "/BestTime:Text",
+        medalText=PANEL_RECORDS + "/Medal:Text",
+        medalImage=PANEL_RECORDS + "/MedalIcon:Image",
+        ghostOn=C + "/SettingsPanel/GhostOn",
+        ghostOff=C + "/SettingsPanel/GhostOff",
+        ghostAlpha=0.35,
+        ghostFolder="",
+    )], comment="The run clock, best times, medals and the ghost of the best run (docs/records.md).")
+
+
+def hud_clock():
+    return label("RunClock", "0:00.00", (0.5, 0), (0, 140), (260, 50), font=36, bold=True, color="#ffffff")
+
+
+def complete_panel_records():
+    """Time, best time, medal and the gap to the next one, under the panel's title."""
+    return obj("Records", [rect((0.5, 0), (0, 145), (700, RECORDS_HEIGHT))], children=[
+        label("RunTime", "Time 0:00.00", (0.5, 0), (-150, 22), (300, 44), font=30, bold=True),
+        label("BestTime", "", (0.5, 0), (150, 22), (300, 44), font=28, color="#c8d2ea"),
+        obj("MedalIcon", [rect((0.5, 0), (-250, 66), (38, 38)), image("#ffd22e", icon="star", raycast=False)],
+            active=False),
+        label("Medal", "", (0.5, 0), (20, 66), (480, 40), font=24, color="#ffd22e", bold=True),
+    ])
+
+
+def below_records():
+    """The rect of a panel's stretched content, moved down under the records block."""
+    return rect(amin=(0, 0), amax=(1, 1), pos=(0, RECORDS_HEIGHT / 2), size=(0, -RECORDS_HEIGHT))
+
+
+def ghost_setting(click, y, on_color, off_color):
+    """The ghost switch of the settings panel: a caption and two buttons on one spot."""
+    refresh = bind(RR, "refreshGhostSwitch")
+    return [
+        label("RowGhost", "Ghost", (0.5, 0), (-170, y), (280, 56), font=26, align="left", bold=True),
+        button("GhostOn", "Ghost on", click(bind(RR, "setGhostPreference", 1), refresh), (0.5, 0), (130, y),
+               (300, 62), color=on_color, icon="play", font=22),
+        button("GhostOff", "Ghost off", click(bind(RR, "setGhostPreference", 0), refresh), (0.5, 0), (130, y),
+               (300, 62), color=off_color, icon="close", font=22, active=False),
+    ]
