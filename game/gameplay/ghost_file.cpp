@@ -210,17 +210,20 @@ bool decodeGhost(const uint8_t* data, size_t size, int level, int mode, GhostRun
     run.car = data[11];
     run.stepSeconds = step;
     run.runSeconds = runSeconds;
-    run.poses.resize(n);
     const uint8_t* p = raw.data();
     const uint8_t* end = raw.data() + raw.size();
-    std::vector<float> values(n);
+    std::vector<float> values(size_t(n) * kChannels);  // channel by channel, as stored
     for (int c = 0; c < kChannels; ++c) {
         int64_t a = 0, b = 0;
         const float unit = c < 3 ? kGhostPositionStep : kGhostRotationStep;
         const int64_t limit = c < 3 ? int64_t(3 * kGhostMaxDistance / kGhostPositionStep) : int64_t(2 / kGhostRotationStep);
+        float* column = values.data() + size_t(c) * n;
         for (uint32_t i = 0; i < n; ++i) {
             int64_t d;
-            if (!getVarint(p, end, d) || d > (int64_t(1) << 40) || d < -(int64_t(1) << 40)) {
+            if (p < end && *p < 0x80) {
+                d = static_cast<int64_t>(*p >> 1) ^ -static_cast<int64_t>(*p & 1);  // the common one-byte case
+                ++p;
+            } else if (!getVarint(p, end, d) || d > (int64_t(1) << 40) || d < -(int64_t(1) << 40)) {
                 why = "damaged (payload ends early)";
                 return false;
             }
@@ -231,34 +234,27 @@ bool decodeGhost(const uint8_t* data, size_t size, int level, int mode, GhostRun
             }
             a = b;
             b = v;
-            values[i] = static_cast<float>(v) * unit;
-        }
-        for (uint32_t i = 0; i < n; ++i) {
-            GhostPose& pose = run.poses[i];
-            switch (c) {
-                case 0: pose.position.x = origin.x + values[i]; break;
-                case 1: pose.position.y = origin.y + values[i]; break;
-                case 2: pose.position.z = origin.z + values[i]; break;
-                case 3: pose.rotation.x = values[i]; break;
-                case 4: pose.rotation.y = values[i]; break;
-                case 5: pose.rotation.z = values[i]; break;
-                default: pose.rotation.w = values[i]; break;
-            }
+            column[i] = static_cast<float>(v) * unit;
         }
     }
     if (p != end) {
         why = "damaged (payload longer than its poses)";
         return false;
     }
+    run.poses.resize(n);
+    const float* col[kChannels];
+    for (int c = 0; c < kChannels; ++c) col[c] = values.data() + size_t(c) * n;
     for (uint32_t i = 0; i < n; ++i) {
         GhostPose& pose = run.poses[i];
-        const sky::Quat& q = pose.rotation;
-        const float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-        if (!ghostPoseSane(pose) || norm < 0.9f || norm > 1.1f) {
+        pose.position = {origin.x + col[0][i], origin.y + col[1][i], origin.z + col[2][i]};
+        const sky::Quat q{col[3][i], col[4][i], col[5][i], col[6][i]};
+        const float norm2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+        if (!ghostPoseSane(pose) || norm2 < 0.81f || norm2 > 1.21f) {
             why = "absurd poses (at step " + std::to_string(i) + ")";
             return false;
         }
-        pose.rotation = q.normalized();
+        const float inv = 1.0f / std::sqrt(norm2);
+        pose.rotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
     }
     out = std::move(run);
     return true;

@@ -1,0 +1,2 @@
+# The run clock, best times, medals and ghosts end to end (docs/records.md).
+sky_scenario(records_ghost records_ghost.scenario)
