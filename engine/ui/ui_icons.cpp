@@ -193,6 +193,19 @@ const std::map<std::string, Drawer>& drawers() {
         {"nitro",
          [](const Pen& g) { g.shape({{58, 4}, {72, 4}, {57, 38}, {80, 38}, {38, 96}, {46, 58}, {22, 58}}); }},
         {"check", [](const Pen& g) { g.polyline({{16, 52}, {40, 76}, {86, 26}}, 14); }},
+        {"lock",
+         [](const Pen& g) {
+             g.arc(50, 40, 20, 180, 360, 10);
+             g.rect(28, 38, 38, 48);
+             g.rect(62, 38, 72, 48);
+             g.rect(20, 46, 80, 90, 8);
+         }},
+        {"hand",  // a finger pointing up: a hint to tap what is above it
+         [](const Pen& g) {
+             g.rect(42, 6, 58, 56, 8);
+             g.rect(26, 44, 80, 82, 12);
+             g.rect(34, 80, 72, 96, 4);
+         }},
         {"close",
          [](const Pen& g) {
              const float d = 10;  // arm half-width times the square root of two

@@ -78,6 +78,8 @@ void vehicleSelectionManager::update() {
 }
 
 void vehicleSelectionManager::onDisable() {
+    // Leaving with the palette open pays nothing: the next visit starts with it closed.
+    hide(colorPallete);
     for (auto& img : neonColorChangeImages) hide(img);
     for (auto& img : colorColorChangesImages) hide(img);
     cancelInvoke();
