@@ -55,7 +55,7 @@ def _stage():
     eye = (x + 0.0, 2.6, z - 8.6)
     return obj("Showroom", [], pos=(0, 0, 0), children=[
         obj("GarageCamera", [comp("Camera", fieldOfView=42, nearClip=0.2, farClip=400, depth=10)], pos=eye,
-            rot=look_euler(eye, (x + 0.8, 0.8, z))),
+            rot=look_euler(eye, (x + 1.0, 0.8, z))),
         obj("Floor", [mesh("cylinder", (70, 0.2, 70), "asphalt", shadows=False)], pos=(x, -0.1, z)),
         obj("Turntable", [mesh("cylinder", (7, 0.3, 7), "metal"), comp("Rotator", dir=[0, 1, 0], speed=18)],
             pos=(x, 0.05, z), children=[
@@ -80,7 +80,7 @@ def _stats():
     rows = []
     for i, name in enumerate(("Acceleration", "Brake", "Handling")):
         y = 22 + 44 * i
-        rows += [label(name + "Label", name, (0, 0), (82, y + 12), (150, 36), font=20, color="#c8d2ea", align="left"),
+        rows += [label(name + "Label", name, (0, 0), (82, y + 12), (150, 36), font=23, color="#c8d2ea", align="left"),
                  obj(name + "Bar", [rect((0, 0), (250, y + 12), (180, 18)),
                                     comp("Slider", value=0, minValue=0, maxValue=10, interactable=False,
                                          showHandle=False, fillColor=GOLD)])]
@@ -167,7 +167,7 @@ def _customize(r, path):
         paint_tiles += [o, l]
         paint_owned.append(C + "/PaintSlots/" + o["name"])
         paint_locked.append(C + "/PaintSlots/" + l["name"])
-    palette_open = [bind(shop, "showColorPallete"), bind(shop, "resetPalletePreference"),
+    palette_open = [bind(shop, "showColorPallete"), bind(shop, "resetPalletePreference"), bind(shop, "hideEntity", C),
                     bind(shop, "hideEntity", C + "/PaintSlots/Hand3"), bind(shop, "hideEntity", C + "/PaintSlots/BuyPaint")]
     paint_tiles.append(button("PaletteButton", "Any", palette_open, (0, 0), (68 + 112 * 3, 70 + 112), (96, 96),
                               color="#ffffff", text_color="#202840", radius=16, font=24, children=[
@@ -231,7 +231,8 @@ def _customize(r, path):
 def _palette(r, path):
     P = path + "/Palette"
     shop = r["shop"]
-    close = [bind(shop, "onPalleteCloseClick"), bind(shop, "hideEntity", P)]
+    close = [bind(shop, "onPalleteCloseClick"), bind(shop, "hideEntity", P),
+             bind(shop, "showEntity", path + "/CustomizeMenu")]
     return panel("Palette", [
         label("Title", "Any colour", (0.5, 0), (0, 36), (400, 50), font=32, bold=True),
         obj("Picker", [rect((0.5, 0), (0, 270), (420, 400)),
@@ -242,7 +243,7 @@ def _palette(r, path):
         button("VideoApply", "Free by video", [bind(shop, "applyByRewardedVideo")], (0.5, 1), (-112, -56),
                (230, 72), color=ORANGE, icon="play", font=24, active=False),
         button("CloseButton", "Close", close, (0.5, 1), (124, -56), (200, 72), color=GREY, icon="close", font=26),
-    ], DARK, anchor=(0, 0.5), pos=(270, 30), size=(480, 600)), P
+    ], DARK, anchor=(1, 0.5), pos=(-270, 30), size=(480, 600)), P
 
 
 def _not_enough(r, path):
