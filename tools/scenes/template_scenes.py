@@ -347,7 +347,7 @@ def day_car():
                     comp("Environment", ambientIntensity=0.6, fogStart=150, fogEnd=520)]),
         obj("Sea", [mesh("plane", (1400, 1, 1400), "water", shadows=False)], pos=(0, 0, 50)),
         obj("Islands", [], children=[
-            part("Island%d" % k, "cylinder", (d, 2.4, d), m, pos=(x, 0.2, z))
+            part("Island%d" % k, "cylinder", (d, 2.4, d), m, pos=(x, 0.2 if m == "sand" else 0.45, z))
             for k, (x, z, d, m) in enumerate([(-70, 20, 40, "sand"), (-78, 22, 26, "grass"), (90, 130, 60, "sand"),
                                               (96, 126, 40, "grass"), (-40, 190, 30, "sand"), (60, -40, 24, "sand")])]),
         obj("CameraPivot", [comp("Rotator", dir=[0, 1, 0], speed=6)], pos=pivot, children=[
