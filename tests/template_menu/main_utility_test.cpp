@@ -161,9 +161,8 @@ TEST(MainMenu, LoadLevelShowsLoadingAndLoadsAtOnceUnlessTheNameIsUnknown) {
     EXPECT_TRUE(loading->activeSelf());
     w.frames(1);
     EXPECT_EQ(w.sceneName(), "Day_Car");
-    menu->Exit();  // the old scene's component is gone; a fresh one quits
-    auto* again = w.make("Menu")->addComponent<game::MainMenu>();
-    again->Exit();
+    // The old scene's component went with it; the new scene's menu quits.
+    w.make("Menu")->addComponent<game::MainMenu>()->Exit();
     EXPECT_TRUE(w.platform->quitRequested());
 }
 
