@@ -23,6 +23,7 @@
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
+#include "game/state/level_catalogue.h"
 
 namespace game {
 
@@ -56,7 +57,7 @@ void GameManager::start() {
     randomMaterialToStart();
     gamePlayCoins = 0;
     sky::engine().platform().setNeverSleep(true);
-    if (auto* name = sky::checkedAt(levelNames, levelToPlayPreference, "levelNames")) setLabel(levelNumberText, *name);
+    setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
     spawnCar();
     spawnLevel();
     placeLevelMarkers();
@@ -352,7 +353,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("fakeCars", &GameManager::fakeCars);
     b.field("startObjects", &GameManager::startObjects);
     b.field("confettiFountains", &GameManager::confettiFountains);
-    b.field("levelNames", &GameManager::levelNames);
     b.field("skyBoxes", &GameManager::skyBoxes);
     b.field("allMaterials", &GameManager::allMaterials);
     b.field("carSpawnPosition", &GameManager::carSpawnPosition);

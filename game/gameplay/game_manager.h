@@ -57,7 +57,6 @@ public:
     ObjectList fakeCars;                               // by fake-car index
     ObjectList startObjects;
     std::vector<sky::Ref<sky::ParticleSystem>> confettiFountains;
-    std::vector<std::string> levelNames;               // by level index
     std::vector<sky::MaterialRef> skyBoxes;
     std::vector<sky::MaterialRef> allMaterials;
     ObjectRef carSpawnPosition;

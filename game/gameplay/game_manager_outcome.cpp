@@ -19,6 +19,7 @@
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
+#include "game/state/level_catalogue.h"
 #include "game/state/progress.h"
 
 namespace game {
@@ -255,7 +256,7 @@ void GameManager::restartButton(std::string from) {
     setPreferences();
     randomMaterialToStart();
     gamePlayCoins = 0;
-    if (auto* name = sky::checkedAt(levelNames, levelToPlayPreference, "levelNames")) setLabel(levelNumberText, *name);
+    setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
     if (auto* car = carClone.get(); car && carSpawnPosition.alive()) {
         copyPose(*car, *carSpawnPosition);
         clearVelocities(carBody());  // back at the start standing still
@@ -270,7 +271,7 @@ void GameManager::restartButton(std::string from) {
 }
 
 void GameManager::onNextLevelClick() {
-    if (prefs().getInt(keys::LevelToPlay) > 18) {
+    if (prefs().getInt(keys::LevelToPlay) >= LevelCatalogue::current().count() - 1) {
         // The last level is done: back to the menu scene, with no message for it.
         auto& scenes = sky::engine().scenes();
         if (scenes.buildList().empty() || !scenes.loadScene(0))

@@ -171,7 +171,7 @@ TEST(NextLevel, AfterLevelFiveGoesOnToLevelSix) {
     level.frames(1);
     EXPECT_EQ(level.prefs().getInt(keys::LevelToPlay), 6);
     EXPECT_EQ(gm.levelToPlayPreference, 6);
-    EXPECT_EQ(level.text("/Canvas/Labels/LevelNumber"), "Level 7");
+    EXPECT_EQ(level.text("/Canvas/Labels/LevelNumber"), "Level 7: Track 7");
     EXPECT_FALSE(oldLevel.alive());
     EXPECT_TRUE(gm.levelClone.alive());
     EXPECT_EQ(level.car(), car);  // the same car, moved back

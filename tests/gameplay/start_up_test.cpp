@@ -29,7 +29,7 @@ TEST(StartUp, SpawnsTheStoredCarAndLevelAtTheirMarkers) {
     EXPECT_FLOAT_EQ(controller->maxEnginePitch, 1.75f);
     EXPECT_EQ(level.at("/RigCamera")->getComponent<sky::VehicleCamera>()->target.get(), controller);
     EXPECT_TRUE(gm.levelClone.alive());
-    EXPECT_EQ(level.text("/Canvas/Labels/LevelNumber"), "Level 4");
+    EXPECT_EQ(level.text("/Canvas/Labels/LevelNumber"), "Level 4: Track 4");
     EXPECT_TRUE(near(level.position("/FinalPoint"), {0, 0, 103}));
     EXPECT_TRUE(near(level.position("/MovableObjects"), {0, 0, 203}));
     EXPECT_TRUE(level.shown("/MovableObjects"));

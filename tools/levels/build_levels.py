@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Level builder: turns the track files assets/levels/levelNN.track.json (a list of pieces laid end to end
 from the start platform) into the level templates assets/templates/levels/levelNN.json, the marker file
-assets/levels/markers.json (finish and movable-objects pose per level) and the per-level autopilot
-scenarios tests/scenarios/levels_NN.scenario with their ctest list tests/scenarios/levels.cmake.
+assets/levels/markers.json (finish and movable-objects pose per level), the level catalogue
+assets/levels/catalogue.json (count, titles and templates, read by the menu and the gameplay scene) and
+the per-level autopilot scenarios tests/scenarios/levels_NN.scenario with their ctest list
+tests/scenarios/levels.cmake. The levels are the track files level00, level01, ... in a row.
 
     build_levels.py                 rebuild everything in the repository
     build_levels.py --check         rebuild into a temporary folder and fail when a committed file differs
@@ -25,7 +27,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import scene_parts as sp  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
-LEVEL_COUNT = 20
 
 # Fixed conventions shared with the gameplay scene.
 SPAWN = (0.0, 10.6, 0.0)
@@ -958,20 +959,37 @@ def cmake_text(passing):
     return "\n".join(lines) + "\n"
 
 
+def level_count(tracks):
+    """How many levels there are: the track files level00, level01, ... without a gap."""
+    n = 0
+    while (tracks / ("level%02d.track.json" % n)).exists():
+        n += 1
+    stray = sorted(p.name for p in tracks.glob("level*.track.json")
+                   if not any(p.name == "level%02d.track.json" % i for i in range(n)))
+    if n == 0:
+        raise TrackError("%s: no track files (the first level is level00.track.json)" % tracks)
+    if stray:
+        raise TrackError("%s: level%02d.track.json is missing, so the levels end before it (levels are "
+                         "numbered in a row from 00)" % (stray[0], n))
+    return n
+
+
+def catalogue(levels):
+    """The one list of levels both scenes read; entries may gain fields, readers ignore unknown ones."""
+    return {"levels": [{"index": l.index, "title": l.title, "template": "template:levels/level%02d" % l.index}
+                       for l in levels]}
+
+
 def build_all(out, tracks):
     """Writes every generated file under `out` (a repository-shaped folder). Returns the levels."""
-    levels = []
-    for i in range(LEVEL_COUNT):
-        path = tracks / ("level%02d.track.json" % i)
-        if not path.exists():
-            raise TrackError("%s: missing (twenty levels, level00 to level19, are needed)" % path.name)
-        levels.append(build_one(path, i))
+    levels = [build_one(tracks / ("level%02d.track.json" % i), i) for i in range(level_count(tracks))]
     tdir = out / "assets" / "templates" / "levels"
     tdir.mkdir(parents=True, exist_ok=True)
     for lvl in levels:
         (tdir / ("level%02d.json" % lvl.index)).write_text(dump(lvl.template()) + "\n")
     (out / "assets" / "levels").mkdir(parents=True, exist_ok=True)
     (out / "assets" / "levels" / "markers.json").write_text(dump({"levels": [l.marker() for l in levels]}) + "\n")
+    (out / "assets" / "levels" / "catalogue.json").write_text(json.dumps(catalogue(levels), indent=1) + "\n")
     sdir = out / "tests" / "scenarios"
     sdir.mkdir(parents=True, exist_ok=True)
     for lvl in levels:
@@ -982,9 +1000,10 @@ def build_all(out, tracks):
     return levels
 
 
-GENERATED = ["assets/templates/levels/level%02d.json" % i for i in range(LEVEL_COUNT)] + \
-            ["assets/levels/markers.json", "tests/scenarios/levels.cmake"] + \
-            ["tests/scenarios/levels_%02d.scenario" % i for i in range(LEVEL_COUNT)]
+def generated(count):
+    return ["assets/templates/levels/level%02d.json" % i for i in range(count)] + \
+           ["assets/levels/markers.json", "assets/levels/catalogue.json", "tests/scenarios/levels.cmake"] + \
+           ["tests/scenarios/levels_%02d.scenario" % i for i in range(count)]
 
 
 def summary(levels):
@@ -1019,8 +1038,9 @@ def main(argv=None):
         if args.check:
             tmp = Path(tempfile.mkdtemp())
             try:
-                build_all(tmp, args.tracks)
-                stale = [f for f in GENERATED if not (REPO / f).exists() or
+                built = build_all(tmp, args.tracks)
+                files = generated(len(built))
+                stale = [f for f in files if not (REPO / f).exists() or
                          (REPO / f).read_bytes() != (tmp / f).read_bytes()]
             finally:
                 shutil.rmtree(tmp, ignore_errors=True)
@@ -1029,7 +1049,7 @@ def main(argv=None):
                     print("%s is out of date: run tools/levels/build_levels.py and commit the result" % f,
                           file=sys.stderr)
                 return 1
-            print("levels up to date (%d files)" % len(GENERATED))
+            print("levels up to date (%d files)" % len(files))
             return 0
         levels = build_all(args.out or REPO, args.tracks)
         if args.summary:

@@ -181,7 +181,8 @@ def run_level(i, args, assets):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--skyway", default=str(REPO / "build" / "skyway"))
-    ap.add_argument("--levels", default=",".join(str(i) for i in range(20)))
+    count = len(json.loads((REPO / "assets" / "levels" / "catalogue.json").read_text())["levels"])
+    ap.add_argument("--levels", default=",".join(str(i) for i in range(count)))
     default_mode = "game" if (REPO / "assets" / "scenes" / "gameplay.json").exists() else "drive"
     ap.add_argument("--mode", choices=("game", "drive"), default=default_mode)
     ap.add_argument("--jobs", type=int, default=4)

@@ -54,6 +54,7 @@ def outputs():
     effects.write_all(put)
     cars.write_all(put)
     tiles.write_all(put)
+    menu.write_all(put)
     missing = levels_info.missing()
     if missing:
         put("templates/tiles/placeholder_level.json", placeholder_level())

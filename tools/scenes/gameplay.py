@@ -451,7 +451,8 @@ def level_complete_panel():
     panels_back = [bind(GM, "showEntity", "/Canvas/LevelCompletePanel/InnerPanel"),
                    bind(GM, "hideEntity", "/Canvas/LevelCompletePanel/DoubleRewardPanel"),
                    bind(GM, "hideEntity", "/Canvas/RateUsPanel"), bind(GM, "carOutOfWater")]
-    nxt = click(bind(GM, "onNextLevelClick"), *panels_back)
+    # After the last level Next returns to the menu, where the message opens mode selection.
+    nxt = click(bind(GM, "sendMessageToMainScreen", 1), bind(GM, "onNextLevelClick"), *panels_back)
     restart = click(*reset_view, bind(GM, "restartButton", "Complete"), *panels_back)
     bottom = lambda name, caption, on, color, icon, x: button(name, caption, on, (0.5, 1), (x, -62), (220, 72),
                                                               color=color, icon=icon, font=24)
@@ -597,7 +598,6 @@ def game_manager(layout_names, placeholder_levels):
         fakeCars=["/FakeCars/FakeCar0"],
         startObjects=["/StartObjects/Island%d" % i for i in range(6)],
         confettiFountains=["/LevelCompleteView/Fountains/Fountain%d:ParticleSystem" % i for i in range(4)],
-        levelNames=levels_info.titles(),
         skyBoxes=[material(m) for m in ("sky_day", "sky_clear", "sky_dawn", "sky_sunset")],
         allMaterials=[material(m) for m in ("grass", "sand", "green", "wood")],
         carSpawnPosition="/CarSpawnPosition",

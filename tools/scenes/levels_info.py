@@ -1,20 +1,21 @@
-"""What the scenes need to know about the twenty levels: template names, titles and the marker poses
-(finish and movable objects) from assets/levels/markers.json, both made by tools/levels/build_levels.py.
-While a level is missing, a placeholder stands in (reported by the generator), so the scene still loads."""
+"""What the scenes need to know about the levels: the count, titles and template names from the level
+catalogue assets/levels/catalogue.json and the marker poses (finish and movable objects) from
+assets/levels/markers.json, both made by tools/levels/build_levels.py. While a level template is
+missing, a placeholder stands in (reported by the generator), so the scene still loads."""
 
 import os
 
 from scenelib import ASSETS, read_json
 
-LEVEL_COUNT = 20
 
-# Titles shown in the HUD; a track file's own "title" wins.
-DEFAULT_TITLES = [
-    "First Flight", "Cloud Hopper", "Sky Bridge", "Gap Runner", "Windmill Pass",
-    "Hammer Time", "Banked Bend", "Island Leap", "Narrow Escape", "Loop Lagoon",
-    "Barrel Roll Ridge", "Thunder Ramps", "Sea Spray", "Twin Hammers", "Corkscrew Canyon",
-    "Sky Highway", "Daredevil Drop", "Storm Chaser", "Cliffhanger", "Skyway Finale",
-]
+def catalogue():
+    data = read_json("levels/catalogue.json")
+    if not isinstance(data, dict) or not isinstance(data.get("levels"), list):
+        raise SystemExit("assets/levels/catalogue.json is missing or bad: run tools/levels/build_levels.py")
+    return data["levels"]
+
+
+LEVEL_COUNT = len(catalogue())
 
 FAR_AWAY = {"position": [800.0, -120.0, 800.0], "rotation": [0.0, 0.0, 0.0]}
 PLACEHOLDER_FINISH = {"position": [0.0, 10.0, 120.0], "rotation": [0.0, 0.0, 0.0]}
@@ -25,16 +26,12 @@ def level_template_exists(i):
 
 
 def template_name(i):
-    return "template:levels/level%02d" % i
+    return catalogue()[i]["template"]
 
 
 def titles():
-    out = []
-    for i in range(LEVEL_COUNT):
-        track = read_json("levels/level%02d.track.json" % i)
-        title = track.get("title") if isinstance(track, dict) else None
-        out.append("Level %d: %s" % (i + 1, title or DEFAULT_TITLES[i]))
-    return out
+    """The plain titles ("Twin Turns"), by level index."""
+    return [e["title"] for e in catalogue()]
 
 
 def markers():

@@ -1,0 +1,191 @@
+#include "game/menu/main_menu_manager.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ads/ads_script.h"
+#include "game/menu/menu_common.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+using namespace menu;
+
+sky::Ref<mainMenuManager> mainMenuManager::instance;
+
+void mainMenuManager::awake() {
+    if (!instance.alive()) instance = this;
+}
+
+void mainMenuManager::onEnable() {
+    checkAllSettingsPreferenceAtStart();
+    showRandomMainMenuAD();
+    showCoins(totalCoinsText);
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+}
+
+void mainMenuManager::start() {
+    if (prefs().getInt(keys::Start) == 1) {
+        sky::logInfo("start else");
+    } else {
+        sky::logInfo("start");
+        prefs().setInt(keys::Start, 1);
+        prefs().setFloat(keys::Volume, 1.0f);
+        // "Sound" 1 goes with the volume 1.0, so the indicators (read again here) show sound on.
+        prefs().setInt(keys::Sound, 1);
+        checkAllSettingsPreferenceAtStart();
+    }
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+    invoke("ShowBanner", 1.0f);
+}
+
+void mainMenuManager::onDisable() {
+    sky::Scene* scene = object().scene();
+    if (!scene || !scene->live()) return;
+    for (auto* o : scene->findAllWithTag("iContainer")) sky::destroy(o);
+}
+
+void mainMenuManager::ShowBanner() {
+    if (auto* s = ads()) s->ShowTopCentertBanner();
+}
+
+void mainMenuManager::checkAllSettingsPreferenceAtStart() {
+    struct Row {
+        std::string_view key;
+        int value;
+        sky::Ref<sky::SceneObject> mainMenuManager::*shown;
+        sky::Ref<sky::SceneObject> mainMenuManager::*hidden;
+        const char* line;
+    };
+    static const std::array<Row, 8> rows{{
+        {keys::Sound, 1, &mainMenuManager::soundOn, &mainMenuManager::soundOff, "Sound is on"},
+        {keys::Sound, 0, &mainMenuManager::soundOff, &mainMenuManager::soundOn, "Sound is off"},
+        {keys::Music, 0, &mainMenuManager::musicOn, &mainMenuManager::musicOff, "Music is on"},
+        {keys::Music, 1, &mainMenuManager::musicOff, &mainMenuManager::musicOn, "Music is off"},
+        {keys::SteeringPosition, 0, &mainMenuManager::ControlRight, &mainMenuManager::ControlLeft,
+         "Steering is on left side"},
+        {keys::SteeringPosition, 1, &mainMenuManager::ControlLeft, &mainMenuManager::ControlRight,
+         "Steering is on right side"},
+        {keys::Control, 1, &mainMenuManager::DriveArrows, &mainMenuManager::DriveSteering, "Car Controlled By Steering"},
+        {keys::Control, 0, &mainMenuManager::DriveSteering, &mainMenuManager::DriveArrows, "Car Controlled By Arrows"},
+    }};
+    for (const Row& row : rows) {
+        if (prefs().getInt(row.key) != row.value) continue;
+        setShown(this->*row.shown, true);
+        setShown(this->*row.hidden, false);
+        sky::logInfo(row.line);
+    }
+}
+
+void mainMenuManager::showRandomMainMenuAD() { showRandomOne(mainMenuAds, "mainMenuAds"); }
+
+void mainMenuManager::setSoundPreference(int soundToSet) {
+    prefs().setInt(keys::Sound, soundToSet);
+    sky::logInfo(std::to_string(soundToSet));
+    prefs().setFloat(keys::Volume, static_cast<float>(soundToSet));
+    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+}
+
+void mainMenuManager::setMusicPreference(int musicToSet) { prefs().setInt(keys::Music, musicToSet); }
+void mainMenuManager::setControlPreference(int ControlToSet) { prefs().setInt(keys::Control, ControlToSet); }
+void mainMenuManager::setSteeringPositionPreference(int driveModeToSet) {
+    prefs().setInt(keys::SteeringPosition, driveModeToSet);
+}
+
+void mainMenuManager::checkSoundPreference() { applySoundSetting(); }
+
+void mainMenuManager::onExitButtonClick() {
+    struct Slot {
+        std::vector<sky::Ref<sky::SceneObject>>* list;
+        int* draw;
+        const char* name;
+    };
+    for (const Slot& s : {Slot{&exitLeftAds, &randomNumberLeftAd, "exitLeftAds"},
+                          Slot{&exitRightAds, &randomNumberRightAd, "exitRightAds"},
+                          Slot{&exitMiddleAds, &randomNumberMiddleAd, "exitMiddleAds"}}) {
+        if (s.list->empty()) {
+            sky::logError(std::string(s.name) + " is empty: give the exit panel's slot at least one tile");
+            continue;
+        }
+        *s.draw = sky::engine().random().range(0, static_cast<int>(s.list->size()));
+        setShown((*s.list)[static_cast<size_t>(*s.draw)], true);
+    }
+}
+
+void mainMenuManager::onExitNoButtonClick() {
+    hideAll(exitLeftAds);
+    hideAll(exitRightAds);
+    hideAll(exitMiddleAds);
+}
+
+void mainMenuManager::exitButton() { sky::engine().platform().quit(); }
+
+void mainMenuManager::rateUsAnimation(int starNumber) {
+    if (auto* star = sky::checkedAt(stars, starNumber, "stars")) playTween(star->get());
+}
+
+void mainMenuManager::resetAllStarsColor() {
+    if (stars.empty()) return;
+    for (auto& star : stars) {
+        auto* o = star.get();
+        if (!o) continue;
+        if (auto* image = o->getComponent<sky::Image>()) image->color = sky::Color::white();
+        rewindTween(o);
+    }
+    rateUsAnimation(0);
+}
+
+void mainMenuManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+void mainMenuManager::showEntity(sky::SceneObject* entity) { setShown(entity, true); }
+void mainMenuManager::hideEntity(sky::SceneObject* entity) { setShown(entity, false); }
+void mainMenuManager::playGlideAnimation(sky::SceneObject* entity) { playTween(entity); }
+void mainMenuManager::rweindGlideAnimation(sky::SceneObject* entity) { rewindTween(entity); }
+
+void mainMenuManager::reflect(sky::ClassBuilder<mainMenuManager>& b) {
+    using M = mainMenuManager;
+    b.field("totalCoinsText", &M::totalCoinsText)
+        .field("soundOn", &M::soundOn)
+        .field("soundOff", &M::soundOff)
+        .field("musicOn", &M::musicOn)
+        .field("musicOff", &M::musicOff)
+        .field("ControlLeft", &M::ControlLeft)
+        .field("ControlRight", &M::ControlRight)
+        .field("DriveSteering", &M::DriveSteering)
+        .field("DriveArrows", &M::DriveArrows)
+        .field("exitLeftAds", &M::exitLeftAds)
+        .field("exitRightAds", &M::exitRightAds)
+        .field("exitMiddleAds", &M::exitMiddleAds)
+        .field("stars", &M::stars)
+        .field("mainMenuAds", &M::mainMenuAds)
+        .field("randomNumberLeftAd", &M::randomNumberLeftAd)
+        .field("randomNumberRightAd", &M::randomNumberRightAd)
+        .field("randomNumberMiddleAd", &M::randomNumberMiddleAd);
+    b.op("ShowBanner", &M::ShowBanner)
+        .op("checkAllSettingsPreferenceAtStart", &M::checkAllSettingsPreferenceAtStart)
+        .op("showRandomMainMenuAD", &M::showRandomMainMenuAD)
+        .op("setSoundPreference", &M::setSoundPreference)
+        .op("setMusicPreference", &M::setMusicPreference)
+        .op("setControlPreference", &M::setControlPreference)
+        .op("setSteeringPositionPreference", &M::setSteeringPositionPreference)
+        .op("checkSoundPreference", &M::checkSoundPreference)
+        .op("onExitButtonClick", &M::onExitButtonClick)
+        .op("onExitNoButtonClick", &M::onExitNoButtonClick)
+        .op("exitButton", &M::exitButton)
+        .op("rateUsAnimation", &M::rateUsAnimation)
+        .op("resetAllStarsColor", &M::resetAllStarsColor)
+        .op("linkOpener", &M::linkOpener)
+        .op("showEntity", &M::showEntity)
+        .op("hideEntity", &M::hideEntity)
+        .op("playGlideAnimation", &M::playGlideAnimation)
+        .op("rweindGlideAnimation", &M::rweindGlideAnimation);
+}
+
+}  // namespace game

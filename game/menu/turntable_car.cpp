@@ -1,0 +1,29 @@
+#include "game/menu/turntable_car.h"
+
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "game/menu/menu_common.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+using namespace menu;
+
+void turntableCar::onEnable() {
+    shownId_ = -1;
+    showStored();
+}
+
+void turntableCar::update() {
+    if (prefs().getInt(keys::CarID) != shownId_) showStored();
+}
+
+void turntableCar::showStored() {
+    shownId_ = prefs().getInt(keys::CarID);
+    long long shown = sky::checkedAt(cars, shownId_, "cars") ? shownId_ : 0;
+    for (size_t i = 0; i < cars.size(); ++i) setShown(cars[i], static_cast<long long>(i) == shown);
+}
+
+void turntableCar::reflect(sky::ClassBuilder<turntableCar>& b) { b.field("cars", &turntableCar::cars); }
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "game/state/level_catalogue.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/io/assets.h"
+
+namespace game {
+
+bool LevelCatalogue::parse(const std::string& text, std::string& error) {
+    levels_.clear();
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_array()) {
+        error = "at /levels: expected a list of levels";
+        return false;
+    }
+    std::vector<LevelEntry> out;
+    const auto& list = doc["levels"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& e = list[i];
+        const std::string at = "at /levels/" + std::to_string(i);
+        if (!e.is_object()) {
+            error = at + ": expected an object";
+            return false;
+        }
+        auto index = e.find("index");
+        if (index == e.end() || !index->is_number_integer() || index->get<long long>() != static_cast<long long>(i)) {
+            error = at + "/index: expected " + std::to_string(i) + " (levels are listed in order from 0)";
+            return false;
+        }
+        auto title = e.find("title");
+        auto tpl = e.find("template");
+        if (title == e.end() || !title->is_string()) {
+            error = at + "/title: expected a text";
+            return false;
+        }
+        if (tpl == e.end() || !tpl->is_string()) {
+            error = at + "/template: expected a text such as \"template:levels/level00\"";
+            return false;
+        }
+        out.push_back({static_cast<int>(i), title->get<std::string>(), tpl->get<std::string>()});
+    }
+    levels_ = std::move(out);
+    return true;
+}
+
+bool LevelCatalogue::loadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        levels_.clear();
+        error = "cannot read the file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), error);
+}
+
+const LevelCatalogue& LevelCatalogue::current() {
+    // One per assets folder, so tests with their own folders each see their own file.
+    static std::map<std::string, LevelCatalogue> cache;
+    auto& assets = sky::engine().assets();
+    auto it = cache.find(assets.dir());
+    if (it != cache.end()) return it->second;
+    LevelCatalogue c;
+    std::string error;
+    if (!c.loadFile(assets.pathOf(kCatalogueFile), error))
+        sky::logError(std::string(kCatalogueFile) + ": " + error +
+                      "; run tools/levels/build_levels.py to write the level catalogue");
+    return cache.emplace(assets.dir(), std::move(c)).first->second;
+}
+
+const LevelEntry* LevelCatalogue::entry(int index) const { return sky::checkedAt(levels_, index, "level catalogue"); }
+
+std::string LevelCatalogue::displayTitle(int index) const {
+    const LevelEntry* e = entry(index);
+    if (!e) return {};
+    return "Level " + std::to_string(index + 1) + ": " + e->title;
+}
+
+}  // namespace game
