@@ -1,0 +1,4 @@
+# Scenarios of the menu scene (tools/scenes/menu.py; see docs/menu.md).
+sky_scenario(menu_first_level menu_first_level.scenario)
+sky_scenario(menu_bad_input menu_bad_input.scenario)
+sky_scenario(menu_rewards menu_rewards.scenario)
