@@ -5,16 +5,16 @@
 namespace sky {
 
 namespace {
-constexpr const char* kShapeNames[] = {"box", "wedge", "cylinder", "sphere", "plane", "capsule", "water"};
+constexpr const char* kShapeNames[] = {"box", "wedge", "cylinder", "sphere", "plane", "capsule", "water", "slab"};
 }
 
 const char* meshShapeName(MeshShape s) {
     int i = int(s);
-    return i >= 0 && i <= int(MeshShape::Water) ? kShapeNames[i] : "box";
+    return i >= 0 && i <= int(MeshShape::Slab) ? kShapeNames[i] : "box";
 }
 
 bool meshShapeFromName(std::string_view name, MeshShape& out) {
-    for (int i = 0; i <= int(MeshShape::Water); ++i)
+    for (int i = 0; i <= int(MeshShape::Slab); ++i)
         if (name == kShapeNames[i]) { out = MeshShape(i); return true; }
     if (name == "ramp") { out = MeshShape::Wedge; return true; }
     return false;

@@ -12,7 +12,10 @@ namespace sky {
 
 template <class T> class ClassBuilder;
 
-enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Water };
+// Slab: a box whose end faces (+z and -z) are shaded like its top, for track pieces laid end to end: where
+// one piece's end stands a few centimetres above the next (a bend's bank changing), the sliver reads as
+// road, not as a dark seam across it.
+enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Water, Slab };
 
 class MeshRenderer : public Component {
 public:

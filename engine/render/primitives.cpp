@@ -42,6 +42,12 @@ MeshData box() {
     return m;
 }
 
+MeshData slab() {
+    MeshData m = box();
+    for (int v = 0; v < 8; ++v) m.vertices[size_t(v)].normal = {0, 1, 0};  // the +z and -z faces come first
+    return m;
+}
+
 MeshData wedge() {
     // Low edge at z = -0.5 on the ground, high edge at z = +0.5: driving along +z goes up the ramp.
     MeshData m;
@@ -146,6 +152,7 @@ MeshData buildPrimitive(MeshShape shape, bool lowDetail) {
         case MeshShape::Capsule: return rounded(0.25f, d);  // size (d, 2d, d) gives round ends
         case MeshShape::Plane: return grid(1);
         case MeshShape::Water: return grid(32);
+        case MeshShape::Slab: return slab();
     }
     return box();
 }

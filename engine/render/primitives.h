@@ -1,6 +1,6 @@
 // Primitive meshes generated in code, each a unit shape centred on the origin inside the 1x1x1 box:
 // box, wedge (a ramp rising towards +z), cylinder and capsule (along y), sphere, plane (xz, facing +y)
-// and water (a finer xz grid the water shader waves). CPU-side data only; the renderer uploads it.
+// and water (a finer xz grid the water shader waves); slab is a box with its end faces shaded like its top. CPU-side data only; the renderer uploads it.
 #pragma once
 
 #include <cstdint>

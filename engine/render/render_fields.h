@@ -22,7 +22,7 @@ struct FieldTraits<MeshShape> : PlainTraits<MeshShape> {
     static const char* name() { return "mesh shape"; }
     static bool load(MeshShape& f, const json& v, LoadContext&, std::string& e) {
         if (v.is_string() && meshShapeFromName(v.get<std::string>(), f)) return true;
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= int(MeshShape::Water)) {
+        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= int(MeshShape::Slab)) {
             f = MeshShape(v.get<int>());
             return true;
         }

@@ -30,7 +30,7 @@ namespace sky {
 
 namespace {
 
-constexpr int kShapeCount = int(MeshShape::Water) + 1;
+constexpr int kShapeCount = int(MeshShape::Slab) + 1;
 // Meshes by index: the shapes, then their low-detail versions (round shapes far away, shadow casters).
 constexpr int kMeshCount = kShapeCount * 2;
 
@@ -381,7 +381,7 @@ struct Renderer::Gpu {
             }
             if (mu) {
                 bool box = head.shape == MeshShape::Box || head.shape == MeshShape::Wedge || head.shape == MeshShape::Plane ||
-                           head.shape == MeshShape::Water;
+                           head.shape == MeshShape::Water || head.shape == MeshShape::Slab;
                 glUniform1i(mu->boxMap, box ? 1 : 0);
             }
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));

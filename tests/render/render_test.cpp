@@ -1,5 +1,6 @@
 // Offscreen renders of small scenes, checked pixel by pixel with a tolerance.
 #include "render_fixture.h"
+#include "engine/render/render_fields.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -110,7 +111,7 @@ TEST_F(RenderTest, EveryPrimitiveAndPatternDraws) {
     addCamera({0, 0, -4});
     const TexturePattern patterns[] = {TexturePattern::None, TexturePattern::Checker, TexturePattern::Stripes,
                                        TexturePattern::Gradient, TexturePattern::Noise};
-    for (int s = 0; s <= int(MeshShape::Water); ++s) {
+    for (int s = 0; s <= int(MeshShape::Slab); ++s) {
         auto mat = colour({0.95f, 0.6f, 0.1f, 1});
         mat->secondColor = {0.1f, 0.9f, 0.3f, 1};
         mat->pattern = patterns[size_t(s) % 5];
@@ -123,6 +124,48 @@ TEST_F(RenderTest, EveryPrimitiveAndPatternDraws) {
         EXPECT_FALSE(near(at(kW / 2, kH / 2), rgb(kSky), 20)) << "shape " << s << ": " << at(kW / 2, kH / 2);
         destroy(&mr->object());
         eng->frame(1.0f / 60);
+    }
+}
+
+// Two track pieces end to end, the far one standing a little higher (a bend's bank changing): seen from
+// behind with the sun ahead, a box's end face is a dark seam across the road; a slab's reads as road.
+TEST_F(RenderTest, ASlabsEndFaceReadsAsRoadWhereABoxShowsASeam) {
+    struct Case {
+        MeshShape shape;
+        bool seam;
+    };
+    const Case cases[] = {{MeshShape::Box, true}, {MeshShape::Slab, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(meshShapeName(c.shape));
+        if (c.shape != cases[0].shape) {  // a fresh scene and window for the second case
+            TearDown();
+            SetUp();
+        }
+        auto* skyObj = scene().create("Sky");
+        skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+        skyObj->getComponent<SkyBox>()->awake();
+        SceneObject* sun = scene().create("Sun");
+        sun->transform().setEulerAngles({40, 180, 0});  // ahead of the camera, shining back towards it
+        sun->addComponent<Light>();
+        addCamera({0, 2.5f, -8}, {18, 0, 0});
+        auto grey = colour({0.45f, 0.47f, 0.5f, 1});
+        for (auto [z, top] : {std::pair{-10.0f, 0.0f}, std::pair{10.0f, 0.12f}}) {
+            MeshRenderer* mr = addMesh(c.shape, {0, top - 0.3f, z}, {12, 0.6f, 20}, grey);
+            mr->castShadows = false;
+        }
+        ASSERT_TRUE(grab());
+        // Up the centre of the picture, from the near road to the sky: the deepest drop from one row to a
+        // row just beyond it (the road itself darkens only gradually with distance).
+        float deepest = 0;
+        std::vector<int> column;
+        for (int y = kH - 1; y > 0 && !near(at(kW / 2, y), rgb(kSky), 12); --y) {
+            Rgb p = at(kW / 2, y);
+            column.push_back(p.r + p.g + p.b);
+        }
+        ASSERT_GT(column.size(), 40u);
+        for (size_t i = 3; i < column.size(); ++i) deepest = std::max(deepest, 1.0f - float(column[i]) / float(column[i - 3]));
+        if (c.seam) EXPECT_GT(deepest, 0.5f);
+        else EXPECT_LT(deepest, 0.05f);
     }
 }
 

@@ -33,6 +33,7 @@ SPAWN = (0.0, 10.6, 0.0)
 START_TOP = 10.0
 PATH_HEIGHT = 0.7          # autopilot points above the road
 ROAD_THICKNESS = 0.6
+BANK_STEP = 0.4  # degrees of bank change between two road pieces at most
 RAIL_HEIGHT = 0.8
 RAIL_WIDTH = 0.5
 DEATH_Y = -5.0
@@ -305,15 +306,16 @@ class Level:
             b = bank * min(smooth(t / ease), smooth((1 - t) / ease))
             return -sign * b
 
-        # Steps of at most 3 degrees and 3 m, and while the bank changes at most 1.2 degrees of bank, so the
-        # boxes meet with small seams.
+        # Steps of at most 3 degrees and 3 m, and while the bank changes at most 0.4 degrees of bank: where two
+        # pieces of different bank meet, one stands above the other at the road's edge by half the width
+        # times the change (4 cm on a 12 m road), a sliver the slab mesh shades as road.
         def parts(t0, t1, extra):
             n = max(1, int(math.ceil(max((t1 - t0) * total / 3.0, (t1 - t0) * arc / 3.0, extra))))
             return [t0 + (t1 - t0) * k / n for k in range(1, n + 1)]
         if bank > 0:
-            ts = parts(0, ease, bank * 1.5 / 1.2) + parts(ease, 1 - ease, 0) + parts(1 - ease, 1, bank * 1.5 / 1.2)
+            ts = parts(0, ease, bank * 1.5 / BANK_STEP) + parts(ease, 1 - ease, 0) + parts(1 - ease, 1, bank * 1.5 / BANK_STEP)
         else:
-            ts = parts(0, 1, abs(bank0) / 1.2)
+            ts = parts(0, 1, abs(bank0) / BANK_STEP)
         t_prev = 0.0
         for t in ts:
             step = math.radians(total * (t - t_prev))
@@ -548,8 +550,9 @@ class Level:
                                                  tag=sp.TAG_CHECKPOINT))
         posts = []
         for side in (1, -1):
+            # Solid, outside the rails: the follow camera's probe keeps the camera out of them.
             posts.append(sp.obj("Post %s" % ("R" if side > 0 else "L"), (side * (w / 2 + 0.9), 2.6, 0), None,
-                                [sp.mesh("box", (0.4, 5.2, 0.4), sp.WHITE)]))
+                                [sp.box_collider((0.4, 5.2, 0.4)), sp.mesh("box", (0.4, 5.2, 0.4), sp.WHITE)]))
         posts.append(sp.obj("Beam", (0, 5.3, 0), None, [sp.mesh("box", (w + 2.2, 0.4, 0.5), sp.BLUE)]))
         self.groups["Checkpoints"].append(sp.obj(name + " Arch", a.pos, e, None, posts))
 
@@ -756,7 +759,9 @@ class Level:
             centre = sub(mid, mul(up, ROAD_THICKNESS / 2))
             w = g["width"]
             size = (w, ROAD_THICKNESS, ln)
-            comps = [sp.box_collider(size, friction=0.9), sp.mesh("box", size, g["material"])]
+            # A slab: its end faces shade like the road, so pieces meeting at a bank or pitch change show no
+            # dark seam across the road.
+            comps = [sp.box_collider(size, friction=0.9), sp.mesh("slab", size, g["material"])]
             children = []
             if g.get("finish_line") is not None:
                 seg_len = length(sub(p1, p0))
