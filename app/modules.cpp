@@ -36,6 +36,7 @@
 #include "engine/window/window.h"
 #endif
 #ifdef SKY_HAVE_UI
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_register.h"
 #endif
@@ -169,6 +170,12 @@ bool ModuleHost::install(std::string& error) {
 #endif
 #ifdef SKY_HAVE_UI
     installUi(e);
+#endif
+#if defined(SKY_HAVE_ADNET) && defined(SKY_HAVE_UI)
+    // Banners and the close button follow the interface's scale, like every widget of the canvases.
+    adnet::AdNetworks::setInterfaceScale([](const ScreenSize& s) {
+        return defaultCanvasScale({float(s.width), float(s.height)});
+    });
 #endif
 #ifdef SKY_HAVE_ADNET_DRAW
     adnet::installDrawing(e);

@@ -89,6 +89,13 @@ bool AdNetworks::isTestUnit(const std::string& unitId) const {
 
 // Frame step --------------------------------------------------------------------------------------
 
+void AdNetworks::beginFrame() {
+    Engine* e = Engine::current();
+    if (!overlay_ || !e || !e->input().backPressed()) return;
+    e->input().takeBack();
+    if (overlay_->info.canClose()) closeOverlay();
+}
+
 void AdNetworks::afterUpdate() {
     routePointers();
     Engine* e = Engine::current();
@@ -314,8 +321,24 @@ bool AdNetworks::clickOverlay() {
 
 // Geometry and state ------------------------------------------------------------------------------
 
+namespace {
+std::function<float(const ScreenSize&)>& interfaceScaleHook() {
+    static std::function<float(const ScreenSize&)> hook;
+    return hook;
+}
+}  // namespace
+
+void AdNetworks::setInterfaceScale(std::function<float(const ScreenSize&)> scale) {
+    interfaceScaleHook() = std::move(scale);
+}
+
+float AdNetworks::density(const ScreenSize& screen) {
+    float s = interfaceScaleHook() ? interfaceScaleHook()(screen) : screen.dpiScale;
+    return s > 0 ? s : 1.0f;
+}
+
 ScreenRect AdNetworks::bannerRect(AdSize size, AdPosition position, const ScreenSize& screen) {
-    const float s = screen.dpiScale > 0 ? screen.dpiScale : 1.0f;
+    const float s = density(screen);
     const float W = float(screen.width), H = float(screen.height);
     float w = 0, h = 0;
     switch (size) {
@@ -336,7 +359,7 @@ ScreenRect AdNetworks::bannerRect(AdSize size, AdPosition position, const Screen
 }
 
 ScreenRect AdNetworks::closeButtonRect(const ScreenSize& screen) const {
-    const float s = screen.dpiScale > 0 ? screen.dpiScale : 1.0f;
+    const float s = density(screen);
     const float size = kCloseButtonDp * s, margin = kCloseMarginDp * s;
     return {float(screen.width) - margin - size, margin, size, size};
 }

@@ -69,6 +69,9 @@ public:
     ~AdNetworks() override;
 
     const char* name() const override { return "adnet"; }
+    // The back action (Escape, Android Back) belongs to a full-screen ad while one is up: it closes the ad
+    // once the close button is live and does nothing before, and the game underneath never sees it.
+    void beginFrame() override;
     void afterUpdate() override;  // routes pointers to the overlay, then advance(unscaled frame time)
 
     // The networks of the current engine; nullptr when install() was not called for it.
@@ -115,6 +118,10 @@ public:
 
     // Geometry of a banner on a screen: size in density-independent pixels scaled by the density.
     static ScreenRect bannerRect(AdSize size, AdPosition position, const ScreenSize& screen);
+    // Screen pixels per density-independent pixel. The screen's density unless the app hands the
+    // interface's own scale in (setInterfaceScale), so adverts grow and shrink with every other widget.
+    static float density(const ScreenSize& screen);
+    static void setInterfaceScale(std::function<float(const ScreenSize&)> scale);
 
     // Used by the ad objects ---------------------------------------------------------------------
     void addBanner(std::shared_ptr<BannerView> banner);

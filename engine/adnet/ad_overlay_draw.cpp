@@ -70,7 +70,7 @@ std::string overlayTitle(const OverlayInfo& o) {
 }  // namespace
 
 void drawAds(const AdNetworks& net, ImDrawList& list, const ScreenSize& screen, float pxToList, ImFont* font) {
-    const float density = screen.dpiScale > 0 ? screen.dpiScale : 1.0f;
+    const float density = AdNetworks::density(screen);
     if (!font && ImGui::GetCurrentContext()) font = ImGui::GetFont();
     Painter pt{list, pxToList, density * pxToList, font, 0};
     const std::string label = const_cast<AdNetworks&>(net).settings().testLabel;

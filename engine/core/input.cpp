@@ -6,6 +6,7 @@ namespace sky {
 
 void Input::beginFrame(double now) {
     now_ = now;
+    backTaken_ = false;
     down_.clear();
     up_.clear();
     for (auto& k : releaseNext_) {

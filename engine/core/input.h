@@ -40,6 +40,12 @@ public:
     bool key(std::string_view key) const { return held_.count(std::string(key)) > 0; }
     bool keyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
 
+    // The back action of this frame: Escape on desktop, the Back key on Android (SDL's "AC Back").
+    // The first handler that acts on it takes it, so one press does one thing: a full-screen advert
+    // first, then the topmost interface panel, then the game (pause).
+    bool backPressed() const { return !backTaken_ && (keyDown("Escape") || keyDown("AC Back")); }
+    void takeBack() { backTaken_ = true; }
+
     const std::vector<Pointer>& pointers() const { return pointers_; }
     const GamepadState& gamepad() const { return pad_; }
     float mouseWheel() const { return wheel_; }
@@ -79,6 +85,7 @@ private:
     std::map<std::string, float, std::less<>> controls_;
     std::map<std::string, double, std::less<>> heldUntil_;
     double now_ = 0;
+    bool backTaken_ = false;
 };
 
 }  // namespace sky

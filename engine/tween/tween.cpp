@@ -297,6 +297,17 @@ void TweenComponent::rewind() {
     nextIndex_ = 0;
 }
 
+void TweenComponent::stop() {
+    syncRuns();
+    for (Run& r : runs_) {
+        if (r.state == RunState::Waiting || r.state == RunState::Running) r.state = RunState::Idle;
+        r.time = 0;
+        r.loopsDone = 0;
+        r.forward = true;
+    }
+    nextIndex_ = 0;
+}
+
 void TweenComponent::setEndColor(size_t tweenIndex, Color c) {
     if (auto* t = checkedAt(tweens, (long long)tweenIndex, "tweens")) t->toColor = c;
 }
@@ -355,7 +366,7 @@ void TweenComponent::update() {
     syncRuns();
     const Time& time = engine().time();
     float dt = ignoreTimeScale ? time.unscaledDeltaTime : time.deltaTime;
-    if (dt <= 0) return;
+    if (dt <= 0 || paused) return;
     for (size_t i = 0; i < runs_.size() && i < tweens.size(); ++i) {
         Run& r = runs_[i];
         if (r.state == RunState::Waiting) {
@@ -402,11 +413,14 @@ void TweenComponent::reflect(ClassBuilder<TweenComponent>& b) {
     b.field("tweens", &TweenComponent::tweens)
         .field("playOnStart", &TweenComponent::playOnStart)
         .field("ignoreTimeScale", &TweenComponent::ignoreTimeScale)
+        .field("paused", &TweenComponent::paused)
         .op("play", &TweenComponent::play)
         .op("playNext", &TweenComponent::playNext)
         .op("playById", &TweenComponent::playById)
         .op("playAllById", &TweenComponent::playAllWithId)
-        .op("rewind", &TweenComponent::rewind);
+        .op("rewind", &TweenComponent::rewind)
+        .op("stop", &TweenComponent::stop)
+        .op("setPaused", &TweenComponent::setPaused);
 }
 
 void registerTweenComponents() {

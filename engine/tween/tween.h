@@ -49,6 +49,7 @@ public:
     std::vector<TweenSpec> tweens;
     bool playOnStart = false;
     bool ignoreTimeScale = false;  // advance in real time (menus shown while the game is paused)
+    bool paused = false;           // held where they are: no time passes for this component's tweens
 
     // A tween already playing goes on; a complete one plays again from the values it finds now.
     void play();
@@ -59,6 +60,8 @@ public:
     static void playAllById(const std::string& id);
     void playAllWithId(const std::string& id) { playAllById(id); }  // the same, as a bindable operation
     void rewind();              // back to the start values, stopped, not complete
+    void stop();                // every tween stops where it stands, with no event; a later play starts afresh
+    void setPaused(bool on) { paused = on; }
     void setEndColor(size_t tweenIndex, Color c);
     bool isPlaying() const;
     bool isPlaying(size_t tweenIndex) const;

@@ -13,6 +13,12 @@ namespace sky {
 
 template <class T> class ClassBuilder;
 
+// Screen pixels per reference pixel: width and height matching blended in log space (match 0 = width).
+float canvasScale(Vec2 referenceResolution, float match, Vec2 screenPixels);
+// The scale of a canvas with the default reference (1280x720, match 0.5): what the game's canvases use,
+// for things drawn outside the interface that should grow and shrink with it (adverts).
+inline float defaultCanvasScale(Vec2 screenPixels) { return canvasScale({1280, 720}, 0.5f, screenPixels); }
+
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};

@@ -192,6 +192,16 @@ const std::map<std::string, Drawer>& drawers() {
          }},
         {"nitro",
          [](const Pen& g) { g.shape({{58, 4}, {72, 4}, {57, 38}, {80, 38}, {38, 96}, {46, 58}, {22, 58}}); }},
+        {"handbrake",  // the parking-brake sign: a P in a ring between two brackets
+         [](const Pen& g) {
+             g.ring(50, 50, 25, 7);
+             g.line(43, 37, 43, 64, 7);
+             g.line(40, 37, 49, 37, 7);
+             g.line(40, 53, 49, 53, 7);
+             g.arc(49, 45, 8, -90, 90, 7);
+             g.arc(50, 50, 40, 140, 220, 7);
+             g.arc(50, 50, 40, -40, 40, 7);
+         }},
         {"check", [](const Pen& g) { g.polyline({{16, 52}, {40, 76}, {86, 26}}, 14); }},
         {"lock",
          [](const Pen& g) {

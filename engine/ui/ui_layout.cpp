@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_graphic.h"
@@ -45,6 +46,7 @@ void UiLayout::build(Vec2 screen) {
     layers_.clear();
     index_.clear();
     contentOf_.clear();
+    modalLayer_ = modalNode_ = -1;
     for (const Ref<Canvas>& ref : Canvas::enabledCanvases()) {
         Canvas* canvas = ref.get();
         if (!canvas || !canvas->isActiveAndEnabled() || hasCanvasAncestor(canvas->object())) continue;
@@ -60,7 +62,23 @@ void UiLayout::build(Vec2 screen) {
     std::stable_sort(layers_.begin(), layers_.end(),
                      [](const UiLayer& a, const UiLayer& b) { return a.sortingOrder < b.sortingOrder; });
     for (int li = 0; li < int(layers_.size()); ++li)
-        for (int ni = 0; ni < int(layers_[li].nodes.size()); ++ni) index_[layers_[li].nodes[ni].object] = {li, ni};
+        for (int ni = 0; ni < int(layers_[li].nodes.size()); ++ni) {
+            index_[layers_[li].nodes[ni].object] = {li, ni};
+            if (layers_[li].nodes[ni].modal) modalLayer_ = li, modalNode_ = ni;
+        }
+}
+
+SceneObject* UiLayout::topModal() const {
+    if (modalLayer_ < 0) return nullptr;
+    return layers_[modalLayer_].nodes[modalNode_].handle.get();
+}
+
+bool UiLayout::underModal(const SceneObject* object) const {
+    if (modalLayer_ < 0 || !object) return false;
+    auto it = index_.find(object);
+    if (it == index_.end()) return false;
+    auto [li, ni] = it->second;
+    return li < modalLayer_ || (li == modalLayer_ && ni < modalNode_);
 }
 
 // Every object maps its local layout space to canvas units by p -> origin + p * scale (scale per axis,
@@ -119,6 +137,7 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
     if (std::abs(node.rotation) < 1e-3f) node.rotation = 0;
     node.parent = parentNode;
     node.hasRect = rt != nullptr;
+    node.modal = enabledComponent<ModalPanel>(obj) != nullptr;
     if (rt) rt->setLayoutResult(node.rect, layers_[layerIndex].screenScale);
 
     auto& nodes = layers_[layerIndex].nodes;
@@ -162,6 +181,14 @@ UiHit UiLayout::hitTest(Vec2 screenPos) const {
     for (auto li = layers_.rbegin(); li != layers_.rend(); ++li) {
         Vec2 p = screenPos * (1.0f / li->screenScale);
         for (auto ni = li->nodes.rbegin(); ni != li->nodes.rend(); ++ni) {
+            if (ni->modal) {  // a modal panel takes every pointer that reaches it, on its rect or not
+                hit.object = ni->handle.get();
+                hit.layer = &*li;
+                hit.node = &*ni;
+                hit.target = hit.object && ni->hasRect && ni->rect.contains(p) && catchesPointer(*hit.object)
+                                 ? pointerTargetOf(*li, *ni) : nullptr;
+                return hit;
+            }
             if (!ni->hasRect || !ni->rect.contains(p) || !ni->clip.contains(p)) continue;
             SceneObject* o = ni->handle.get();
             if (!o || !catchesPointer(*o)) continue;

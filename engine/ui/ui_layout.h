@@ -28,6 +28,7 @@ struct UiNode {
     int parent = -1;      // node index in the same layer (-1 for the canvas root)
     int subtreeEnd = 0;   // one past the last node of this object's subtree
     bool hasRect = false; // carries a UiRect: only those catch pointers
+    bool modal = false;   // carries an enabled ModalPanel: nothing drawn before it gets pointers
 };
 
 struct UiLayer {
@@ -57,6 +58,11 @@ public:
     // drawn last.
     UiHit hitTest(Vec2 screenPos) const;
 
+    // The topmost shown modal panel of the last build, or nullptr; and whether an object lies under it
+    // (drawn before it), so that it gets no pointers.
+    SceneObject* topModal() const;
+    bool underModal(const SceneObject* object) const;
+
     // The object (or nearest ancestor inside the same canvas layer) carrying an enabled PointerTarget.
     static SceneObject* pointerTargetOf(const UiLayer& layer, const UiNode& node);
 
@@ -67,6 +73,7 @@ private:
     std::unordered_map<const SceneObject*, std::pair<int, int>> index_;  // object -> (layer, node)
     std::unordered_map<const SceneObject*, class ScrollView*> contentOf_;  // content object -> its view
     Vec2 screen_;
+    int modalLayer_ = -1, modalNode_ = -1;
 };
 
 }  // namespace sky

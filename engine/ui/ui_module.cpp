@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/io/assets.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/ui_drawer.h"
 #include "engine/ui/ui_register.h"
 
@@ -23,6 +24,14 @@ void UiModule::relayout() { layout_.build(screenSize()); }
 void UiModule::beginFrame() {
     relayout();
     router_.process(engine().input(), layout_);
+    // The back action closes the topmost modal panel through its back button; a modal panel without
+    // one (a loading cover) swallows it, so nothing underneath acts either.
+    Input& in = engine().input();
+    if (!in.backPressed()) return;
+    SceneObject* top = layout_.topModal();
+    if (!top) return;
+    in.takeBack();
+    if (auto* panel = top->getComponent<ModalPanel>()) Engine::guarded("back", [&] { panel->pressBack(); });
 }
 
 void UiModule::render() {

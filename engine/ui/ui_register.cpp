@@ -6,6 +6,7 @@
 #include "engine/ui/color_picker.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -24,6 +25,7 @@ void registerUiComponents() {
     r.add<ScrollView>("ScrollView");
     r.add<InputField>("InputField");
     r.add<ColorPickerWidget>("ColorPickerWidget");
+    r.add<ModalPanel>("ModalPanel");
 }
 
 }  // namespace sky

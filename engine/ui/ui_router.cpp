@@ -185,6 +185,18 @@ void UiRouter::scroll(Vec2 screenPos, float amount, const UiLayout& layout) {
 }
 
 void UiRouter::process(const Input& input, const UiLayout& layout) {
+    // A modal panel shown since a press began lets go of what it covers (gas held under the pause panel).
+    for (auto it = captures_.begin(); it != captures_.end();) {
+        if (!layout.underModal(it->second.target.get())) {
+            ++it;
+            continue;
+        }
+        Capture cap = it->second;
+        int64_t id = it->first;
+        it = captures_.erase(it);
+        deliverUp(id, cap, cap.lastPos, layout);
+        it = captures_.upper_bound(id);  // a callback may have changed the map
+    }
     for (const Pointer& p : input.pointers()) {
         if (p.id == 0) mousePos_ = p.position;
         if (p.pressed && !input.pointerBlocked(p.position)) pointerDown(p.id, p.position, layout);

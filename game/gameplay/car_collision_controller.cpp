@@ -29,6 +29,8 @@ void CarCollisionController::awake() {
 
 void CarCollisionController::update() {
     if (!startRotation) return;
+    // Held by a menu: the car's stunt tweens wait, and so does the spin.
+    if (auto* tween = object().getComponent<sky::TweenComponent>(); tween && tween->paused) return;
     // The x and y angles are the raw quaternion components read as degrees, so a car that is not level
     // also tumbles a little while it spins.
     const sky::Quat q = transform().rotation();
@@ -49,7 +51,7 @@ void CarCollisionController::onTriggerEnter(sky::SceneObject& other) {
         if (auto* gm = controller("a tripple coin")) gm->trippleCoinPickup();
     }
     if (other.compareTag(tags::LevelComplete)) {
-        if (auto* gm = controller("the finish")) gm->startRoutine(gm->levelComplete());
+        if (auto* gm = controller("the finish")) gm->levelCompleteFunction();
     }
     if (other.compareTag(tags::Bomb)) {
         sky::logInfo("Triggered With Bomb");
@@ -62,13 +64,13 @@ void CarCollisionController::onTriggerEnter(sky::SceneObject& other) {
         sky::logInfo("Car Triggered With Death Plane");
         if (auto* gm = controller("a death plane")) {
             gm->carUnderWater();
-            gm->startRoutine(gm->levelFailed());
+            gm->GameOver();
         }
     }
     if (other.compareTag(tags::CheckPoint)) {
         sky::logInfo("Check Point Reached");
         other.setActive(false);
-        if (auto* gm = controller("a checkpoint")) gm->startRoutine(gm->checkPointCo());
+        if (auto* gm = controller("a checkpoint")) gm->checkPointReached();
         spawnCheckpointEffect();
     }
     if (other.compareTag(tags::CarAnimationPlayer)) {

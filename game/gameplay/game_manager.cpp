@@ -3,6 +3,8 @@
 #include "game/gameplay/game_manager.h"
 
 #include <array>
+#include <cstdio>
+#include <optional>
 
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_source.h"
@@ -13,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/touch_controls.h"
@@ -20,6 +23,7 @@
 #include "engine/vehicle/vehicle_settings.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/run_events.h"
+#include "game/gameplay/fading_label.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -58,6 +62,7 @@ void GameManager::start() {
     gamePlayCoins = 0;
     sky::engine().platform().setNeverSleep(true);
     setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
+    showLevelTitle();
     spawnCar();
     spawnLevel();
     placeLevelMarkers();
@@ -282,19 +287,60 @@ void GameManager::setSteeringPositionPreference(int driveModeToSet) {
 }
 
 void GameManager::onSettingsButtonClick() {
-    holdBody(carBody(), true);
+    holdCar();
     run::hold(RunHold::Settings);
     checkAllSettingsPreferenceAtStart();
 }
 
+// The scene hides the panel with the same press; the car goes once no menu is left up.
 void GameManager::onSettingsBackButtonClick() {
-    holdBody(carBody(), false);
+    hide(settingsPanel);
+    releaseCar();
     run::release(RunHold::Settings);
 }
 
 void GameManager::onCustomizeClick() {
     show(customizePanel);
     sky::engine().time().timeScale = 0.0f;
+    showCustomizeMessage("", false);
+    // The fields start from what the car has now, so a bad value can simply be corrected.
+    if (auto* car = carController()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", car->maxSteerAngle);
+        if (auto* f = maximumSteerAngle.get()) f->setText(buf);
+        std::snprintf(buf, sizeof buf, "%g", car->steeringSensitivity);
+        if (auto* f = steerAngleSensitivity.get()) f->setText(buf);
+    }
+}
+
+void GameManager::closeCustomizePanel() {
+    sky::engine().time().timeScale = 1.0f;
+    showCustomizeMessage("", false);
+    hide(customizePanel);
+}
+
+void GameManager::showCustomizeMessage(const std::string& text, bool problem) {
+    auto* label = customizeMessage.get();
+    if (!label) return;
+    label->setText(text);
+    label->color = problem ? sky::Color{1.0f, 0.55f, 0.45f, 1.0f} : sky::Color{0.6f, 0.95f, 0.65f, 1.0f};
+}
+
+void GameManager::update() {
+    sky::Input& in = sky::engine().input();
+    // Panels and adverts take the back action before this (they close); in play it pauses.
+    if (!in.backPressed()) return;
+    if (!canvas.alive() || !canvas->activeInHierarchy() || !pausePanel.alive() || pausePanel->activeSelf()) return;
+    if (sky::ModalPanel::anyShown()) return;
+    in.takeBack();
+    playButtonClickSound();
+    onPauseButtonClick();
+}
+
+// The title shows at the start of each run and fades; it never draws over a panel.
+void GameManager::showLevelTitle() {
+    if (auto* label = levelNumberText.get())
+        if (auto* fade = label->object().getComponent<FadingLabel>()) fade->showAgain();
 }
 
 namespace {
@@ -304,32 +350,60 @@ std::string fieldText(const sky::Ref<sky::InputField>& field) {
     return f ? f->text : std::string();
 }
 
-void logNotANumber(const char* fieldName, const std::string& text, const char* expected) {
-    sky::logWarn(std::string("GameManager: \"") + text + "\" in " + fieldName + " is not " + expected +
-                 "; type a number such as 30 and save again");
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// What is wrong with a typed value, for the panel; empty when it is a number in [lo, hi].
+std::string problemWith(const char* what, const std::string& text, std::optional<float> value, float lo, float hi,
+                        const char* kind) {
+    const std::string range = number(lo) + " to " + number(hi);
+    if (!value)
+        return std::string(what) + (text.empty() ? " is empty" : " \"" + text + "\" is not " + kind) + ": type " +
+               range;
+    if (*value < lo || *value > hi) return std::string(what) + " " + number(*value) + " is out of range: type " + range;
+    return {};
 }
 
 }  // namespace
 
-// Typed text that is not a number ends the operation there: what was written before stays.
+// Both values are checked before either is applied: a bad one leaves the car as it was and the panel
+// open (the game still stands) with a message saying what to type.
 void GameManager::onSavingCustomInputs() {
-    sky::engine().time().timeScale = 1.0f;
     const std::string angleText = fieldText(maximumSteerAngle);
-    auto angle = parseDecimal(angleText);
-    if (!angle) return logNotANumber("maximumSteerAngle", angleText, "a decimal number");
-    if (auto* car = carController()) car->setMaxSteerAngle(*angle);
     const std::string sensitivityText = fieldText(steerAngleSensitivity);
-    auto sensitivity = parseDecimal(sensitivityText);
-    if (!sensitivity) return logNotANumber("steerAngleSensitivity", sensitivityText, "a decimal number");
-    if (auto* car = carController()) car->setSteeringSensitivity(*sensitivity);
+    const auto angle = parseDecimal(angleText);
+    const auto sensitivity = parseDecimal(sensitivityText);
+    std::string problem = problemWith("Max steer angle", angleText, angle, steerAngleMin, steerAngleMax, "a number");
+    if (problem.empty())
+        problem = problemWith("Sensitivity", sensitivityText, sensitivity, sensitivityMin, sensitivityMax, "a number");
+    if (!problem.empty()) {
+        sky::logWarn("GameManager: steering not saved: " + problem);
+        return showCustomizeMessage(problem, true);
+    }
+    sky::engine().time().timeScale = 1.0f;
+    if (auto* car = carController()) {
+        car->setMaxSteerAngle(*angle);
+        car->setSteeringSensitivity(*sensitivity);
+    }
+    showCustomizeMessage("", false);
     hide(customizePanel);
 }
 
 void GameManager::changeControls() {
     const std::string angleText = fieldText(maximumSteerAngle);
-    auto angle = parseWhole(angleText);
-    if (!angle) return logNotANumber("maximumSteerAngle", angleText, "a whole number");
-    if (auto* car = carController()) car->setMaxSteerAngle(static_cast<float>(*angle));
+    const auto whole = parseWhole(angleText);
+    const std::optional<float> angle = whole ? std::optional<float>(float(*whole)) : std::nullopt;
+    const std::string problem =
+        problemWith("Max steer angle", angleText, angle, steerAngleMin, steerAngleMax, "a whole number");
+    if (!problem.empty()) {
+        sky::logWarn("GameManager: steer angle not applied: " + problem);
+        return showCustomizeMessage(problem, true);
+    }
+    if (auto* car = carController()) car->setMaxSteerAngle(*angle);
+    showCustomizeMessage("Max steer angle set to " + number(*angle), false);
 }
 
 
@@ -417,6 +491,12 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("levelClone", &GameManager::levelClone);
     b.field("storePageAddress", &GameManager::storePageAddress);
     b.field("levelCompleteStarted", &GameManager::levelCompleteStarted);
+    b.field("settingsPanel", &GameManager::settingsPanel);
+    b.field("customizeMessage", &GameManager::customizeMessage);
+    b.field("steerAngleMin", &GameManager::steerAngleMin);
+    b.field("steerAngleMax", &GameManager::steerAngleMax);
+    b.field("sensitivityMin", &GameManager::sensitivityMin);
+    b.field("sensitivityMax", &GameManager::sensitivityMax);
     b.op("checkAllSettingsPreferenceAtStart", &GameManager::checkAllSettingsPreferenceAtStart);
     b.op("setPreferences", &GameManager::setPreferences);
     b.op("ifConditionsOnStart", &GameManager::ifConditionsOnStart);
@@ -436,6 +516,8 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.op("onCustomizeClick", &GameManager::onCustomizeClick);
     b.op("onSavingCustomInputs", &GameManager::onSavingCustomInputs);
     b.op("changeControls", &GameManager::changeControls);
+    b.op("closeCustomizePanel", &GameManager::closeCustomizePanel);
+    b.op("endRun", &GameManager::endRun);
     b.op("coinPickup", &GameManager::coinPickup);
     b.op("doublecoinPickup", &GameManager::doublecoinPickup);
     b.op("trippleCoinPickup", &GameManager::trippleCoinPickup);

@@ -123,10 +123,17 @@ public:
     // Our additions -------------------------------------------------------------------------------
     std::string storePageAddress;       // opened by the rate-us yes button (http/https only)
     bool levelCompleteStarted = false;  // set by the controller: this run's finish has been paid
+    ObjectRef settingsPanel;            // while it or pausePanel is up, the run's sequences wait
+    sky::Ref<sky::Text> customizeMessage;  // what was wrong with the typed steering values
+    float steerAngleMin = 5.0f;         // accepted maximum steer angles, degrees
+    float steerAngleMax = 60.0f;
+    float sensitivityMin = 0.2f;        // accepted steering sensitivities
+    float sensitivityMax = 3.0f;
 
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;
     void start() override;
+    void update() override;  // the back action in play pauses
 
     // Start-up and settings -----------------------------------------------------------------------
     void checkAllSettingsPreferenceAtStart();
@@ -148,6 +155,7 @@ public:
     void onCustomizeClick();
     void onSavingCustomInputs();
     void changeControls();
+    void closeCustomizePanel();  // closes without applying anything
 
     // Level outcome and in-level menus ------------------------------------------------------------
     void coinPickup();
@@ -181,6 +189,10 @@ public:
     void hideEntity(sky::SceneObject* entity);
     void playGlideAnimation(sky::SceneObject* entity);
     void rweindGlideAnimation(sky::SceneObject* entity);
+    // Ends everything the current run still has going: the level-complete and level-failed sequences,
+    // the reset hold, the celebration view, the car's stunt (tweens, spin, effect). Restart and next
+    // level call it; the menu buttons call it before leaving.
+    void endRun();
 
     // Checkpoints and recovery --------------------------------------------------------------------
     void checkPointReached();
@@ -198,13 +210,26 @@ public:
     sky::RigidBody* carBody() const;
     sky::CarController* carController() const;
 
+    // The pause or settings panel is up: the run's sequences wait, the car and its tweens are held.
+    bool menuUp() const;
+
 private:
+    void holdCar();
+    void releaseCar();
+    void stopCarStunt();
+    void showCustomizeMessage(const std::string& text, bool problem);
+    void showLevelTitle();
     void spawnCar();
     void spawnLevel();
     void placeLevelMarkers();
     void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
     void showOneTile(ObjectList& tiles, const char* listName);
     void setCelebration(bool happy);
+
+    sky::RoutineId completeRoutine_ = 0;  // the running level-complete sequence, 0 when none
+    sky::RoutineId failRoutine_ = 0;      // the running level-failed sequence
+    sky::RoutineId resetRoutine_ = 0;     // the reset hold
+    bool carHeldByRun_ = false;           // the finish or the failed panel holds the car (not a menu)
 };
 
 }  // namespace game

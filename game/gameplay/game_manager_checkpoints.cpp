@@ -27,19 +27,25 @@ sky::Routine GameManager::checkPointCo() {
     hide(checkPointSavedPanel);
 }
 
-void GameManager::resetPosition() { startRoutine(resetPosCo()); }
+void GameManager::resetPosition() {
+    resetRoutine_ = startRoutine(resetPosCo());
+}
 
 sky::Routine GameManager::resetPosCo() {
+    stopCarStunt();  // put back at the checkpoint, not dragged on along the stunt
     if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
     holdBody(carBody(), true);
     clearVelocities(carBody());  // put back standing still
     co_await sky::WaitSeconds{0.1f};
+    if (menuUp() || carHeldByRun_) co_return;  // a menu or the finish holds the car now
     holdBody(carBody(), false);
     clearVelocities(carBody());
 }
 
 // The revive after a rewarded video on the level-failed panel.
 void GameManager::resetPositionAfterVideoAd() {
+    stopCarStunt();
+    carHeldByRun_ = false;
     if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
     holdBody(carBody(), false);
     clearVelocities(carBody());

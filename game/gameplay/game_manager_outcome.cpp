@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/scene_helpers.h"
@@ -60,7 +61,10 @@ void GameManager::trippleCoinPickup() {
 
 // Level complete ----------------------------------------------------------------------------------
 
-void GameManager::levelCompleteFunction() { startRoutine(levelComplete()); }
+void GameManager::levelCompleteFunction() {
+    if (levelCompleteStarted) return;  // this run's finish has been paid (the sequence checks it too)
+    completeRoutine_ = startRoutine(levelComplete());
+}
 
 sky::Routine GameManager::levelComplete() {
     // One sequence per level run: a car that touches the finish again is not paid again.
@@ -78,11 +82,14 @@ sky::Routine GameManager::levelComplete() {
     holdBody(carBody(), true);
     playFountains();
     changeAnimationToHappy();
+    carHeldByRun_ = true;
     hide(levelCompleteCube);
     hide(rigControls);
     show(levelCompleteCamera);
     hide(rigCamera);
     co_await sky::WaitSeconds{5.0f};
+    // Paused meanwhile: the sequence goes on once the menus are closed, so no panel opens over them.
+    while (menuUp()) co_await sky::NextFrame{};
 
     stopSound(yaySound);
     stopSound(clappingSound);
@@ -93,6 +100,7 @@ sky::Routine GameManager::levelComplete() {
     ads::LevelComplete();
     co_await sky::WaitSeconds{1.0f};
 
+    completeRoutine_ = 0;
     hide(adsLoadingScreen);
     show(levelCompletePanel);
     showRatingPanel();
@@ -102,7 +110,10 @@ sky::Routine GameManager::levelComplete() {
 
 // Level failed ------------------------------------------------------------------------------------
 
-void GameManager::GameOver() { startRoutine(levelFailed()); }
+void GameManager::GameOver() {
+    if (isGameOver) return;  // a failure is already being handled (the sequence checks it too)
+    failRoutine_ = startRoutine(levelFailed());
+}
 
 sky::Routine GameManager::levelFailed() {
     if (isGameOver) co_return;  // a failure is already being handled
@@ -110,6 +121,7 @@ sky::Routine GameManager::levelFailed() {
     run::hold(RunHold::Failing);
     hide(reviveButton);
     co_await sky::WaitSeconds{3.0f};  // the car keeps moving under physics meanwhile
+    while (menuUp()) co_await sky::NextFrame{};
 
     show(adsLoadingScreen);
     co_await sky::WaitSeconds{0.5f};
@@ -118,11 +130,13 @@ sky::Routine GameManager::levelFailed() {
     ads::LevelFail();
     co_await sky::WaitSeconds{1.0f};
 
+    failRoutine_ = 0;
     hide(adsLoadingScreen);
     show(levelFailedPanel);
     setLabel(levelFailedTotalCoinsText, std::to_string(prefs().getInt(keys::Coins)));
     sky::AudioListener::setGlobalVolume(0.0f);
     holdBody(carBody(), true);
+    carHeldByRun_ = true;
     randomCrossPromoAdsOnLevelFailed();
 }
 
@@ -216,7 +230,7 @@ void GameManager::StopFountains() {
 void GameManager::onPauseButtonClick() {
     ads::ShowBottomLeftLargeBanner();
     ads::LevelPause();
-    holdBody(carBody(), true);  // no car during the intro: nothing to hold
+    holdCar();  // no car during the intro: nothing to hold
     run::hold(RunHold::Pause);
     show(pausePanel);
     randomCrossPromoAdsOnPause();
@@ -226,17 +240,75 @@ void GameManager::onPauseButtonClick() {
 void GameManager::onResumeButtonClick() {
     ads::HideBottomLeftLargeBanner();
     ads::ShowTopCentertBanner();
-    holdBody(carBody(), false);
+    hide(pausePanel);
+    releaseCar();
     run::release(RunHold::Pause);
     if (auto* listener = myAudioListener.get()) listener->setEnabled(true);
-    hide(pausePanel);
     // "volume" mirrors "Sound" (1 audible), as restart and revive use it.
     sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
 }
 
 // Restart and next level --------------------------------------------------------------------------
 
+// Held for a menu: the body stands still and the car's own tweens (a stunt) wait where they are.
+void GameManager::holdCar() {
+    holdBody(carBody(), true);
+    if (auto* car = carClone.get())
+        if (auto* tween = car->getComponent<sky::TweenComponent>()) tween->setPaused(true);
+}
+
+// Let go after a menu: a stunt goes on under its tweens (still kinematic), the finish and the failed
+// panel keep holding the car, otherwise physics moves it again.
+void GameManager::releaseCar() {
+    if (menuUp()) return;  // the other menu is still up
+    auto* car = carClone.get();
+    auto* tween = car ? car->getComponent<sky::TweenComponent>() : nullptr;
+    if (tween) tween->setPaused(false);
+    if (carHeldByRun_ || (tween && tween->isPlaying())) return;
+    holdBody(carBody(), false);
+}
+
+bool GameManager::menuUp() const {
+    auto up = [](const ObjectRef& o) { return o.alive() && o->activeInHierarchy(); };
+    return up(pausePanel) || up(settingsPanel);
+}
+
+// The car's stunt ends where the car stands: its tweens stop with no event, the spin stops, the effect
+// goes and the controller is the player's again.
+void GameManager::stopCarStunt() {
+    auto* car = carClone.get();
+    if (!car) return;
+    if (auto* tween = car->getComponent<sky::TweenComponent>()) {
+        tween->stop();
+        tween->setPaused(false);
+    }
+    if (auto* handler = car->getComponent<CarCollisionController>()) handler->restoreControl();
+    if (auto* body = car->child(0))
+        if (auto* effect = body->child(1)) effect->setActive(false);
+}
+
+void GameManager::endRun() {
+    for (sky::RoutineId* id : {&completeRoutine_, &failRoutine_, &resetRoutine_}) {
+        if (*id) stopRoutine(*id);
+        *id = 0;
+    }
+    stopCarStunt();
+    if (levelCompleteStarted) {  // the celebration of the finished run goes back to the track view
+        stopSound(yaySound);
+        stopSound(clappingSound);
+        ChangeAnimationToNormal();
+        StopFountains();
+        show(levelCompleteCube);
+        hide(levelCompleteCamera);
+        show(rigCamera);
+        show(rigControls);
+    }
+    hide(adsLoadingScreen);
+    carHeldByRun_ = false;
+}
+
 void GameManager::restartButton(std::string from) {
+    endRun();
     if (from == "Pause") {
         ads::HideBottomLeftLargeBanner();
         hide(pausePanel);
@@ -257,6 +329,7 @@ void GameManager::restartButton(std::string from) {
     randomMaterialToStart();
     gamePlayCoins = 0;
     setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
+    showLevelTitle();
     if (auto* car = carClone.get(); car && carSpawnPosition.alive()) {
         copyPose(*car, *carSpawnPosition);
         clearVelocities(carBody());  // back at the start standing still

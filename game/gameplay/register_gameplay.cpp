@@ -7,11 +7,13 @@
 #include "game/gameplay/car_rigid_body.h"
 #include "game/gameplay/different_camera_far.h"
 #include "game/gameplay/dt_02.h"
+#include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/nos_camera_effect.h"
 #include "game/gameplay/object_destroyer.h"
 #include "game/gameplay/parallax.h"
 #include "game/gameplay/music_player.h"
+#include "game/gameplay/nitro_gauge.h"
 #include "game/gameplay/rotator.h"
 #include "game/gameplay/run_records.h"
 #include "game/gameplay/run_coins_label.h"
@@ -39,6 +41,8 @@ void registerGameplayComponents() {
     r.add<RunCoinsLabel>("RunCoinsLabel");
     r.add<MusicPlayer>("MusicPlayer");
     r.add<RunRecords>("RunRecords");
+    r.add<FadingLabel>("FadingLabel");
+    r.add<NitroGauge>("NitroGauge");
 }
 
 }  // namespace game

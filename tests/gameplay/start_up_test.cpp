@@ -6,6 +6,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/vehicle/touch_controls.h"
 #include "engine/vehicle/vehicle_camera.h"
+#include "game/gameplay/scene_helpers.h"
 
 using namespace gameplaytest;
 
@@ -229,36 +230,47 @@ TEST(Settings, SoundPreferenceStoresAndAppliesAtOnce) {
     EXPECT_TRUE(level.shown("/Canvas/ArrowsLeft"));  // the layout changes at the next start-up only
 }
 
-TEST(Settings, SteeringCustomizationStopsAtTextThatIsNotANumber) {
+TEST(Settings, SteeringCustomizationAppliesOnlyNumbersInRange) {
     struct Case {
         const char* angle;
         const char* sensitivity;
-        float angleAfter, sensitivityAfter;
-        bool panelOpen;
+        bool saved;           // both applied, panel closed, the game runs again
+        const char* message;  // what the panel says otherwise (a part of it)
     };
-    const float a0 = sky::CarController{}.maxSteerAngle, s0 = sky::CarController{}.steeringSensitivity;
     const Case cases[] = {
-        {"40", "1.5", 40, 1.5f, false},
-        {" 25.5 ", "+2", 25.5f, 2, false},
-        {"abc", "1.5", a0, s0, true},
-        {"40", "fast", 40, s0, true},
-        {"", "2", a0, s0, true},
-        {"12,5", "2", a0, s0, true},
+        {"40", "1.5", true, ""},
+        {" 25.5 ", "+2", true, ""},
+        {"abc", "1.5", false, "Max steer angle \"abc\" is not a number: type 5 to 60"},
+        {"40", "fast", false, "Sensitivity \"fast\" is not a number: type 0.2 to 3"},
+        {"", "2", false, "Max steer angle is empty"},
+        {"12,5", "2", false, "is not a number"},
+        {"75", "2", false, "Max steer angle 75 is out of range: type 5 to 60"},
+        {"30", "0", false, "Sensitivity 0 is out of range: type 0.2 to 3"},
+        {"30", "", false, "Sensitivity is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.angle << "\" / \"" << c.sensitivity << '"');
         Level level([](sky::PrefStore& p) { p.setInt(keys::LevelToPlay, 1); });
         auto& gm = level.gm();
+        const float a0 = gm.carController()->maxSteerAngle, s0 = gm.carController()->steeringSensitivity;
         gm.onCustomizeClick();
         EXPECT_TRUE(level.shown("/Canvas/CustomizePanel"));
         EXPECT_FLOAT_EQ(level.eng.time().timeScale, 0.0f);
         gm.maximumSteerAngle->text = c.angle;
         gm.steerAngleSensitivity->text = c.sensitivity;
         gm.onSavingCustomInputs();
-        EXPECT_FLOAT_EQ(level.eng.time().timeScale, 1.0f);
-        EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, c.angleAfter);
-        EXPECT_FLOAT_EQ(gm.carController()->steeringSensitivity, c.sensitivityAfter);
-        EXPECT_EQ(level.shown("/Canvas/CustomizePanel"), c.panelOpen);
+        EXPECT_FLOAT_EQ(level.eng.time().timeScale, c.saved ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, c.saved ? *game::parseDecimal(c.angle) : a0);
+        EXPECT_FLOAT_EQ(gm.carController()->steeringSensitivity, c.saved ? *game::parseDecimal(c.sensitivity) : s0);
+        EXPECT_EQ(level.shown("/Canvas/CustomizePanel"), !c.saved);
+        EXPECT_NE(level.text("/Canvas/CustomizePanel/Message").find(c.message), std::string::npos)
+            << level.text("/Canvas/CustomizePanel/Message");
+        if (!c.saved) {  // Close leaves without applying and lets the game run
+            gm.closeCustomizePanel();
+            EXPECT_FALSE(level.shown("/Canvas/CustomizePanel"));
+            EXPECT_FLOAT_EQ(level.eng.time().timeScale, 1.0f);
+            EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, a0);
+        }
     }
 }
 
@@ -268,7 +280,7 @@ TEST(Settings, ChangeControlsTakesAWholeNumberOnly) {
     gm.maximumSteerAngle->text = "30";
     gm.changeControls();
     EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, 30.0f);
-    for (const char* bad : {"30.5", "x", ""}) {
+    for (const char* bad : {"30.5", "x", "", "90", "2"}) {
         gm.maximumSteerAngle->text = bad;
         gm.changeControls();
         EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, 30.0f) << bad;

@@ -29,6 +29,21 @@ def click(*more):
     return [bind(GM, "playButtonClickSound")] + list(more)
 
 
+def modal(*back_buttons):
+    """While shown, the panel takes every pointer from what is under it; the back action (Escape,
+    Android Back) presses the first shown button of the list."""
+    return comp("ModalPanel", backButtons=["%s:Button" % b for b in back_buttons])
+
+
+# Panels shown with the bottom-left large advert (pause, level complete, level failed) sit this far right
+# of the centre, in the room beside the advert's 300-wide slot, so none of their buttons is under it.
+BESIDE_AD_SLOT = (150, 0)
+
+# Accepted steering values (GameManager checks them; the panel writes them next to the fields).
+STEER_ANGLE_RANGE = (5, 60)
+SENSITIVITY_RANGE = (0.2, 3)
+
+
 # World ---------------------------------------------------------------------------------------------
 
 def world():
@@ -292,8 +307,8 @@ def arrows_layout(name, right_side):
              "#2a6fe8cc"),
         ctrl("Left", "arrow-left", steer_anchor, (s * 110 if not right_side else s * 270, -110), (130, 130),
              "#2a6fe8cc"),
-        ctrl("Handbrake", "pause", pedal_anchor, (p * 270, -270), (110, 80), "#59637acc", caption="HANDBRAKE"),
-        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#3cc24a99", ramp=1.2,
+        ctrl("Handbrake", "handbrake", pedal_anchor, (p * 270, -270), (110, 80), "#8a4fd8cc", caption="HANDBRAKE"),
+        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#17a38fcc", ramp=1.2,
              caption="CRUISE"),
     ]
     return obj(name, [stretch()], children=items, active=False), items
@@ -309,8 +324,8 @@ def steering_layout(name, right_side):
         ctrl("Gas", "arrow-up", pedal_anchor, (p * 110, -150), (140, 170), "#2fb24acc", caption="GAS"),
         ctrl("Brake", "arrow-down", pedal_anchor, (p * 270, -120), (130, 120), "#e8322bcc", caption="BRAKE"),
         ctrl("SteeringWheel", "steering-wheel", wheel_anchor, (w * 180, -180), (280, 280), "#20263acc", wheel=True),
-        ctrl("Handbrake", "pause", pedal_anchor, (p * 270, -270), (110, 80), "#59637acc", caption="HANDBRAKE"),
-        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#3cc24a99", ramp=1.2,
+        ctrl("Handbrake", "handbrake", pedal_anchor, (p * 270, -270), (110, 80), "#8a4fd8cc", caption="HANDBRAKE"),
+        ctrl("GradualGas", "arrow-up", pedal_anchor, (p * 110, -340), (120, 90), "#17a38fcc", ramp=1.2,
              caption="CRUISE"),
     ]
     return obj(name, [stretch()], children=items, active=False), items
@@ -330,7 +345,8 @@ def hud():
         label("CoinsLabel", "0", (0, 0), (130, 84), (220, 40), font=26, bold=True, color="#ffd22e",
               extra=[comp("RunCoinsLabel", label="/Canvas/HUD/CoinsLabel:Text", prefix="Coins ")]),
         obj("TopBar", [rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), size=(0, 64)), image([0, 0, 0, 0.28])]),
-        label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True),
+        label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True,
+              extra=[comp("FadingLabel", holdSeconds=2.5, fadeSeconds=1.0)]),
         label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True,
               extra=[comp("Timer", timerLabel="/Canvas/HUD/TimerLabel:Text")]),
         run_records.hud_clock(),
@@ -350,7 +366,15 @@ def rig_controls():
     sl, sl_items = steering_layout("SteeringLeft", False)
     sr, sr_items = steering_layout("SteeringRight", True)
     nitro = ctrl("NitroButton", "nitro", (0.5, 1), (0, -90), (120, 120), "#ff8a1fdd", caption="NITRO")
-    root = obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro])
+    gauge_path = "/Canvas/RigControls/NitroGauge"
+    gauge = obj("NitroGauge", [
+        rect((0.5, 1), (0, -166), (150, 20)),
+        comp("Slider", value=1, interactable=False, showHandle=False, backgroundColor=[0.05, 0.07, 0.12, 0.75],
+             fillColor=[1.0, 0.62, 0.12, 1]),
+        comp("NitroGauge", bar=gauge_path + ":Slider", label=gauge_path + "/Percent:Text"),
+    ], children=[obj("Percent", [stretch(), text("100%", 15, "#ffffff", bold=True)])],
+        comment="What is left of the nitro: orange when full, yellow while it burns, blue while it refills.")
+    root = obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro, gauge])
     return root, {"arrowsLeft": [i["name"] for i in al_items], "arrowsRight": [i["name"] for i in ar_items],
                   "steeringLeft": [i["name"] for i in sl_items], "steeringRight": [i["name"] for i in sr_items]}
 
@@ -369,42 +393,44 @@ def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off
 def settings_panel():
     refresh = bind(GM, "checkAllSettingsPreferenceAtStart")
     rows = []
-    for y, caption in ((120, "Sound"), (200, "Music"), (280, "Controls side"), (360, "Drive with")):
+    for y, caption in ((108, "Sound"), (176, "Music"), (244, "Controls side"), (312, "Drive with")):
         rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-170, y), (280, 56), font=26,
                           align="left", bold=True))
-    rows += toggle_pair(120, "SoundOn", "SoundOff", "Sound on", "Sound off",
+    rows += toggle_pair(108, "SoundOn", "SoundOff", "Sound on", "Sound off",
                         click(bind(GM, "setSoundPreference", 0), refresh),
                         click(bind(GM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
-    rows += toggle_pair(200, "MusicOn", "MusicOff", "Music on", "Music off",
+    rows += toggle_pair(176, "MusicOn", "MusicOff", "Music on", "Music off",
                         click(bind(GM, "setMusicPreference", 1), refresh),
                         click(bind(GM, "setMusicPreference", 0), refresh), "music", "music")
     # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    rows += toggle_pair(280, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
+    rows += toggle_pair(244, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
                         click(bind(GM, "setSteeringPositionPreference", 1), refresh),
                         click(bind(GM, "setSteeringPositionPreference", 0), refresh),
                         "arrow-right", "arrow-left", BLUE, BLUE)
     # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    rows += toggle_pair(360, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
+    rows += toggle_pair(312, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
                         click(bind(GM, "setControlPreference", 1), refresh),
                         click(bind(GM, "setControlPreference", 0), refresh),
                         "steering-wheel", "arrow-up", BLUE, BLUE)
-    rows += run_records.ghost_setting(click, 440, GREEN, GREY)
+    rows += run_records.ghost_setting(click, 380, GREEN, GREY)
     return panel("SettingsPanel", [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, 505),
+        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, 440),
               (640, 40), font=18, color="#c8d2ea"),
-        button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -56), (250, 66),
+        button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
                color=ORANGE, icon="steering-wheel", font=24),
         button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"),
                                            bind(GM, "hideEntity", "/Canvas/SettingsPanel")),
-               (0.5, 1), (150, -56), (250, 66), color=GREEN, icon="check", font=24),
-    ], PANEL, size=(760, 660))
+               (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24),
+    ], PANEL, size=(760, 570), extra=[modal("/Canvas/SettingsPanel/BackButton")])
 
 
-def input_row(name, caption, y, value, content):
+def input_row(name, caption, y, value, content, accepted):
     return [
-        label(name + "Label", caption, (0.5, 0), (-150, y), (300, 56), font=24, align="left", bold=True),
+        label(name + "Label", caption, (0.5, 0), (-150, y - 12), (300, 40), font=24, align="left", bold=True),
+        label(name + "Range", accepted, (0.5, 0), (-150, y + 20), (300, 28), font=17, align="left",
+              color="#c8d2ea"),
         obj(name, [rect((0.5, 0), (150, y), (240, 60)), image("#f2f4f7", 12, outline=2),
                    comp("InputField", text=value, placeholder=value, contentType=content, characterLimit=6,
                         fontSize=26)]),
@@ -412,23 +438,33 @@ def input_row(name, caption, y, value, content):
 
 
 def customize_panel():
+    lo, hi = STEER_ANGLE_RANGE
+    slo, shi = SENSITIVITY_RANGE
     return panel("CustomizePanel", [
         label("Title", "Steering", (0.5, 0), (0, 52), (500, 60), font=38, bold=True),
         label("Hint", "The game stands still while you type. Save applies both values to your car.",
               (0.5, 0), (0, 112), (620, 50), font=19, color="#c8d2ea"),
-    ] + input_row("MaximumSteerAngle", "Max steer angle", 190, "32", "decimal")
-      + input_row("SteerAngleSensitivity", "Sensitivity", 270, "1", "decimal") + [
-        button("ApplyAngleButton", "Apply angle", click(bind(GM, "changeControls")), (0.5, 1), (-150, -60),
-               (250, 66), color=BLUE, font=24),
-        button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (150, -60), (250, 66),
+    ] + input_row("MaximumSteerAngle", "Max steer angle", 190, "32", "decimal", "%g to %g degrees" % (lo, hi))
+      + input_row("SteerAngleSensitivity", "Sensitivity", 270, "1", "decimal", "%g to %g" % (slo, shi)) + [
+        # Says what was wrong with a typed value; the car keeps its old one.
+        label("Message", "", (0.5, 0), (0, 345), (640, 50), font=20, color="#ff8c73"),
+        button("CloseButton", "Close", click(bind(GM, "closeCustomizePanel")), (0.5, 1), (-230, -56), (200, 66),
+               color=GREY, icon="close", font=24),
+        button("ApplyAngleButton", "Apply angle", click(bind(GM, "changeControls")), (0.5, 1), (0, -56),
+               (200, 66), color=BLUE, font=22),
+        button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (230, -56), (200, 66),
                color=GREEN, icon="check", font=24),
-    ], PANEL, size=(700, 440), extra=None)
+    ], PANEL, size=(700, 500), extra=[modal("/Canvas/CustomizePanel/CloseButton")])
+
+
+def leave_for_menu():
+    # Leaving for the menu: the run ends first (its sequences never reach the menu), then the message for
+    # the hub (module 1) and the menu scene (build index 0).
+    return click(bind(GM, "endRun"), bind(GM, "sendMessageToMainScreen", 1), bind(MENU_SWITCH, "loadScene", 0))
 
 
 def home_button(name, anchor, pos, size=(230, 70)):
-    # Leaving for the menu: the message for the hub (module 1), then the menu scene (build index 0).
-    return button(name, "Menu", click(bind(GM, "sendMessageToMainScreen", 1), bind(MENU_SWITCH, "loadScene", 0)), anchor, pos, size, color=GREY,
-                  icon="home", font=24)
+    return button(name, "Menu", leave_for_menu(), anchor, pos, size, color=GREY, icon="home", font=24)
 
 
 def pause_panel():
@@ -440,7 +476,7 @@ def pause_panel():
                (0.5, 0), (0, 250), (320, 76), color=ORANGE, icon="restart"),
         home_button("HomeButton", (0.5, 0), (0, 340), (320, 76)),
         promo_slot("PromoSlot", 0, 3, (0.5, 1), (0, -70), (520, 96)),
-    ], PANEL, size=(640, 560))
+    ], PANEL, size=(640, 560), pos=BESIDE_AD_SLOT, extra=[modal("/Canvas/PausePanel/ResumeButton")])
 
 
 def level_complete_panel():
@@ -454,34 +490,36 @@ def level_complete_panel():
     # After the last level Next returns to the menu, where the message opens mode selection.
     nxt = click(bind(GM, "sendMessageToMainScreen", 1), bind(GM, "onNextLevelClick"), *panels_back)
     restart = click(*reset_view, bind(GM, "restartButton", "Complete"), *panels_back)
-    bottom = lambda name, caption, on, color, icon, x: button(name, caption, on, (0.5, 1), (x, -62), (220, 72),
+    bottom = lambda name, caption, on, color, icon, x: button(name, caption, on, (0.5, 1), (x, -54), (220, 68),
                                                               color=color, icon=icon, font=24)
     inner = obj("InnerPanel", [run_records.below_records()], children=[
-        label("RewardCaption", "Reward", (0.5, 0), (-120, 140), (240, 50), font=26, color="#c8d2ea"),
-        label("LevelReward", "0", (0.5, 0), (120, 140), (240, 56), font=40, color=GOLD, bold=True),
-        label("TotalCaption", "Your coins", (0.5, 0), (-120, 200), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 200), (240, 56), font=34, bold=True),
+        label("RewardCaption", "Reward", (0.5, 0), (-120, 122), (240, 50), font=26, color="#c8d2ea"),
+        label("LevelReward", "0", (0.5, 0), (120, 122), (240, 56), font=40, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 172), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 172), (240, 56), font=34, bold=True),
         button("DoubleRewardButton", "Double it!", click(bind(REWARDED, "showRewarded", 1)), (0.5, 0),
-               (0, 280), (330, 70), color=ORANGE, icon="coin"),
+               (0, 240), (330, 66), color=ORANGE, icon="coin"),
         bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
         bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
-        bottom("HomeButton", "Menu", click(bind(GM, "sendMessageToMainScreen", 1), bind(MENU_SWITCH, "loadScene", 0)), GREY, "home", -240),
+        bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240),
     ])
     double = obj("DoubleRewardPanel", [run_records.below_records()], active=False, children=[
-        label("Caption", "Reward doubled!", (0.5, 0), (0, 130), (500, 56), font=34, color=GOLD, bold=True),
-        label("NewLevelReward", "0", (0.5, 0), (0, 190), (300, 60), font=44, color=GOLD, bold=True),
-        label("TotalCaption", "Your coins", (0.5, 0), (-120, 255), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 255), (240, 56), font=34, bold=True),
+        label("Caption", "Reward doubled!", (0.5, 0), (0, 112), (500, 56), font=34, color=GOLD, bold=True),
+        label("NewLevelReward", "0", (0.5, 0), (0, 165), (300, 60), font=44, color=GOLD, bold=True),
+        label("TotalCaption", "Your coins", (0.5, 0), (-120, 222), (240, 50), font=26, color="#c8d2ea"),
+        label("TotalCash", "0", (0.5, 0), (120, 222), (240, 56), font=34, bold=True),
         bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
         bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
-        bottom("HomeButton", "Menu", click(bind(GM, "sendMessageToMainScreen", 1), bind(MENU_SWITCH, "loadScene", 0)), GREY, "home", -240),
+        bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240),
     ])
     return panel("LevelCompletePanel", [
         label("Title", "Level complete!", (0.5, 0), (0, 60), (640, 70), font=48, color=GOLD, bold=True),
         run_records.complete_panel_records(),
         inner, double,
-        promo_slot("PromoSlot", 1, 3, (0.5, 0), (0, 385 + run_records.RECORDS_HEIGHT), (460, 88)),
-    ], PANEL, size=(780, 560 + run_records.RECORDS_HEIGHT))
+        promo_slot("PromoSlot", 1, 3, (0.5, 0), (0, 322 + run_records.RECORDS_HEIGHT), (460, 88)),
+    ], PANEL, size=(780, 480 + run_records.RECORDS_HEIGHT), pos=BESIDE_AD_SLOT,
+        extra=[modal("/Canvas/LevelCompletePanel/InnerPanel/HomeButton",
+                     "/Canvas/LevelCompletePanel/DoubleRewardPanel/HomeButton")])
 
 
 def level_failed_panel():
@@ -495,7 +533,7 @@ def level_failed_panel():
                (0.5, 0), (-120, 340), (230, 72), color=ORANGE, icon="restart"),
         home_button("HomeButton", (0.5, 0), (120, 340)),
         promo_slot("PromoSlot", 2, 3, (0.5, 1), (0, -64), (520, 96)),
-    ], PANEL, size=(660, 560))
+    ], PANEL, size=(660, 560), pos=BESIDE_AD_SLOT, extra=[modal("/Canvas/LevelFailedPanel/HomeButton")])
 
 
 def rate_us_panel():
@@ -520,18 +558,19 @@ def rate_us_panel():
         button("NoButton", "Later", click(bind(GM, "onRateUsNoButtonClick")), (0.5, 0), (-140, 290), (250, 70),
                color=GREY, icon="close"),
         promo_slot("PromoSlot", 3, 2, (0.5, 1), (0, -60), (500, 90)),
-    ], PANEL, size=(700, 520))
+    ], PANEL, size=(700, 520), extra=[modal("/Canvas/RateUsPanel/NoButton")])
 
 
 def canvas():
     rc, names = rig_controls()
-    checkpoint = obj("CheckPointSavedPanel", [rect((0.5, 0), (0, 120), (420, 64)), image("#2fb24ae6", 30)],
+    # Below the level title and the top-centre advert, clear of both.
+    checkpoint = obj("CheckPointSavedPanel", [rect((0.5, 0), (0, 168), (420, 64)), image("#2fb24ae6", 30)],
                      active=False, children=[
                          obj("Icon", [rect((0, 0.5), (40, 0), (40, 40)), image("#ffffff", icon="check", raycast=False)]),
                          obj("Label", [stretch(), text("Checkpoint saved", 28, "#ffffff", bold=True)])])
     loading = panel("AdsLoadingScreen", [
         label("Label", "Loading...", (0.5, 0.5), (0, 0), (600, 80), font=42, bold=True),
-    ], (0.02, 0.03, 0.06, 0.96), full=True)
+    ], (0.02, 0.03, 0.06, 0.96), full=True, extra=[modal()])
     root = obj("Canvas", [
         comp("Canvas", referenceResolution=[1280, 720], match=0.5, sortingOrder=0),
         comp("TouchControls", nitroButton="/Canvas/RigControls/NitroButton:ButtonController"),
@@ -662,6 +701,12 @@ def game_manager(layout_names, placeholder_levels):
         levelClone=None,
         storePageAddress="https://play.google.com/store/apps/details?id=com.skywaystunts.game",
         levelCompleteStarted=False,
+        settingsPanel=C + "/SettingsPanel",
+        customizeMessage=C + "/CustomizePanel/Message:Text",
+        steerAngleMin=STEER_ANGLE_RANGE[0],
+        steerAngleMax=STEER_ANGLE_RANGE[1],
+        sensitivityMin=SENSITIVITY_RANGE[0],
+        sensitivityMax=SENSITIVITY_RANGE[1],
     )], tag="GameController", comment="The level controller; docs/gameplay-scene.md lists what each field points at.")
 
 

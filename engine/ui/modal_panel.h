@@ -1,0 +1,34 @@
+// A panel that takes the interface for itself while it is shown: everything drawn before it (its own
+// canvas's earlier objects and every lower canvas) gets no pointer, and presses already held there are
+// let go. The back action (Escape, Android Back) presses the first shown, interactable button of
+// `backButtons` on the topmost shown modal panel; one with none swallows it. The interface module
+// applies both each frame after input; main thread only.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace sky {
+
+template <class T> class ClassBuilder;
+class Button;
+
+class ModalPanel : public Component {
+public:
+    std::vector<Ref<Button>> backButtons;  // tried in order; inactive or non-interactable ones are skipped
+
+    // Presses the first usable back button; false when there is none.
+    bool pressBack();
+
+    void onEnable() override;
+    void onDisable() override;
+    // Modal panels shown in live scenes, in the order they were shown.
+    static const std::vector<Ref<ModalPanel>>& shown();
+    static bool anyShown();
+
+    static void reflect(ClassBuilder<ModalPanel>& b);
+};
+
+}  // namespace sky

@@ -1,0 +1,44 @@
+#include "game/gameplay/fading_label.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/ui/modal_panel.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+sky::Text* FadingLabel::text() {
+    if (auto* t = label.get()) return t;
+    return object().getComponent<sky::Text>();
+}
+
+void FadingLabel::showAgain() { age_ = 0; }
+
+void FadingLabel::onEnable() { age_ = 0; }
+
+float FadingLabel::alpha() const {
+    if (sky::ModalPanel::anyShown()) return 0.0f;
+    if (age_ <= holdSeconds) return 1.0f;
+    if (fadeSeconds <= 0) return 0.0f;
+    return std::clamp(1.0f - (age_ - holdSeconds) / fadeSeconds, 0.0f, 1.0f);
+}
+
+void FadingLabel::update() {
+    // Unscaled: the title fades even while the steering panel stands the game still.
+    age_ += sky::engine().time().unscaledDeltaTime;
+    sky::Text* t = text();
+    if (!t) return;
+    if (baseAlpha_ < 0) baseAlpha_ = t->color.a;
+    t->color.a = baseAlpha_ * alpha();
+}
+
+void FadingLabel::reflect(sky::ClassBuilder<FadingLabel>& b) {
+    b.field("label", &FadingLabel::label)
+        .field("holdSeconds", &FadingLabel::holdSeconds)
+        .field("fadeSeconds", &FadingLabel::fadeSeconds)
+        .op("showAgain", &FadingLabel::showAgain);
+}
+
+}  // namespace game
