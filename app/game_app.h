@@ -20,6 +20,7 @@ struct AppOptions {
     std::string assets;
     std::string screenshot;   // --screenshot FILE.png
     int frames = -1;          // --frames N (run N frames, then quit)
+    int width = 0, height = 0;  // --size WxH: the window's size (0: the default 1280x720)
 };
 
 class Engine;

@@ -13,13 +13,14 @@ void usage() {
     std::puts(
         "usage: skyway [--headless] [--scenario FILE] [--scene NAME|INDEX] [--prefs FILE] [--seed N]\n"
         "              [--build FILE] [--assets DIR] [--dev] [--screenshot FILE.png --frames N] [--verbose]\n"
+        "              [--size WxH]\n"
         "  --headless     no window (offscreen); the game runs the same\n"
         "  --scenario     run a scenario file; exit 0 when every expectation held, 1 on a failed one, 2 when malformed\n"
         "  --scene        start in this scene of the build list\n"
         "  --prefs        preference store file (default: the platform's data folder)\n"
         "  --dev          developer keys and switches (H wipes the store, E adds coins)\n"
-        "  --verbose      print every log line (by default the terminal shows warnings and errors)");
-}
+        "  --verbose      print every log line (by default the terminal shows warnings and errors)\n"
+        "  --size         window size, e.g. 800x400 (try the interface on a small screen)");}
 
 }  // namespace
 
@@ -43,6 +44,17 @@ int main(int argc, char** argv) {
         else if (a == "--scene") o.scene = value("--scene");
         else if (a == "--assets") o.assets = value("--assets");
         else if (a == "--screenshot") o.screenshot = value("--screenshot");
+        else if (a == "--size") {
+            const char* v = value("--size");
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1) {
+                std::fprintf(stderr, "skyway: --size needs a width and a height such as 800x400\n");
+                return 2;
+            }
+            o.width = w;
+            o.height = h;
+        }
         else if (a == "--seed" || a == "--frames") {
             const char* v = value(a.c_str());
             long long n = 0;

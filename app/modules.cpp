@@ -137,6 +137,10 @@ bool ModuleHost::install(std::string& error) {
     {
         WindowDef def;
         def.offscreen = impl_->options.headless;
+        if (impl_->options.width > 0 && impl_->options.height > 0) {
+            def.width = impl_->options.width;
+            def.height = impl_->options.height;
+        }
         std::string werr;
         impl_->window = Window::create(def, werr);
         if (!impl_->window) {

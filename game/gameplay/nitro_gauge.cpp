@@ -21,7 +21,7 @@ void NitroGauge::update() {
     b->value = b->minValue + (b->maxValue - b->minValue) * left;
     b->fillColor = car->nitroApplied() ? burningColor : left >= 0.999f ? fullColor : refillColor;
     if (auto* t = label.get()) {
-        std::string text = std::to_string(int(std::lround(left * 100))) + "%";
+        std::string text = prefix + std::to_string(int(std::lround(left * 100))) + "%";
         if (t->text != text) t->text = std::move(text);
     }
 }
@@ -29,6 +29,7 @@ void NitroGauge::update() {
 void NitroGauge::reflect(sky::ClassBuilder<NitroGauge>& b) {
     b.field("bar", &NitroGauge::bar)
         .field("label", &NitroGauge::label)
+        .field("prefix", &NitroGauge::prefix)
         .field("fullColor", &NitroGauge::fullColor)
         .field("burningColor", &NitroGauge::burningColor)
         .field("refillColor", &NitroGauge::refillColor);

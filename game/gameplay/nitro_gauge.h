@@ -3,6 +3,8 @@
 // optional percentage label. Reads the level controller's car every frame. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -18,7 +20,8 @@ namespace game {
 class NitroGauge : public sky::Component {
 public:
     sky::Ref<sky::Slider> bar;   // a non-interactable slider 0..1
-    sky::Ref<sky::Text> label;   // optional: "72%"
+    sky::Ref<sky::Text> label;   // optional: prefix + "72%"
+    std::string prefix;
     sky::Color fullColor{1.0f, 0.62f, 0.12f, 1.0f};
     sky::Color burningColor{1.0f, 0.85f, 0.25f, 1.0f};
     sky::Color refillColor{0.35f, 0.7f, 1.0f, 1.0f};

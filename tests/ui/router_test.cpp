@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui_world.h"
@@ -91,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"CoveredByAFullScreenAdvert",
                   [](UiWorld& w, sky::Button&) { w.engine.input().pointerBlocker = [](Vec2) { return true; }; },
                   0, "advert"},
+        ClickCase{"UnderAModalPanelThatDoesNotOverlapIt",
+                  [](UiWorld& w, sky::Button& b) {
+                      auto* panel = rectObject(w, "Panel", b.object().parent(), {800, 400}, {200, 200});
+                      panel->addComponent<sky::Image>();
+                      panel->addComponent<sky::ModalPanel>();
+                  },
+                  0, "covered at its centre by '/Canvas/Panel'"},
+        ClickCase{"UnderAModalPanelOfALowerCanvas",
+                  [](UiWorld& w, sky::Button&) {
+                      sky::SceneObject* back = w.scene().create("Back");
+                      back->addComponent<sky::Canvas>()->sortingOrder = -1;
+                      rectObject(w, "Panel", back, {800, 400}, {10, 10})->addComponent<sky::ModalPanel>();
+                  },
+                  2, ""},
+        ClickCase{"OnAModalPanel",
+                  [](UiWorld& w, sky::Button& b) {
+                      auto* panel = rectObject(w, "Panel", b.object().parent(), {0, 0}, {600, 600});
+                      panel->addComponent<sky::Image>();
+                      panel->addComponent<sky::ModalPanel>();
+                      b.object().setParent(panel, false);
+                  },
+                  2, ""},
         ClickCase{"LowerCanvasDoesNotCover",
                   [](UiWorld& w, sky::Button&) {
                       sky::SceneObject* back = w.scene().create("Back");
@@ -192,3 +215,56 @@ TEST(ScrollViewRouting, PositionMovesContentAndDragScrollsAListOfButtons) {
 }
 
 }  // namespace
+
+// A modal panel shown while a finger holds a control lets the control go; the back action presses the
+// topmost modal panel's first usable back button, a modal panel without one swallows it, and with no
+// modal panel up nobody in the interface takes it.
+TEST(ModalRouting, ModalPanelLetsGoOfHeldControlsAndTakesTheBackAction) {
+    UiWorld w;
+    auto* probe = w.scene().create("Probe")->addComponent<ClickProbe>();
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    auto* gas = rectObject(w, "Gas", canvas, {900, 400}, {200, 200})->addComponent<PointerProbe>();
+    sky::SceneObject* lower = rectObject(w, "Lower", canvas, {100, 100}, {400, 400});
+    auto* lowerModal = lower->addComponent<sky::ModalPanel>();
+    sky::Button* close = buttonAt(w, "Close", lower, {0, 0}, probe);
+    sky::Button* hiddenBack = buttonAt(w, "Hidden", lower, {0, 200}, probe);
+    hiddenBack->object().setActive(false);
+    lowerModal->backButtons = {hiddenBack, close};
+    sky::SceneObject* cover = rectObject(w, "Cover", canvas, {0, 0}, {1280, 720});
+    cover->addComponent<sky::ModalPanel>();
+    lower->setActive(false);
+    cover->setActive(false);
+    w.frames();
+
+    w.down(3, {1000, 500});
+    w.frames();
+    lower->setActive(true);
+    w.frames();
+    EXPECT_EQ(gas->events, (std::vector<std::string>{"down3", "upOutside3"}));
+    w.up(3, {1000, 500});
+    w.frames();
+    EXPECT_EQ(gas->events.size(), 2u);
+
+    struct Step {
+        bool coverUp;     // a modal cover without back buttons on top of the lower panel
+        int clicksAfter;  // Close pressed only while the lower panel is the topmost
+    };
+    for (const Step& s : {Step{false, 1}, Step{true, 1}}) {
+        cover->setActive(s.coverUp);
+        w.frames();
+        w.key("Escape");
+        w.frames();
+        EXPECT_EQ(probe->clicks, s.clicksAfter) << s.coverUp;
+        EXPECT_FALSE(w.engine.input().backPressed()) << "taken by the interface";
+        EXPECT_TRUE(w.engine.input().keyDown("Escape"));
+    }
+    // Nothing modal up: the key is left for the game.
+    cover->setActive(false);
+    lower->setActive(false);
+    w.frames();
+    w.key("AC Back");
+    w.frames();
+    EXPECT_TRUE(w.engine.input().backPressed());
+    EXPECT_EQ(probe->clicks, 1);
+}

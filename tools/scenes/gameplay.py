@@ -368,12 +368,13 @@ def rig_controls():
     nitro = ctrl("NitroButton", "nitro", (0.5, 1), (0, -90), (120, 120), "#ff8a1fdd", caption="NITRO")
     gauge_path = "/Canvas/RigControls/NitroGauge"
     gauge = obj("NitroGauge", [
-        rect((0.5, 1), (0, -166), (150, 20)),
+        rect((0, 0), (130, 122), (200, 22)),
         comp("Slider", value=1, interactable=False, showHandle=False, backgroundColor=[0.05, 0.07, 0.12, 0.75],
              fillColor=[1.0, 0.62, 0.12, 1]),
-        comp("NitroGauge", bar=gauge_path + ":Slider", label=gauge_path + "/Percent:Text"),
-    ], children=[obj("Percent", [stretch(), text("100%", 15, "#ffffff", bold=True)])],
-        comment="What is left of the nitro: orange when full, yellow while it burns, blue while it refills.")
+        comp("NitroGauge", bar=gauge_path + ":Slider", label=gauge_path + "/Percent:Text", prefix="NITRO "),
+    ], children=[obj("Percent", [stretch(), text("NITRO 100%", 15, "#ffffff", bold=True)])],
+        comment="Under the coin counter: what is left of the nitro, orange when full, yellow while it burns, "
+                "blue while it refills.")
     root = obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro, gauge])
     return root, {"arrowsLeft": [i["name"] for i in al_items], "arrowsRight": [i["name"] for i in ar_items],
                   "steeringLeft": [i["name"] for i in sl_items], "steeringRight": [i["name"] for i in sr_items]}
