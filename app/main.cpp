@@ -20,7 +20,8 @@ void usage() {
         "  --prefs        preference store file (default: the platform's data folder)\n"
         "  --dev          developer keys and switches (H wipes the store, E adds coins)\n"
         "  --verbose      print every log line (by default the terminal shows warnings and errors)\n"
-        "  --size         window size, e.g. 800x400 (try the interface on a small screen)");}
+        "  --size         window size, e.g. 800x400 (try the interface on a small screen)");
+}
 
 }  // namespace
 
