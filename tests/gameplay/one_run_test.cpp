@@ -11,6 +11,7 @@
 
 #include "app/demo_components.h"
 #include "app/modules.h"
+#include "app/run_objects.h"
 #include "engine/adnet/ad_networks.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -63,6 +64,7 @@ struct Game {
         o.headless = true;
         host = std::make_unique<sky::ModuleHost>(*eng, o);
         EXPECT_TRUE(host->install(err)) << err;
+        EXPECT_TRUE(sky::createRunWideObjects(*eng, err)) << err;  // the ad service
         eng->platform().setScreen({width, height, 1.0f});
         eng->pollInput = [this](sky::Input& in) {
             auto q = std::move(queued);
