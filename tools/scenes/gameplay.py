@@ -564,11 +564,13 @@ def rate_us_panel():
 
 def canvas():
     rc, names = rig_controls()
-    # Below the level title and the top-centre advert, clear of both.
-    checkpoint = obj("CheckPointSavedPanel", [rect((0.5, 0), (0, 168), (420, 64)), image("#2fb24ae6", 30)],
+    # In the left column under the coins and the nitro gauge: clear of the top-centre advert, the level
+    # title and the run clock in the middle, and of the driving controls below.
+    checkpoint = obj("CheckPointSavedPanel", [rect((0, 0), (200, 180), (360, 56)), image("#2fb24ae6", 28)],
                      active=False, children=[
-                         obj("Icon", [rect((0, 0.5), (40, 0), (40, 40)), image("#ffffff", icon="check", raycast=False)]),
-                         obj("Label", [stretch(), text("Checkpoint saved", 28, "#ffffff", bold=True)])])
+                         obj("Icon", [rect((0, 0.5), (34, 0), (34, 34)), image("#ffffff", icon="check", raycast=False)]),
+                         obj("Label", [rect(amin=(0, 0), amax=(1, 1), pos=(22, 0), size=(-44, 0)),
+                                       text("Checkpoint saved", 24, "#ffffff", bold=True)])])
     loading = panel("AdsLoadingScreen", [
         label("Label", "Loading...", (0.5, 0.5), (0, 0), (600, 80), font=42, bold=True),
     ], (0.02, 0.03, 0.06, 0.96), full=True, extra=[modal()])
