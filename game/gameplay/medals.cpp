@@ -44,6 +44,15 @@ bool nextMedal(Medal earned, const ParTimes& par, Medal& next, float& parSeconds
     return true;
 }
 
+sky::Color medalColor(Medal m) {
+    switch (m) {
+        case Medal::Gold: return {1.0f, 0.82f, 0.18f, 1.0f};
+        case Medal::Silver: return {0.8f, 0.84f, 0.9f, 1.0f};
+        case Medal::Bronze: return {0.8f, 0.5f, 0.25f, 1.0f};
+        default: return {1, 1, 1, 0};
+    }
+}
+
 const char* medalName(Medal m) {
     switch (m) {
         case Medal::Gold: return "Gold";

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace game {
 
 enum class Medal : int { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
@@ -23,6 +25,7 @@ Medal medalFor(double seconds, const ParTimes& par);
 bool nextMedal(Medal earned, const ParTimes& par, Medal& next, float& parSeconds);
 
 const char* medalName(Medal m);  // "Gold", "Silver", "Bronze", "" for None
+sky::Color medalColor(Medal m);  // gold, silver, bronze; clear for None
 
 // The panel's medal line: "Gold medal!", "Silver medal - 1.24 s to gold", "No medal - 3.10 s to
 // bronze"; "" without par times.

@@ -24,15 +24,6 @@ sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 bool ghostsHidden() { return prefs().getInt(keys::GhostsOff) == 1; }
 
-sky::Color medalColor(Medal m) {
-    switch (m) {
-        case Medal::Gold: return {1.0f, 0.82f, 0.18f, 1.0f};
-        case Medal::Silver: return {0.8f, 0.84f, 0.9f, 1.0f};
-        case Medal::Bronze: return {0.8f, 0.5f, 0.25f, 1.0f};
-        default: return {1, 1, 1, 0};
-    }
-}
-
 }  // namespace
 
 void RunRecords::awake() {

@@ -149,6 +149,26 @@ def screenshots(i, args, extra, head):
     run_scenario(i, args, extra, lines)
 
 
+RUN_TIME = re.compile(r"Run finished in (\d+\.\d\d) s")
+
+
+def run_clock_time(i, args, extra, head):
+    """The game's own run clock at the finish (from control to the finish line, the intro left out)."""
+    p = run_scenario(i, args, extra, head + ["autopilot on", "seconds %g" % LIMIT, "dump log"])
+    m = RUN_TIME.search(p.stdout)
+    return float(m.group(1)) if m else None
+
+
+def write_times(path, args, results):
+    """The autopilot's run-clock times, which the level builder turns into par times."""
+    levels = [{"index": i, "seconds": t} for i, t in results]
+    doc = {"comment": "The autopilot's run-clock time per level (car %d, seed %d), measured by "
+                      "tools/levels/run_levels.py --write-times; tools/levels/build_levels.py derives the par times "
+                      "of assets/levels/catalogue.json from it." % (args.car, args.seed),
+           "car": args.car, "seed": args.seed, "levels": levels}
+    Path(path).write_text(json.dumps(doc, indent=1) + "\n")
+
+
 def run_level(i, args, assets):
     if args.mode == "game":
         head = ["pref int LevelToPlay %d" % i, "pref int CarID %d" % args.car, "scene gameplay"]
@@ -193,6 +213,9 @@ def main():
                          "gameplay scene was written before the last marker change")
     ap.add_argument("--shots", help="also save screenshots of each run into this folder")
     ap.add_argument("--shot-every", type=float, default=3.0, help="seconds between screenshots")
+    ap.add_argument("--write-times", metavar="FILE",
+                    help="game mode: also read the run clock at each finish and write the times to FILE "
+                         "(tools/levels/autopilot_times.json feeds the par times)")
     args = ap.parse_args()
     levels = [int(x) for x in args.levels.split(",") if x != ""]
     if args.mode == "drive":
@@ -206,6 +229,20 @@ def main():
     for i, ok, t, note, coins in results:
         print("| %d | %s | %s | %s | %s |" % (i, "yes" if ok else "no", ("%.1f s" % t) if ok else "-", coins or "-",
                                             note))
+    if args.write_times:
+        head = lambda i: ["pref int LevelToPlay %d" % i, "pref int CarID %d" % args.car, "scene gameplay"]
+        extra = ["--assets", str(assets)] if assets else []
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            times = list(pool.map(lambda i: (i, run_clock_time(i, args, extra, head(i))), levels))
+        missing = [i for i, t in times if t is None]
+        if missing:
+            print("no run time for levels %s: the autopilot did not finish them" % missing, file=sys.stderr)
+            return 1
+        write_times(args.write_times, args, times)
+        print("| level | run clock |")
+        print("|---|---|")
+        for i, t in times:
+            print("| %d | %.2f s |" % (i, t))
     return 0 if all(r[1] for r in results) else 1
 
 

@@ -1,0 +1,38 @@
+#include "game/gameplay/level_record_badge.h"
+
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/best_times.h"
+#include "game/gameplay/level_par.h"
+#include "game/gameplay/medals.h"
+#include "game/gameplay/run_clock.h"
+#include "game/gameplay/scene_helpers.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+void LevelRecordBadge::onEnable() { refresh(); }
+
+void LevelRecordBadge::refresh() {
+    const int mode = sky::engine().prefs().getInt(keys::ModeToPlay);
+    const float best = bestTime(mode, level);
+    medal = static_cast<int>(medalFor(best, levelParTimes(level)));
+    setLabel(bestTimeText, best > 0.0f ? formatRunTime(best) : std::string());
+    if (auto* image = medalImage.get()) {
+        image->color = medalColor(static_cast<Medal>(medal));
+        setShown(&image->object(), medal != 0);
+    }
+}
+
+void LevelRecordBadge::reflect(sky::ClassBuilder<LevelRecordBadge>& b) {
+    b.field("level", &LevelRecordBadge::level)
+        .field("bestTimeText", &LevelRecordBadge::bestTimeText)
+        .field("medalImage", &LevelRecordBadge::medalImage)
+        .field("medal", &LevelRecordBadge::medal);
+    b.op("refresh", &LevelRecordBadge::refresh);
+}
+
+}  // namespace game

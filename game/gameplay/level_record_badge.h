@@ -1,0 +1,29 @@
+// LevelRecordBadge: on a level button of the level selection, the medal and best time of that level in
+// the chosen mode ("ModeToPlay"). It reads the store each time its button is shown. The scene fills the
+// level index and the two widgets; the badge owns nothing. Main thread only.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+class Image;
+class Text;
+}  // namespace sky
+
+namespace game {
+
+class LevelRecordBadge : public sky::Component {
+public:
+    int level = 0;
+    sky::Ref<sky::Text> bestTimeText;  // "0:36.24", empty without a best time
+    sky::Ref<sky::Image> medalImage;   // the medal in its colour, hidden without one
+    int medal = 0;                     // set by code: 0 none, 1 bronze, 2 silver, 3 gold
+
+    void onEnable() override;
+    void refresh();
+    static void reflect(sky::ClassBuilder<LevelRecordBadge>& b);
+};
+
+}  // namespace game
