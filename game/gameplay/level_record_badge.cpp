@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
-#include "engine/store/pref_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/best_times.h"
@@ -10,14 +9,16 @@
 #include "game/gameplay/medals.h"
 #include "game/gameplay/run_clock.h"
 #include "game/gameplay/scene_helpers.h"
-#include "game/state/keys.h"
 
 namespace game {
 
 void LevelRecordBadge::onEnable() { refresh(); }
 
 void LevelRecordBadge::refresh() {
-    const int mode = sky::engine().prefs().getInt(keys::ModeToPlay);
+    if (!bestTimeText.alive())
+        if (auto* o = object().find("BestTime")) bestTimeText = o->getComponent<sky::Text>();
+    if (!medalImage.alive())
+        if (auto* o = object().find("Medal")) medalImage = o->getComponent<sky::Image>();
     const float best = bestTime(mode, level);
     medal = static_cast<int>(medalFor(best, levelParTimes(level)));
     setLabel(bestTimeText, best > 0.0f ? formatRunTime(best) : std::string());
@@ -29,6 +30,7 @@ void LevelRecordBadge::refresh() {
 
 void LevelRecordBadge::reflect(sky::ClassBuilder<LevelRecordBadge>& b) {
     b.field("level", &LevelRecordBadge::level)
+        .field("mode", &LevelRecordBadge::mode)
         .field("bestTimeText", &LevelRecordBadge::bestTimeText)
         .field("medalImage", &LevelRecordBadge::medalImage)
         .field("medal", &LevelRecordBadge::medal);

@@ -1,6 +1,7 @@
 // LevelRecordBadge: on a level button of the level selection, the medal and best time of that level in
-// the chosen mode ("ModeToPlay"). It reads the store each time its button is shown. The scene fills the
-// level index and the two widgets; the badge owns nothing. Main thread only.
+// the mode of the button's list. It reads the store each time its button is shown. The scene sets the
+// level and mode; the two widgets are the fields or, left empty, the button's children "BestTime" (a
+// label) and "Medal" (an image). The badge owns nothing. Main thread only.
 #pragma once
 
 #include "engine/core/component.h"
@@ -17,6 +18,7 @@ namespace game {
 class LevelRecordBadge : public sky::Component {
 public:
     int level = 0;
+    int mode = 0;
     sky::Ref<sky::Text> bestTimeText;  // "0:36.24", empty without a best time
     sky::Ref<sky::Image> medalImage;   // the medal in its colour, hidden without one
     int medal = 0;                     // set by code: 0 none, 1 bronze, 2 silver, 3 gold

@@ -10,8 +10,10 @@
 #include <fstream>
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/ghost_file.h"
+#include "game/gameplay/level_record_badge.h"
 #include "game/gameplay/medals.h"
 #include "game/gameplay/run_records.h"
 #include "level_fixture.h"
@@ -156,6 +158,7 @@ TEST(BestTimes, AFinishStoresTheClockAndTheNextOneOnlyWhenFaster) {
     EXPECT_NEAR(first, 2.0, 0.021);
     EXPECT_TRUE(run.records().newBest);
     EXPECT_TRUE(run.level.logHas("Run finished in "));
+    EXPECT_EQ(run.records().medal, 3);  // par times of the test catalogue: gold 30 s
 
     run.level.seconds(7.0f);
     run.level.gm().restartButton("Complete");
@@ -198,6 +201,35 @@ TEST(Medals, AtAndAroundEachParTime) {
     EXPECT_EQ(game::medalFor(10.0, game::ParTimes{}), Medal::None);  // a level without par times
     EXPECT_EQ(game::medalLine(10.0, game::ParTimes{}), "");
     EXPECT_EQ(game::medalFor(10.0, game::ParTimes{40.0f, 30.0f, 50.0f}), Medal::None);  // out of order
+}
+
+TEST(Medals, LevelButtonsShowTheMedalAndBestTimeOfTheirMode) {
+    sky::Engine eng(testConfig(), std::make_unique<sky::TestPlatform>());
+    installModules(eng);
+    eng.scenes().setActive(std::make_unique<sky::Scene>("menu", 0));
+    auto* button = eng.scenes().active()->create("Level04");
+    auto* time = eng.scenes().active()->create("BestTime", button)->addComponent<sky::Text>();
+    auto* star = eng.scenes().active()->create("Medal", button);
+    star->addComponent<sky::Image>();
+    auto* badge = button->addComponent<game::LevelRecordBadge>();
+    badge->level = 3;
+    badge->mode = 1;
+    struct Case {
+        float stored;  // mode 1, level 3; par 30 / 40 / 50
+        int medal;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.0f, 0, ""}, Case{35.0f, 2, "0:35.00"}, Case{30.0f, 3, "0:30.00"},
+                          Case{61.5f, 0, "1:01.50"}, Case{-3.0f, 0, ""}}) {
+        SCOPED_TRACE(c.stored);
+        eng.prefs().setFloat(keys::bestTimeKey(1, 3), c.stored);
+        eng.prefs().setFloat(keys::bestTimeKey(0, 3), 20.0f);  // the other mode's record is not shown
+        button->setActive(false);
+        button->setActive(true);  // shown again: it reads the store
+        EXPECT_EQ(badge->medal, c.medal);
+        EXPECT_EQ(time->text, c.text);
+        EXPECT_EQ(star->activeSelf(), c.medal != 0);
+    }
 }
 
 // Ghosts --------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@ scene carries the flag holder, kept across scene loads."""
 import cars
 import garage
 import levels_info
+import run_records
 import tiles
 from scenelib import (bind, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
                       scene, sound, stretch, text)
@@ -345,7 +346,7 @@ def column_x(c):
 
 
 def level_button(i, title_text, mode, color):
-    return button("Level%02d" % (i + 1), None, click(bind(LEVELS, "selectLevel", i), bind(LOAD, "load_screen",
+    return run_records.add_level_badge(button("Level%02d" % (i + 1), None, click(bind(LEVELS, "selectLevel", i), bind(LOAD, "load_screen",
                                                                                           GAMEPLAY_INDEX)),
                   (0.5, 0), (column_x(i % COLUMNS), 0), (BUTTON_W, BUTTON_H), color=color, radius=18,
                   children=[
@@ -354,7 +355,7 @@ def level_button(i, title_text, mode, color):
                                     text(title_text, 17, "#e8eefc")]),
                       obj("Number", [rect(amin=(0, 0), amax=(1, 1), pos=(0, -14), size=(0, -40)),
                                      text(str(i + 1), 52, "#9aa3b8", bold=True)]),
-                  ])
+                  ]), i, mode)
 
 
 def level_list(name, mode, caption, color, with_slots):

@@ -45,6 +45,18 @@ def below_records():
     return rect(amin=(0, 0), amax=(1, 1), pos=(0, RECORDS_HEIGHT / 2), size=(0, -RECORDS_HEIGHT))
 
 
+def add_level_badge(level_button, level, mode):
+    """A level button of the level selection gets the level's medal (a star at its top right) and best
+    time (along its top); LevelRecordBadge finds the two by name."""
+    level_button["components"].append(comp("LevelRecordBadge", level=level, mode=mode))
+    level_button.setdefault("children", []).extend([
+        obj("Medal", [rect((1, 0), (-20, 20), (30, 30)), image("#ffd22e", icon="star", raycast=False)], active=False),
+        label("BestTime", "", amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 6), size=(-64, 24), font=17,
+              color="#ffe9a8", bold=True),
+    ])
+    return level_button
+
+
 def ghost_setting(click, y, on_color, off_color):
     """The ghost switch of the settings panel: a caption and two buttons on one spot."""
     refresh = bind(RR, "refreshGhostSwitch")
