@@ -41,6 +41,8 @@ bool ModalPanel::anyShown() {
     return false;
 }
 
-void ModalPanel::reflect(ClassBuilder<ModalPanel>& b) { b.field("backButtons", &ModalPanel::backButtons); }
+void ModalPanel::reflect(ClassBuilder<ModalPanel>& b) {
+    b.field("backButtons", &ModalPanel::backButtons).field("shade", &ModalPanel::shade);
+}
 
 }  // namespace sky

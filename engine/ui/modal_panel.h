@@ -1,14 +1,16 @@
 // A panel that takes the interface for itself while it is shown: everything drawn before it (its own
 // canvas's earlier objects and every lower canvas) gets no pointer, and presses already held there are
 // let go. The back action (Escape, Android Back) presses the first shown, interactable button of
-// `backButtons` on the topmost shown modal panel; one with none swallows it. The interface module
-// applies both each frame after input; main thread only.
+// `backButtons` on the topmost shown modal panel; one with none swallows it. A `shade` with some alpha
+// is drawn over the whole canvas just before the panel, so what it blocks also looks out of reach.
+// The interface module applies all this each frame after input (and when drawing); main thread only.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace sky {
 
@@ -18,6 +20,7 @@ class Button;
 class ModalPanel : public Component {
 public:
     std::vector<Ref<Button>> backButtons;  // tried in order; inactive or non-interactable ones are skipped
+    Color shade{0, 0, 0, 0};               // drawn over everything below the panel (none by default)
 
     // Presses the first usable back button; false when there is none.
     bool pressBack();

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_painter.h"
@@ -70,6 +71,8 @@ void UiDrawer::draw(const UiLayout& layout, int width, int height, float dt) {
             const UiNode& node = layer.nodes[i];
             SceneObject& obj = *node.object;
             int firstVertex = painter.vertexCount();
+            if (node.modal)  // the shade goes under the panel and over all it blocks
+                if (auto* m = obj.getComponent<ModalPanel>(); m && m->shade.a > 0) painter.fillRect(node.clip, m->shade);
             for (auto& c : obj.components()) {
                 if (!c->alive() || !c->enabled()) continue;
                 if (auto* g = dynamic_cast<UiGraphic*>(c.get())) g->draw(painter, node);

@@ -29,10 +29,10 @@ def click(*more):
     return [bind(GM, "playButtonClickSound")] + list(more)
 
 
-def modal(*back_buttons):
-    """While shown, the panel takes every pointer from what is under it; the back action (Escape,
-    Android Back) presses the first shown button of the list."""
-    return comp("ModalPanel", backButtons=["%s:Button" % b for b in back_buttons])
+def modal(*back_buttons, shade=(0, 0, 0, 0.35)):
+    """While shown, the panel takes every pointer from what is under it and shades it; the back action
+    (Escape, Android Back) presses the first shown button of the list."""
+    return comp("ModalPanel", backButtons=["%s:Button" % b for b in back_buttons], shade=list(shade))
 
 
 # Panels shown with the bottom-left large advert (pause, level complete, level failed) sit this far right
