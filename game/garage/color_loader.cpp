@@ -61,7 +61,10 @@ bool parseCarNumber(const std::string& text, const char* who, int& out) {
 
 // Body paint ----------------------------------------------------------------------------------------
 
-void ColorLoader::awake() { mat = ownMaterial(carRoot(object()), mat); }
+void ColorLoader::awake() {
+    mat = ownMaterial(carRoot(object()), mat);
+    if (mat) shownColor = mat->color;
+}
 
 void ColorLoader::start() {
     int car = 0;
@@ -82,18 +85,23 @@ sky::Color ColorLoader::paint() const { return mat ? mat->color : sky::Color{1, 
 
 void ColorLoader::setPaint(sky::Color c) {
     if (mat) mat->color = c;
+    shownColor = c;
 }
 
 void ColorLoader::reflect(sky::ClassBuilder<ColorLoader>& b) {
     b.field("Colors", &ColorLoader::Colors)
         .field("CurrentPaltterColor", &ColorLoader::CurrentPaltterColor)
         .field("mat", &ColorLoader::mat)
-        .field("CarID", &ColorLoader::CarID);
+        .field("CarID", &ColorLoader::CarID)
+        .field("shownColor", &ColorLoader::shownColor);
 }
 
 // Neon ----------------------------------------------------------------------------------------------
 
-void NeonColorLoader::awake() { mat = ownMaterial(object(), mat); }
+void NeonColorLoader::awake() {
+    mat = ownMaterial(object(), mat);
+    if (mat) shownColor = mat->color;
+}
 
 void NeonColorLoader::start() {
     int car = 0;
@@ -105,13 +113,17 @@ void NeonColorLoader::start() {
 
 void NeonColorLoader::setNeon(sky::Color c) {
     if (mat) mat->color = c;
+    shownColor = c;
     std::vector<sky::PointLight*> lights;
     object().getComponentsInChildren(lights, true);
     for (auto* l : lights) l->color = c;
 }
 
 void NeonColorLoader::reflect(sky::ClassBuilder<NeonColorLoader>& b) {
-    b.field("Colors", &NeonColorLoader::Colors).field("mat", &NeonColorLoader::mat).field("CarID", &NeonColorLoader::CarID);
+    b.field("Colors", &NeonColorLoader::Colors)
+        .field("mat", &NeonColorLoader::mat)
+        .field("CarID", &NeonColorLoader::CarID)
+        .field("shownColor", &NeonColorLoader::shownColor);
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ public:
     sky::Color CurrentPaltterColor{1, 1, 1, 1};  // palette flag set but no palette colour stored
     sky::MaterialRef mat;                // the car body material
     std::string CarID;                   // this car's number as decimal text
+    sky::Color shownColor{1, 1, 1, 1};   // run-time: the paint last put on the body (for scenarios)
 
     void awake() override;
     void start() override;
@@ -39,6 +40,7 @@ public:
     std::vector<sky::Color> Colors;  // neon colour of each neon slot; 0 is the car without a bought neon
     sky::MaterialRef mat;            // the neon glow material
     std::string CarID;
+    sky::Color shownColor{0, 0, 0, 0};  // run-time: the neon colour last put on the car
 
     void awake() override;
     void start() override;
