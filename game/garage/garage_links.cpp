@@ -5,11 +5,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/io/arg.h"
-#include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "game/garage/color_loader.h"
 #include "game/garage/t_money.h"
+#include "game/menu/scene_switch_manager.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -59,23 +58,7 @@ bool sameColor(sky::Color a, sky::Color b) {
 }
 
 void refreshCoinLabels() {
-    // The hub lives in the menu library; it is reached by its registered operation so the garage
-    // needs nothing from the hub but its documented name.
-    if (sky::Scene* s = sky::engine().scenes().active()) {
-        for (auto& r : s->roots()) {
-            std::function<sky::Component*(sky::SceneObject&)> find = [&](sky::SceneObject& o) -> sky::Component* {
-                if (auto* c = o.getComponentByClass("sceneSwitchManager")) return c;
-                for (auto& ch : o.children())
-                    if (auto* c = find(*ch)) return c;
-                return nullptr;
-            };
-            if (auto* hub = find(*r)) {
-                std::string err;
-                sky::Registry::call(*hub, "refreshCoins", sky::Arg::none(), err);
-                break;
-            }
-        }
-    }
+    if (auto* hub = sceneSwitchManager::instance.get()) hub->refreshCoins();
     if (auto* wallet = T_Money::Instance.get()) wallet->UpdateMoneyIncarSelection();
 }
 

@@ -29,6 +29,11 @@ DARK = (0.06, 0.09, 0.16, 0.88)
 RANDOM_COLORS = ["#ff4d6d", "#ffd22e", "#22e6ff", "#8cff2e", "#ff9a1f", "#b26bff"]
 
 
+def wallet_label(path=PATH):
+    """The garage's coin label: the wallet writes it, and the hub's `vehicleSelectionCoinsText` names it."""
+    return path + "/Wallet/Amount:Text"
+
+
 def rewarded_target(path=PATH):
     """Binding target of the menu scene's rewarded-video button, which the garage panel carries: the
     offers panel's video button calls showRewarded(0) on it, the palette's video apply index 2."""
@@ -268,7 +273,7 @@ def module(back, path=PATH):
     n = cars.CAR_COUNT
     comps = [
         comp("AudioSource", volume=0.8),
-        comp("T_Money", totalMoneyKey="Coins", totalMoneyText=path + "/Wallet/Amount:Text",
+        comp("T_Money", totalMoneyKey="Coins", totalMoneyText=wallet_label(path),
              buyClip="asset:sounds/buy", errorClip="asset:sounds/error"),
         comp("VehicleSelect",
              vehicles=["template:cars/showroom_car%d" % i for i in range(n)],

@@ -431,10 +431,8 @@ def level_selection():
 # Garage and offers ---------------------------------------------------------------------------------
 
 def garage_module():
-    g = garage.module(click(bind(HUB, "turnOnModule", 0)))
-    # The hub's coin label of the garage; the garage's own wallet labels may sit next to it.
-    g.setdefault("children", []).append(coins_pill("HubCoins", (1, 0), (-140, 50)))
-    return g
+    # The garage's wallet label (garage.WALLET_LABEL) is also the hub's coin label of the garage.
+    return garage.module(click(bind(HUB, "turnOnModule", 0)))
 
 
 def offers():
@@ -443,7 +441,7 @@ def offers():
         back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
         coins_pill("CoinsPill", (1, 0), (-140, 50)),
         title("Title", "Offers"),
-        button("OffersVideoButton", None, click(bind(HUB, "showNote", P + "/VideoNotReady")), (0.5, 0.5), (0, -20),
+        button("OffersVideoButton", None, click(bind(garage.rewarded_target(), "showRewarded", 0)), (0.5, 0.5), (0, -20),
                (520, 200), color=ORANGE, radius=26, children=[
                    obj("Icon", [rect((0.5, 0), (0, 55), (70, 70)), image("#ffffff", icon="play", raycast=False)]),
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
@@ -486,7 +484,7 @@ def hub(modules):
         mainMenuCoinsText=MAIN + "/CoinsPill/Coins:Text",
         offersPanelCoinsText=C + "/Offers/CoinsPill/Coins:Text",
         giftsPanelCoinsText=G + "/GiftsCoins/Coins:Text",
-        vehicleSelectionCoinsText="%s/%s/HubCoins/Coins:Text" % (C, modules[3]["name"]),
+        vehicleSelectionCoinsText=garage.wallet_label(),
         buttonClickSound="/Sounds/ButtonClick:AudioSource",
         developerMode=False,
         storePageAddress=STORE_PAGE,

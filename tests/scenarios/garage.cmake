@@ -1,0 +1,2 @@
+# The garage end to end: buying a car, paint and neon, driving it, videos that revive and double.
+sky_scenario(garage_flow garage_flow.scenario)
