@@ -1,2 +1,3 @@
 # The garage end to end: buying a car, paint and neon, driving it, videos that revive and double.
 sky_scenario(garage_flow garage_flow.scenario)
+sky_scenario(garage_palette garage_palette.scenario)
