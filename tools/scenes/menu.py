@@ -436,7 +436,6 @@ def garage_module():
 
 
 def offers():
-    P = "/Canvas/Offers"
     return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72])], active=False, children=[
         back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
         coins_pill("CoinsPill", (1, 0), (-140, 50)),
@@ -447,8 +446,6 @@ def offers():
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
                    obj("Reward", [rect((0.5, 0), (0, 165), (480, 40)), text("+500 coins", 26, GOLD, bold=True)]),
                ]),
-        label("VideoNotReady", "Video not ready - try again in a moment", (0.5, 0.5), (0, 115), (640, 44), font=24,
-              color="#ffd0c0", active=False),
         button("GiftsButton", "More free coins", click(bind(HUB, "turnOnModule", 0), show(GIFTS),
                                                        bind(HUB, "checkIfOfferAvailedOrNot")),
                (0.5, 1), (0, -80), (360, 72), color="#8e44d8", icon="star", font=26),
