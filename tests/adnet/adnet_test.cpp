@@ -162,6 +162,22 @@ TEST(AdGeometry, BannersSitAtTheirPositionInDensityScaledSizes) {
             << sizeName(c.size) << " " << positionName(c.pos) << " on " << c.screen.width << "x" << c.screen.height;
 }
 
+// Handed the interface's scale, banners and boxes follow it instead of the screen's density.
+TEST(AdGeometry, InterfaceScaleSizesBannersLikeTheWidgets) {
+    struct Case { ScreenSize screen; AdSize size; AdPosition pos; ScreenRect rect; };
+    const Case cases[] = {
+        {{1280, 720, 2.0f}, AdSize::MediumRectangle, AdPosition::BottomLeft, {0, 470, 300, 250}},
+        {{640, 360, 1.0f}, AdSize::MediumRectangle, AdPosition::BottomLeft, {0, 235, 150, 125}},
+        {{640, 360, 1.0f}, AdSize::Banner, AdPosition::Top, {240, 0, 160, 25}},
+    };
+    // Half size at 640 x 360, full size at 1280 x 720, whatever the density says.
+    AdNetworks::setInterfaceScale([](const ScreenSize& s) { return float(s.width) / 1280.0f; });
+    for (auto& c : cases)
+        EXPECT_EQ(AdNetworks::bannerRect(c.size, c.pos, c.screen), c.rect) << c.screen.width;
+    AdNetworks::setInterfaceScale({});
+    EXPECT_EQ(AdNetworks::bannerRect(AdSize::Banner, AdPosition::Top, {640, 360, 1.0f}), (ScreenRect{160, 0, 320, 50}));
+}
+
 TEST_F(Net, BannerLoadedWhileHiddenAppearsWhenShownAndNotBeforeItsAd) {
     auto hidden = BannerView::create(net->settings().testBannerId, AdSize::Banner, AdPosition::Top);
     hidden->loadAd(AdRequest{});
