@@ -4,6 +4,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/store/pref_store.h"
+#include "engine/window/native_size.h"
 
 namespace sky {
 
@@ -105,16 +106,29 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void Window::measure(int& drawW, int& drawH, int& winW, int& winH) const {
+    SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
+    SDL_GetWindowSize(window_, &winW, &winH);
+    // Where the display server can say, its size wins over SDL's copy (see native_size.h). X11 windows
+    // have as many drawable pixels as window pixels.
+    int nw = 0, nh = 0;
+    if (!offscreen_ && nativeWindowSize(window_, nw, nh)) {
+        drawW = winW = nw;
+        drawH = winH = nh;
+    }
+}
+
 int Window::drawableWidth() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return w;
+    if (drawW_ <= 0) {
+        int ww = 0, wh = 0;
+        measure(drawW_, drawH_, ww, wh);
+    }
+    return drawW_;
 }
 
 int Window::drawableHeight() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return h;
+    if (drawH_ <= 0) drawableWidth();
+    return drawH_;
 }
 
 void Window::makeCurrent() {
@@ -125,8 +139,10 @@ void Window::present() { SDL_GL_SwapWindow(window_); }
 
 void Window::reportSize() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    SDL_GetWindowSize(window_, &ww, &wh);
+    measure(dw, dh, ww, wh);
+    drawW_ = dw;
+    drawH_ = dh;
+    winW_ = ww;
     if (dw == lastW_ && dh == lastH_) return;
     lastW_ = dw;
     lastH_ = dh;
@@ -143,7 +159,8 @@ void Window::attach(Engine& e) {
     e.addModule(std::make_unique<WindowModule>(*this));
     lastW_ = lastH_ = 0;
     reportSize();
-    if (!offscreen_ && e.prefs().getInt(kFullscreenKey) == 1) setFullscreen(true);
+    // The player's last choice (an offscreen window only remembers the flag).
+    if (e.prefs().getInt(kFullscreenKey) == 1) setFullscreen(true);
 }
 
 void Window::setFullscreen(bool on) {
@@ -163,9 +180,8 @@ void Window::setSize(int width, int height) {
 
 void Window::pollInput(Input& in) {
     SDL_Event e;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    float pixelScale = ww > 0 ? float(drawableWidth()) / float(ww) : 1.0f;
+    reportSize();
+    float pixelScale = winW_ > 0 ? float(drawW_) / float(winW_) : 1.0f;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:

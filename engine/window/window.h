@@ -64,6 +64,9 @@ public:
 
 private:
     Window() = default;
+    // The drawable and window sizes now (the display server's where it can tell, else SDL's).
+    void measure(int& drawW, int& drawH, int& winW, int& winH) const;
+    // Measures again and tells the platform when the drawable size changed.
     void reportSize();
 
     SDL_Window* window_ = nullptr;
@@ -73,6 +76,8 @@ private:
     bool closeRequested_ = false;
     bool controllers_ = false;
     int lastW_ = 0, lastH_ = 0;
+    mutable int drawW_ = 0, drawH_ = 0;  // measured once a frame (and after every size change)
+    int winW_ = 0;
     std::string glVersion_;
     SdlInput input_;
 };

@@ -120,3 +120,85 @@ TEST_F(RenderTest, ResizingChangesTheDrawableAndTheScreen) {
 
 }  // namespace
 }  // namespace sky::test
+
+#ifdef SKY_TEST_UI
+#include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_module.h"
+#include "engine/ui/ui_rect.h"
+
+namespace sky::test {
+namespace {
+
+// A full-width bar across the top of the interface, the way the game's HUD has one.
+UiRect* topBar(Scene& scene, Color colour) {
+    SceneObject* canvas = scene.create("Canvas");
+    canvas->addComponent<Canvas>();
+    SceneObject* bar = scene.create("TopBar", canvas);
+    auto* rect = bar->addComponent<UiRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 0};
+    rect->pivot = {0.5f, 0};
+    rect->sizeDelta = {0, 64};
+    bar->addComponent<Image>()->color = colour;
+    return rect;
+}
+
+TEST_F(RenderTest, AfterTheFullscreenKeyTheInterfaceFollowsTheNewDrawableSize) {
+    installUi(*eng);
+    const Color kBar{0.9f, 0.2f, 0.1f, 1};
+    UiRect* bar = topBar(scene(), kBar);
+    // A window smaller than the offscreen surface (which can't grow past the size it was made with).
+    window->setSize(240, 135);
+    eng->frame(1.0f / 60);
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        Uint16 mod;
+        int width, height;  // what the window becomes (a window manager answering the request)
+    };
+    const Case cases[] = {{"F11 to full screen", SDLK_F11, KMOD_NONE, kW, kH},
+                          {"Alt+Enter back to a window", SDLK_RETURN, KMOD_LALT, 284, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool before = window->fullscreen();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.key;
+        e.key.keysym.mod = c.mod;
+        SDL_PushEvent(&e);
+        eng->frame(1.0f / 60);
+        EXPECT_NE(window->fullscreen(), before);
+        EXPECT_EQ(eng->prefs().getInt("WindowFullscreen"), window->fullscreen() ? 1 : 0);
+        window->setSize(c.width, c.height);
+        eng->frame(1.0f / 60);
+        EXPECT_EQ(eng->platform().screen().width, c.width);
+        EXPECT_EQ(eng->module<UiModule>()->layout().screenPixels().x, float(c.width));
+        UiBox r = bar->screenRect();
+        EXPECT_NEAR(r.min.y, 0, 0.5f);
+        EXPECT_NEAR(r.max.x - r.min.x, float(c.width), 0.5f);  // the whole bar, nothing cut off
+        ASSERT_TRUE(grab());
+        ASSERT_EQ(width, c.width);
+        EXPECT_TRUE(near(at(c.width / 2, 2), rgb(kBar), 12)) << at(c.width / 2, 2);
+        EXPECT_TRUE(near(at(c.width - 2, 2), rgb(kBar), 12)) << at(c.width - 2, 2);
+    }
+}
+
+TEST(WindowFullscreen, TheChoiceIsAppliedAgainWhenTheGameStarts) {
+    Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
+    eng.log().setEcho(false);
+    eng.prefs().setInt("WindowFullscreen", 1);  // chosen in the last run
+    WindowDef def;
+    def.offscreen = true;
+    std::string err;
+    auto window = Window::create(def, err);
+    if (!window) GTEST_SKIP() << "no GL context: " << err;
+    installRenderer(eng, *window);
+    window->attach(eng);
+    EXPECT_TRUE(window->fullscreen());
+}
+
+}  // namespace
+}  // namespace sky::test
+#endif
