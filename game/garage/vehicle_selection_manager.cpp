@@ -126,7 +126,7 @@ void vehicleSelectionManager::refreshSlots(ObjectList& buttons, ObjectList& tags
             if (lock) show(*lock);
             auto* price = slotEntry(prices, n);
             if (tag && price && tag->alive())
-                if (auto* t = findOn<sky::Text>(**tag)) t->setText(std::to_string(*price));
+                if (auto* t = findOn<sky::Text>(**tag)) t->setText(*price == 0 ? "Free" : std::to_string(*price));
         }
         if (prefs().getInt(key) == 1) {
             if (button) show(*button);

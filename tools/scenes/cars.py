@@ -144,7 +144,7 @@ def neon(index, s):
               part("StripF", "box", (W * 0.8, 0.05, 0.07), mat, (0, under, L * 0.42)),
               part("StripB", "box", (W * 0.8, 0.05, 0.07), mat, (0, under, -L * 0.42))]
     return obj("Neon", [comp("NeonColorLoader", Colors=NEON_COLORS, mat="asset:materials/" + mat, CarID=str(index))],
-               children=strips + [obj("Glow", [comp("PointLight", color=[0, 0, 0, 1], intensity=2.6, range=4.5)],
+               children=strips + [obj("Glow", [comp("PointLight", color=[0, 0, 0, 1], intensity=3.5, range=4.5)],
                                       pos=(0, under - 0.15, 0))],
                tag="Neon")
 

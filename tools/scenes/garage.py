@@ -99,8 +99,8 @@ def _round_button(name, icon, on_click, anchor, pos, size=120):
         obj("Icon", [rect((0.5, 0.5), (0, 0), (size * 0.55, size * 0.55)), image("#ffffff", icon=icon, raycast=False)])])
 
 
-def _carousel(r, back):
-    after_step = [bind(r["shop"], "changeSliderValues")]
+def _carousel(r, path):
+    after_step = [bind(r["shop"], "changeSliderValues"), bind(r["shop"], "hideEntity", path + "/SelectButtons/Selected")]
     return obj("CarouselControls", [stretch()], children=[
         _round_button("PrevButton", "arrow-left", [bind(r["vs"], "PrevCar")] + after_step, (0, 0.5), (90, -20)),
         _round_button("NextButton", "arrow-right", [bind(r["vs"], "NextCar")] + after_step, (1, 0.5), (-90, -20)),
@@ -120,7 +120,8 @@ def _select_buttons(r, back, path):
         ]),
         button("BuyButton", "Buy car", [bind(r["vs"], "BuyCar")], (0.5, 1), (0, -100), (320, 90), color=GREEN,
                icon="coin", font=34),
-        button("SelectButton", "Select", [bind(r["vs"], "SelectCar")], (0.5, 1), (-330, -100), (280, 90),
+        button("SelectButton", "Select", [bind(r["vs"], "SelectCar"), bind(r["shop"], "showEntity", path + "/SelectButtons/Selected")],
+               (0.5, 1), (-330, -100), (280, 90),
                color=BLUE, icon="check", font=32),
         button("CustomizeButton", "Customize", customize, (0.5, 1), (0, -100), (300, 90), color=ORANGE,
                icon="gear", font=32, children=[
@@ -130,6 +131,8 @@ def _select_buttons(r, back, path):
                                      "ease": "inOutSine", "loops": -1, "loopType": "yoyo"}])]),
                ]),
         button("DriveButton", "Drive", drive, (0.5, 1), (330, -100), (280, 90), color=GREEN, icon="play", font=32),
+        obj("Selected", [rect((0.5, 1), (-330, -170), (280, 44)), image("#2fb24ae6", 22)], active=False, children=[
+            obj("Label", [stretch(), text("Your car", 24, "#ffffff", bold=True)])]),
         button("ShopButton", "Get coins", [bind(r["vs"], "buyFromShop")], (1, 1), (-150, -100), (240, 80),
                color=GREY, active=False),
     ])
@@ -324,7 +327,7 @@ def module(back, path=PATH):
         button("BackButton", "Back", leave, (0, 0), (100, 52), (170, 66), color="#3a4a6a", icon="arrow-left"),
         label("Title", "GARAGE", (0.5, 0), (0, 52), (500, 70), font=48, color=GOLD, bold=True),
         _wallet(),
-        _carousel(r, back),
+        _carousel(r, path),
         _select_buttons(r, back, path),
         customize,
         palette,
