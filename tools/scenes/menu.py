@@ -130,9 +130,18 @@ def title(name, value, y=150, size=(760, 70), font=50):
     return label(name, value, (0.5, 0), (0, y), size, font=font, bold=True)
 
 
-def modal(name, box_children, size, color=PANEL):
-    """A panel over the whole screen: a dim layer that takes every press, and the box in the middle."""
-    return panel(name, [panel("Box", box_children, color, size=size, active=True)], DIM, full=True)
+def back_action(*buttons):
+    """While shown, the panel takes every pointer from what was drawn before it; the back action (Escape,
+    Android Back) presses the first shown button of the list (none: it is swallowed)."""
+    return comp("ModalPanel", backButtons=["%s:Button" % b for b in buttons])
+
+
+def modal(name, box_children, size, back, color=PANEL):
+    """A panel over the whole screen: a dim layer that takes every press, and the box in the middle;
+    `back` names the box's button that the back action presses."""
+    path = MAIN + "/" + name
+    return panel(name, [panel("Box", box_children, color, size=size, active=True)], DIM, full=True,
+                 extra=[back_action(path + "/Box/" + back)])
 
 
 # Main menu and its panels --------------------------------------------------------------------------
@@ -181,7 +190,7 @@ def settings_panel():
               (640, 40), font=20, color="#c8d2ea"),
         button("BackButton", "Done", click(hide(SETTINGS)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                icon="check", font=24),
-    ], (760, 560))
+    ], (760, 560), "BackButton")
 
 
 RATE = MAIN + "/RateUsPanel"
@@ -207,7 +216,7 @@ def rate_us_panel():
         button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(RATE)), (0.5, 0),
                (140, 300), (250, 70), color=GREEN, icon="star"),
         button("NoButton", "Later", click(hide(RATE)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close"),
-    ], (700, 400))
+    ], (700, 400), "NoButton")
 
 
 EXIT = MAIN + "/ExitPanel"
@@ -224,7 +233,7 @@ def exit_panel():
                icon="close"),
         button("NoButton", "Keep playing", click(bind(MM, "onExitNoButtonClick"), hide(EXIT)), (0.5, 1),
                (-140, -56), (250, 70), color=GREEN, icon="play", font=24),
-    ], (780, 420))
+    ], (780, 420), "NoButton")
 
 
 GIFTS = MAIN + "/GiftsPanel"
@@ -256,7 +265,7 @@ def gifts_panel():
                    "#d03030", click(bind(HUB, "youtubeSubscribeButton"), bind(HUB, "linkOpener", SOCIAL["youtube"]))),
         button("CloseButton", "Close", click(hide(GIFTS)), (0.5, 1), (0, -46), (240, 62), color=GREY, icon="close",
                font=24),
-    ], (720, 560))
+    ], (720, 560), "CloseButton")
 
 
 def main_menu():
@@ -270,7 +279,8 @@ def main_menu():
                              exitRightAds=[EXIT + "/Box/RightSlot/Tile%d" % k for k in range(2)],
                              exitMiddleAds=[EXIT + "/Box/MiddleSlot/Tile%d" % k for k in range(2)],
                              stars=[RATE + "/Box/Star%d" % k for k in range(5)],
-                             mainMenuAds=[MAIN + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)])]
+                             mainMenuAds=[MAIN + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)]),
+             back_action(MAIN + "/ExitButton")]
     side = lambda name, caption, on, icon, color, y: button(name, caption, on, (0, 1), (175, y), (290, 72),
                                                             color=color, icon=icon, font=26)
     return obj("MainMenu", comps, children=[
@@ -315,7 +325,8 @@ def mode_selection():
     P = "/Canvas/ModeSelection"
     return obj("ModeSelection", [stretch(), image([0.02, 0.05, 0.12, 0.55], raycast=True),
                                  comp("modeSelectionManager", totalCoinsText=P + "/CoinsPill/Coins:Text",
-                                      bigAds=[P + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)])],
+                                      bigAds=[P + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)]),
+                                 back_action(P + "/BackButton")],
                active=False, children=[
                    back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
                    coins_pill("CoinsPill", (1, 0), (-140, 50)),
@@ -420,7 +431,8 @@ def level_selection():
         level_list("DayLevels", 0, "Day mode", "#2456b8", True),
         level_list("AutumnLevels", 1, "Autumn mode", "#b8561e", False),
     ])
-    return obj("LevelSelection", [stretch(), image([0.02, 0.05, 0.12, 0.72]), manager], active=False, children=[
+    return obj("LevelSelection", [stretch(), image([0.02, 0.05, 0.12, 0.72]), manager,
+                                  back_action(P + "/BackButton")], active=False, children=[
         back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), bind(HUB, "turnOnModule", 1))),
         title("Title", "Choose a level", y=140),
         obj("ResetPosition", []),
@@ -436,7 +448,8 @@ def garage_module():
 
 
 def offers():
-    return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72])], active=False, children=[
+    return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72]), back_action("/Canvas/Offers/BackButton")],
+               active=False, children=[
         back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
         coins_pill("CoinsPill", (1, 0), (-140, 50)),
         title("Title", "Offers"),
@@ -461,7 +474,7 @@ def loading_panel():
               color="#c8d2ea"),
         obj("ProgressBar", [rect((0.5, 0.5), (0, 60), (700, 34)),
                             comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, showHandle=False)]),
-    ], (0.02, 0.03, 0.06, 0.97), full=True)
+    ], (0.02, 0.03, 0.06, 0.97), full=True, extra=[back_action()])
 
 
 # The scene -----------------------------------------------------------------------------------------
