@@ -3,7 +3,7 @@
 # Uses sudo when not run as root.
 set -e
 PKGS="build-essential cmake pkg-config libsdl2-dev libbullet-dev libimgui-dev libopenal-dev libopenal1
-libsqlite3-dev nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libgles-dev libegl-dev
+libsqlite3-dev zlib1g-dev nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libgles-dev libegl-dev
 libegl-mesa0 libgl1-mesa-dri libgbm1 xdg-utils python3"
 missing=""
 for p in $PKGS; do

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kTwoMinutes = 2 * 60 * 100;
 
-game::GhostRun twoMinuteRun() {
+game::GhostRun twoMinuteRun(float roughness = 1.0f) {
     game::GhostRun run;
     run.level = 7;
     run.runSeconds = kTwoMinutes * 0.01f;
@@ -23,7 +23,7 @@ game::GhostRun twoMinuteRun() {
     for (size_t i = 0; i < kTwoMinutes; ++i) {
         const float t = i * 0.01f;
         noise = noise * 1664525u + 1013904223u;
-        const float shake = ((noise >> 8) % 1000) / 1000.0f * 0.004f;
+        const float shake = ((noise >> 8) % 1000) / 1000.0f * 0.004f * roughness;
         const float pitch = (i > 5000 && i < 5200) ? (i - 5000) * 1.8f : 0.0f;
         run.poses.push_back({{std::sin(t * 0.05f) * 300.0f, 10.6f + shake + std::sin(t * 0.3f) * 4.0f, t * 8.0f - 480.0f},
                              sky::Quat::euler({pitch, t * 6.0f, std::sin(t * 2.0f) * 3.0f + shake * 50})});
@@ -55,8 +55,9 @@ void BM_GhostRecordStep(benchmark::State& st) {
 }
 BENCHMARK(BM_GhostRecordStep);
 
+// Argument: the shake in tenths (10 = the rough lap, 0 = a smooth one, as the car's recorded runs are).
 void BM_GhostLoadTwoMinutes(benchmark::State& st) {
-    const auto bytes = game::encodeGhost(twoMinuteRun());
+    const auto bytes = game::encodeGhost(twoMinuteRun(st.range(0) / 10.0f));
     const std::string path = benchFile();
     std::string why;
     game::writeFileAtomically(path, bytes, why);
@@ -71,7 +72,7 @@ void BM_GhostLoadTwoMinutes(benchmark::State& st) {
     st.counters["bytes_per_pose"] = static_cast<double>(bytes.size()) / kTwoMinutes;
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_GhostLoadTwoMinutes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GhostLoadTwoMinutes)->Arg(10)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_GhostSaveTwoMinutes(benchmark::State& st) {
     const game::GhostRun run = twoMinuteRun();

@@ -34,9 +34,9 @@ def complete_panel_records():
     return obj("Records", [rect((0.5, 0), (0, 145), (700, RECORDS_HEIGHT))], children=[
         label("RunTime", "Time 0:00.00", (0.5, 0), (-150, 22), (300, 44), font=30, bold=True),
         label("BestTime", "", (0.5, 0), (150, 22), (300, 44), font=28, color="#c8d2ea"),
-        obj("MedalIcon", [rect((0.5, 0), (-250, 66), (38, 38)), image("#ffd22e", icon="star", raycast=False)],
+        obj("MedalIcon", [rect((0.5, 0), (-178, 66), (38, 38)), image("#ffd22e", icon="star", raycast=False)],
             active=False),
-        label("Medal", "", (0.5, 0), (20, 66), (480, 40), font=24, color="#ffd22e", bold=True),
+        label("Medal", "", (0.5, 0), (92, 66), (480, 40), font=24, color="#ffd22e", align="left", bold=True),
     ])
 
 
