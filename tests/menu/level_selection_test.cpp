@@ -111,6 +111,8 @@ TEST(LevelSelection, LocksFollowTheChosenModesCounter) {
         {"autumn 7 with day 2", 1, 2, 7, 8, 7, 1.0f - 7 / 19.0f},
         {"counter past the end", 0, 25, 0, 20, -1, 0.5f},
         {"negative counter", 0, -1, 0, 1, 0, 1.0f},
+        {"autumn counter past the end", 1, 3, 25, 20, -1, 0.5f},
+        {"negative autumn counter", 1, 9, -1, 1, 0, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
