@@ -108,7 +108,11 @@ TEST(MainMenu, SettersStoreAndTheSoundCheckFollowsTheStoredSetting) {
 TEST(MainMenu, ComingBackRefreshesCoinsAndTileAndTheExitPanelDrawsOneTilePerSlot) {
     MainMenu m;
     m.w.prefs().setInt(keys::Coins, 1234);
+    auto* container = m.w.make("Container");
+    container->setTag("iContainer");
+    sky::Ref<sky::SceneObject> kept = container;
     m.panel->setActive(false);
+    EXPECT_FALSE(kept.alive());  // leaving the main menu removes every "iContainer" object
     m.panel->setActive(true);
     EXPECT_EQ(m.coins->text, "1234");
     EXPECT_EQ(m.shownCount(m.mm->mainMenuAds), 1);
