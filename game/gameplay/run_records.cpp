@@ -146,9 +146,13 @@ void RunRecords::loadGhost() {
     }
     auto* gm = GameManager::instance.get();
     if (!gm) return;
-    auto* tpl = sky::checkedAt(gm->vehiclesFromGarage, run.car, "vehiclesFromGarage");
-    if (!tpl || !*tpl) return;
-    ghost_.start(std::move(run), **tpl, ghostAlpha);
+    if (run.car >= static_cast<int>(gm->vehiclesFromGarage.size()) || !gm->vehiclesFromGarage[run.car]) {
+        sky::logWarn("Ghost ignored: " + path + ": car " + std::to_string(run.car) +
+                     " is not in GameManager.vehiclesFromGarage; this run has no ghost");
+        return;
+    }
+    const sky::TemplateRef tpl = gm->vehiclesFromGarage[run.car];
+    ghost_.start(std::move(run), *tpl, ghostAlpha);
     ghost_.setVisible(!ghostsHidden());
     ghostRacing = true;
     sky::logInfo("Racing the ghost of " + formatRunTime(ghost_.run().runSeconds));

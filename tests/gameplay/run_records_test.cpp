@@ -363,6 +363,8 @@ TEST(Ghost, EveryBadFileIsIgnoredWithOneLineAndTheRunGoesOn) {
         {"not a number", [&] { auto b = good; setFloatAt(b, 24, std::nanf("")); return b; }, "absurd poses"},
         {"kilometres away", [&] { auto b = good; setFloatAt(b, 32, 5000.0f); return b; }, "absurd poses"},
         {"not a ghost", [&] { return std::vector<uint8_t>(64, 'x'); }, "not a ghost file"},
+        {"a car the scene does not have", [&] { auto r = sampleRun(3); r.car = 9; return game::encodeGhost(r); },
+         "car 9 is not in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
