@@ -57,9 +57,12 @@ TEST(Loading, StandsStillWhileGameTimeDoes) {
     EXPECT_TRUE(l.panel->activeSelf());
     EXPECT_EQ(l.ld->asyn, nullptr);
     EXPECT_EQ(l.sceneName(), "start");
+    // Game time moves again: the whole 1.5 s still lie ahead.
     l.w.eng.time().timeScale = 1.0f;
-    l.w.seconds(1.6f);
-    EXPECT_NE(l.ld->asyn, nullptr);
+    l.w.seconds(1.45f);
+    EXPECT_EQ(l.ld->asyn, nullptr);
+    l.w.seconds(3.0f);
+    EXPECT_EQ(l.sceneName(), "target");
 }
 
 TEST(Loading, ASecondCallWhileLoadingIsIgnored) {
