@@ -118,6 +118,10 @@ void RunRecords::fillPanel() {
     if (newBest) setLabel(bestTimeText, "New best time!");
     else setLabel(bestTimeText, bestSeconds > 0.0f ? "Best " + formatRunTime(bestSeconds) : "");
     setLabel(medalText, medalLine(clock_.seconds(), par));
+    if (auto* text = medalText.get()) {
+        // The line takes the medal's colour; without a medal it is a plain light grey.
+        text->color = medal != 0 ? medalColor(static_cast<Medal>(medal)) : sky::Color{0.78f, 0.82f, 0.92f, 1.0f};
+    }
     if (auto* image = medalImage.get()) {
         image->color = medalColor(static_cast<Medal>(medal));
         setShown(&image->object(), medal != 0);
