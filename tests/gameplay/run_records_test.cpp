@@ -43,6 +43,10 @@ struct RecordsRun {
               o->addComponent<RunRecords>()->ghostFolder = dir.string();
           }) {}
 
+    ~RecordsRun() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
     RunRecords& records() { return *RunRecords::instance; }
     double clock() { return records().clock().seconds(); }
     std::filesystem::path ghostFile(int level = 3, int mode = 0) { return folder / game::ghostFileName(mode, level); }
