@@ -68,7 +68,11 @@ void RunRecords::beginRun() {
 
 void RunRecords::controlGiven() {
     if (clock_.state() != RunClock::State::Idle) return;  // already running, or finished
+    // A pause taken during the intro still holds when the car arrives.
+    const RunClock before = clock_;
     beginRun();
+    for (RunHold reason : {RunHold::Pause, RunHold::Settings, RunHold::Failing})
+        if (before.held(reason)) clock_.hold(reason);
     clock_.start();
 }
 

@@ -105,6 +105,10 @@ TEST(RunClock, CountsOnlyWhileThePlayerDrives) {
         {"the first level's intro: nothing until the car is there", 0,
          {{{}, 3.0f, 0.0},
           {[&](RecordsRun& r) { gm(r).functionToCallAfterHeliShow(); }, 1.0f, 1.0}}},
+        {"paused during the intro: still held when the car arrives", 0,
+         {{[&](RecordsRun& r) { gm(r).onPauseButtonClick(); }, 1.0f, 0.0},
+          {[&](RecordsRun& r) { gm(r).functionToCallAfterHeliShow(); }, 1.0f, 0.0},
+          {[&](RecordsRun& r) { gm(r).onResumeButtonClick(); }, 1.0f, 1.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
