@@ -121,3 +121,17 @@ TEST(GhostFile, ASaveKilledHalfwayLeavesTheOldGhostReadable) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::filesystem::remove_all(dir);
 }
+
+TEST(GhostFile, EveryShorterFileAndEveryChangedByteIsRefused) {
+    const auto bytes = game::encodeGhost(lap(300));
+    game::GhostRun out;
+    std::string why;
+    for (size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(game::decodeGhost(bytes.data(), n, 2, 1, out, why)) << "length " << n;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto changed = bytes;
+        changed[i] ^= 0x10;
+        EXPECT_FALSE(game::decodeGhost(changed.data(), changed.size(), 2, 1, out, why)) << "byte " << i;
+    }
+    EXPECT_TRUE(game::decodeGhost(bytes.data(), bytes.size(), 2, 1, out, why)) << why;
+}
