@@ -35,25 +35,42 @@ float moveTowards(float v, float target, float maxDelta) {
     return v + (target > v ? maxDelta : -maxDelta);
 }
 
-// Wheel rays skip the car itself and triggers, and remember what each wheel stands on.
+// A surface steeper than about 53 degrees is no ground for a wheel: a car pressed nose-first against a
+// rail or wall would otherwise stand its front wheels on the wall's face and drive up it.
+constexpr float kMinGroundNormalY = 0.6f;
+
+// Wheel rays skip the car itself, triggers and walls, and remember what each wheel stands on.
 class CarRaycaster : public btVehicleRaycaster {
 public:
     btDynamicsWorld* world = nullptr;
     const btCollisionObject* self = nullptr;
+    int layerMask = ~0;
     std::vector<const btCollisionObject*> hits;  // one per cast, in wheel order
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Callback : btCollisionWorld::ClosestRayResultCallback {
             using ClosestRayResultCallback::ClosestRayResultCallback;
             const btCollisionObject* self = nullptr;
+            int layerMask = ~0;
             bool needsCollision(btBroadphaseProxy* p) const override {
                 auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
-                return co != self && co->hasContactResponse() &&
-                       (p->m_collisionFilterGroup & (kGroupStatic | kGroupDynamic | kGroupKinematic));
+                if (co == self || !co->hasContactResponse() ||
+                    !(p->m_collisionFilterGroup & (kGroupStatic | kGroupDynamic | kGroupKinematic)))
+                    return false;
+                auto* e = static_cast<const PhysicsWorld::Entry*>(co->getUserPointer());
+                int layer = e ? e->layer() : 0;
+                return layer < 0 || layer >= 32 || (layerMask & (1 << layer));
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                if (n.y() < kMinGroundNormalY * n.length()) return m_closestHitFraction;  // look on past it
+                return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
             }
         };
         Callback cb(from, to);
         cb.self = self;
+        cb.layerMask = layerMask;
         world->rayTest(from, to, cb);
         hits.push_back(cb.hasHit() ? cb.m_collisionObject : nullptr);
         if (!cb.hasHit()) return nullptr;
@@ -361,6 +378,7 @@ void CarController::drive(float dt, bool held) {
 
     // Bullet's vehicle: wheel rays, suspension and tyre impulses.
     r.raycaster->hits.clear();
+    r.raycaster->layerMask = wheelLayerMask;
     v.updateVehicle(dt);
 
     grounded = 0;
@@ -419,8 +437,12 @@ void CarController::postPhysicsStep(PhysicsWorld&, float) {
     for (int i = 0; i < r.vehicle->getNumWheels() && size_t(i) < wheels.size(); ++i) {
         SceneObject* vis = wheels[size_t(i)].visual.get();
         if (!vis) continue;
+        // Bullet's wheel transform update also clears the wheel's contact flag; keep what the last
+        // suspension ray found, which wheelOnGround() and the next step's engine read.
+        btWheelInfo& wi = r.vehicle->getWheelInfo(i);
+        const bool contact = wi.m_raycastInfo.m_isInContact;
         r.vehicle->updateWheelTransform(i, false);
-        const btWheelInfo& wi = r.vehicle->getWheelInfo(i);
+        wi.m_raycastInfo.m_isInContact = contact;
         Quat q = carRot * Quat::axisAngle({0, 1, 0}, float(wi.m_steering) * kRad2Deg) *
                  Quat::axisAngle({1, 0, 0}, float(wi.m_rotation) * kRad2Deg);
         vis->transform().setPositionAndRotation(fromBt(wi.m_worldTransform.getOrigin()), q);
@@ -499,6 +521,7 @@ void CarController::reflect(ClassBuilder<CarController>& b) {
         .field("antiRoll", &CarController::antiRoll)
         .field("downforce", &CarController::downforce)
         .field("airLeveling", &CarController::airLeveling)
+        .field("wheelLayerMask", &CarController::wheelLayerMask)
         .field("useNitro", &CarController::useNitro)
         .field("nitroCapacity", &CarController::nitroCapacity)
         .field("nitroDrain", &CarController::nitroDrain)

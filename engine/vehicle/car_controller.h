@@ -59,6 +59,8 @@ public:
     float antiRoll = 9000.0f;        // newtons per unit of travel difference across an axle
     float downforce = 4.0f;          // newtons per (m/s) of speed per 100 kg, on the ground
     float airLeveling = 3.0f;        // rad/s: how fast the car turns level while airborne
+    int wheelLayerMask = ~0;         // layers the wheels stand on (a track's rails are left out: no wheel
+                                     // stands on a rail top)
     // Nitro
     bool useNitro = true;
     float nitroCapacity = 100.0f;

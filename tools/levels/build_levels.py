@@ -37,6 +37,11 @@ ROAD_THICKNESS = 0.6
 BANK_STEP = 0.4  # degrees of bank change between two road pieces at most
 RAIL_HEIGHT = 0.8
 RAIL_WIDTH = 0.5
+# An invisible wall on top of each rail, up to 2 m above the road: a car hitting the rail rides up no
+# face it could climb (the big-wheeled cars' suspension tops are higher than the rail), whatever its speed
+# or angle. It is on its own layer, which the follow camera's probe leaves out, so the camera still
+# sees only the rail a player sees.
+GUARD_HEIGHT = 1.2
 DEATH_Y = -5.0
 WATER_Y = 1.0
 FAR_AWAY = {"position": [800.0, -120.0, 800.0], "rotation": [0.0, 0.0, 0.0]}
@@ -773,8 +778,13 @@ class Level:
                 for side in (1, -1):
                     off = add(mul(rotate(e, (1, 0, 0)), side * (w / 2 + RAIL_WIDTH / 2)), mul(up, RAIL_HEIGHT / 2))
                     rsize = (RAIL_WIDTH, RAIL_HEIGHT, ln)
+                    # No friction on the rail and its guard: a car slides along them instead of being
+                    # turned into them or lifted.
+                    guard = sp.obj("Guard", (0, (RAIL_HEIGHT + GUARD_HEIGHT) / 2, 0), None,
+                                   [sp.box_collider((RAIL_WIDTH, GUARD_HEIGHT, ln), friction=0)], layer=sp.GUARD_LAYER)
                     rails.append(sp.obj("Rail %03d%s" % (i + 1, "R" if side > 0 else "L"), add(mid, off), e,
-                                        [sp.box_collider(rsize, friction=0.1), sp.mesh("box", rsize, sp.RAIL)]))
+                                        [sp.box_collider(rsize, friction=0), sp.mesh("box", rsize, sp.RAIL)], [guard],
+                                        layer=sp.RAIL_LAYER))
             if g.get("back") or g.get("end_wall"):
                 fwd = rotate(e, (0, 0, 1))
                 wall_h = 1.2 if g.get("back") else 2.5

@@ -29,6 +29,11 @@ TAG_BOMB = "bomb"
 TAG_STUNT = "Car Animation Player"
 TAG_PATH = "AutopilotPath"
 
+# Layers of the rails (which no wheel stands on: the cars' wheelLayerMask leaves them out) and of the
+# invisible walls on top of them (which the gameplay scene's follow camera leaves out as well).
+RAIL_LAYER = 8
+GUARD_LAYER = 9
+
 # Car tween ids the stunt triggers play (the car template carries them).
 STUNT_IDS = {"jump": "stunt_jump", "loop": "stunt_loop", "roll": "stunt_roll"}
 
@@ -37,10 +42,12 @@ def r3(v):
     return [round(float(x), 3) for x in v]
 
 
-def obj(name, position=None, rotation=None, components=None, children=None, tag=None, active=None):
+def obj(name, position=None, rotation=None, components=None, children=None, tag=None, active=None, layer=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if active is not None:
         o["active"] = active
     if position is not None and any(abs(x) > 1e-9 for x in position):

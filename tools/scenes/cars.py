@@ -284,7 +284,10 @@ def car_template(index):
         wheels.append({"position": list(p), "front": i < 2, "powered": True if s["extras"] != "pickup" else i >= 2,
                        "radius": s["wheel_r"], "visual": "/%s/%s" % (root, n)})
     controller = comp("CarController", wheels=wheels, useNitro=True, nitroCapacity=100, nitroDrain=30,
-                      nitroRefill=8, engineClip=sound("engine"), **s["tune"])
+                      nitroRefill=8, engineClip=sound("engine"),
+                      # No wheel stands on a level's rails or on the invisible walls on them (layers 8 and 9,
+                      # tools/levels/scene_parts.py): pressed against a rail, a car stays on the road.
+                      wheelLayerMask=~((1 << 8) | (1 << 9)), **s["tune"])
     colliders = [box_collider((W, H, L), center=(0, y, 0), friction=0.5)]
     if s["cabin"]:
         cl, ch, cz, cw = s["cabin"]

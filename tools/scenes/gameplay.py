@@ -236,7 +236,9 @@ def celebration():
 def cameras_and_effects():
     return [
         obj("RigCamera", [
-            comp("VehicleCamera", distance=8, height=3.4, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6),
+            # Every layer but the levels' invisible walls on the rails (layer 9, tools/levels/scene_parts.py).
+            comp("VehicleCamera", distance=8, height=3.4, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6,
+                 collisionMask=~(1 << 9)),
             comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
             comp("differentCameraFar", fireFar=320),
         ], tag="RigCamera", pos=(0, 14, -9),
