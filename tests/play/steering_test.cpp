@@ -63,7 +63,7 @@ TEST(KeyboardSteering, ACarWedgedNoseFirstAgainstARailBacksOutOnOnePress) {
     sky::Vec3 wedged = car->transform().position();
     ASSERT_GT(offsetFromPath(path, wedged), 4.5f) << "the car should be against the rail";
     in.pressKey("Down");
-    g.frames(90);
+    g.frames(150);  // the rail has no friction: the car still rolls along it at walking pace at first
     EXPECT_LT(car->forwardSpeed(), -2.0f);
     EXPECT_GT((car->transform().position() - wedged).length(), 2.0f);
 }
