@@ -780,11 +780,13 @@ class Level:
                     rsize = (RAIL_WIDTH, RAIL_HEIGHT, ln)
                     # No friction on the rail and its guard: a car slides along them instead of being
                     # turned into them or lifted.
-                    guard = sp.obj("Guard", (0, (RAIL_HEIGHT + GUARD_HEIGHT) / 2, 0), None,
-                                   [sp.box_collider((RAIL_WIDTH, GUARD_HEIGHT, ln), friction=0)], layer=sp.GUARD_LAYER)
-                    rails.append(sp.obj("Rail %03d%s" % (i + 1, "R" if side > 0 else "L"), add(mid, off), e,
-                                        [sp.box_collider(rsize, friction=0), sp.mesh("box", rsize, sp.RAIL)], [guard],
+                    name = "Rail %03d%s" % (i + 1, "R" if side > 0 else "L")
+                    rails.append(sp.obj(name, add(mid, off), e,
+                                        [sp.box_collider(rsize, friction=0), sp.mesh("box", rsize, sp.RAIL)],
                                         layer=sp.RAIL_LAYER))
+                    rails.append(sp.obj(name + " Guard", add(add(mid, off), mul(up, (RAIL_HEIGHT + GUARD_HEIGHT) / 2)), e,
+                                        [sp.box_collider((RAIL_WIDTH, GUARD_HEIGHT, ln), friction=0)],
+                                        layer=sp.GUARD_LAYER))
             if g.get("back") or g.get("end_wall"):
                 fwd = rotate(e, (0, 0, 1))
                 wall_h = 1.2 if g.get("back") else 2.5
