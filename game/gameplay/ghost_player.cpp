@@ -25,7 +25,19 @@ sky::MaterialRef ghostMaterial(const sky::MaterialRef& original, float alpha, Ma
     return slot;
 }
 
-// Copies the meshes of `from` onto `to`, and of its active children onto new children of `to`.
+// Whether `o` is part of the car's own look: active (effects shown only now and then, such as the
+// splash or the sparkles, are not), not the neon (its material is see-through until a neon is bought,
+// and a ghost copy of it shows as dark bars), and with a mesh somewhere below it.
+bool isLook(const sky::SceneObject& o) {
+    if (!o.activeSelf() || o.compareTag("Neon")) return false;
+    if (!o.getComponents<sky::MeshRenderer>().empty()) return true;
+    for (const auto& child : o.children())
+        if (isLook(*child)) return true;
+    return false;
+}
+
+// Copies the meshes of `from` onto `to`, and of its children that are part of the look onto new
+// children of `to`.
 void copyLook(const sky::SceneObject& from, sky::SceneObject& to, float alpha, MaterialCache& cache) {
     for (auto* mesh : from.getComponents<sky::MeshRenderer>()) {
         auto* copy = to.addComponent<sky::MeshRenderer>();
@@ -36,7 +48,7 @@ void copyLook(const sky::SceneObject& from, sky::SceneObject& to, float alpha, M
         copy->material = ghostMaterial(mesh->material, alpha, cache);
     }
     for (const auto& child : from.children()) {
-        if (!child->activeSelf()) continue;  // effects shown only now and then (splash, sparkles)
+        if (!isLook(*child)) continue;
         auto* part = to.scene()->create(child->name(), &to);
         part->transform().setLocalPosition(child->transform().localPosition());
         part->transform().setLocalRotation(child->transform().localRotation());

@@ -1,6 +1,6 @@
 // GhostPlayer: replays a loaded ghost run on a translucent copy of the car's look: the meshes of the car
-// template, nothing else (no body, no colliders, no triggers, no sound, no tag), so it can touch
-// nothing. Owned by RunRecords, which owns the copy through this class and destroys it with clear().
+// template's body and wheels, nothing else (no body, no colliders, no triggers, no sound, no tag, no
+// neon, no effects), so it can touch nothing. Owned by RunRecords, which owns the copy through this class and destroys it with clear().
 // The copy lives in the active scene; main thread only.
 #pragma once
 

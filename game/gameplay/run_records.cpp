@@ -7,6 +7,7 @@
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/game_manager.h"
@@ -106,10 +107,17 @@ void RunRecords::fixedUpdate() {
     ghost_.showStep(clock_.steps() - 1);
 }
 
-void RunRecords::update() { showClock(); }
+// Late, so a panel opened during this frame's updates already hides the clock.
+void RunRecords::lateUpdate() { showClock(); }
 
 void RunRecords::showClock() {
     runSeconds = static_cast<float>(clock_.seconds());
+    // Like the level title, the clock stays out of sight while any panel is up, so it never shows
+    // through one; it comes back when the panel goes.
+    if (auto* label = clockLabel.get()) {
+        const bool shown = !sky::ModalPanel::anyShown();
+        if (label->enabled() != shown) label->setEnabled(shown);
+    }
     const int32_t cs = clock_.centiseconds();
     if (cs == shownCentis_) return;
     shownCentis_ = cs;

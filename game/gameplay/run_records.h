@@ -28,7 +28,7 @@ public:
     static sky::Ref<RunRecords> instance;
 
     // Scene data ----------------------------------------------------------------------------------
-    sky::Ref<sky::Text> clockLabel;    // HUD: "0:42.37"
+    sky::Ref<sky::Text> clockLabel;    // HUD: "0:42.37"; hidden while a modal panel is up
     sky::Ref<sky::Text> runTimeText;   // level-complete panel: "Time 0:42.37"
     sky::Ref<sky::Text> bestTimeText;  // "Best 0:40.10", "New best time!"
     sky::Ref<sky::Text> medalText;     // "Silver medal - 1.24 s to gold"
@@ -50,7 +50,7 @@ public:
     void awake() override;
     void start() override;
     void fixedUpdate() override;
-    void update() override;
+    void lateUpdate() override;
     void onDestroy() override;
 
     // The run's moments (called through run_events.h) ---------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/modal_panel.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/ghost_file.h"
 #include "game/gameplay/level_record_badge.h"
@@ -121,6 +122,21 @@ TEST(RunClock, CountsOnlyWhileThePlayerDrives) {
             EXPECT_NEAR(run.clock(), s.clock, 0.021);
         }
     }
+}
+
+TEST(RunClock, HiddenWhileAPanelIsUp) {
+    RecordsRun run(2);
+    auto* label = sky::engine().scenes().active()->create("RunClock")->addComponent<sky::Text>();
+    run.records().clockLabel = label;
+    run.level.gm().pausePanel->addComponent<sky::ModalPanel>();
+    run.level.seconds(0.5f);
+    EXPECT_TRUE(label->enabled());
+    run.level.gm().onPauseButtonClick();
+    run.level.seconds(0.1f);
+    EXPECT_FALSE(label->enabled());
+    run.level.gm().onResumeButtonClick();
+    run.level.seconds(0.1f);
+    EXPECT_TRUE(label->enabled());
 }
 
 TEST(RunClock, ShowsMinutesSecondsAndHundredths) {
@@ -276,6 +292,8 @@ TEST(Ghost, ANewBestIsSavedAndTheNextRunRacesItPoseForPose) {
     ASSERT_NE(ghost->find("Body/Mesh"), nullptr);
     EXPECT_NE(ghost->find("Body/Mesh")->getComponent<sky::MeshRenderer>(), nullptr);
     EXPECT_EQ(ghost->find("Body/StuntEffect"), nullptr);  // effects shown now and then are left out
+    EXPECT_EQ(ghost->find("Neon"), nullptr);  // see-through until bought: a copy shows as dark bars
+    EXPECT_EQ(ghost->find("Pos"), nullptr);   // nothing of the car that has no look of its own
     // Only meshes: nothing on the copy can collide, trigger or sound.
     ghost->scene()->forEachObject([&](sky::SceneObject& o) {
         for (auto* p = &o; p; p = p->parent()) {
