@@ -22,6 +22,8 @@ void LevelRecordBadge::refresh() {
     const float best = bestTime(mode, level);
     medal = static_cast<int>(medalFor(best, levelParTimes(level)));
     setLabel(bestTimeText, best > 0.0f ? formatRunTime(best) : std::string());
+    // The time sits on a pill of its own; without a time neither shows.
+    if (auto* t = bestTimeText.get()) setShown(&t->object(), best > 0.0f);
     if (auto* image = medalImage.get()) {
         image->color = medalColor(static_cast<Medal>(medal));
         setShown(&image->object(), medal != 0);

@@ -253,6 +253,7 @@ TEST(Medals, LevelButtonsShowTheMedalAndBestTimeOfTheirMode) {
         EXPECT_EQ(badge->medal, c.medal);
         EXPECT_EQ(time->text, c.text);
         EXPECT_EQ(star->activeSelf(), c.medal != 0);
+        EXPECT_EQ(time->object().activeSelf(), c.stored > 0.0f);  // no empty pill without a time
     }
 }
 

@@ -364,8 +364,9 @@ def level_button(i, title_text, mode, color):
                       # Child 0: the title; child 1: the number, which takes the unlocked and current colours.
                       obj("Title", [rect(amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -8), size=(-14, 36)),
                                     text(title_text, 17, "#e8eefc")]),
-                      obj("Number", [rect(amin=(0, 0), amax=(1, 1), pos=(0, -14), size=(0, -40)),
-                                     text(str(i + 1), 52, "#9aa3b8", bold=True)]),
+                      # Below the best-time pill along the top (run_records.add_level_badge).
+                      obj("Number", [rect(amin=(0, 0), amax=(1, 1), pos=(0, -2), size=(0, -68)),
+                                     text(str(i + 1), 40, "#9aa3b8", bold=True)]),
                   ]), i, mode)
 
 

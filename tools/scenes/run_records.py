@@ -2,7 +2,7 @@
 run clock on the HUD, the records lines of the level-complete panel and the ghost switch of the settings
 panel. gameplay.py places these; docs/records.md describes them."""
 
-from scenelib import bind, button, comp, image, label, obj, rect
+from scenelib import bind, button, comp, image, label, obj, rect, text
 
 RR = "/RunRecords:RunRecords"
 C = "/Canvas"
@@ -47,12 +47,13 @@ def below_records():
 
 def add_level_badge(level_button, level, mode):
     """A level button of the level selection gets the level's medal (a star at its top right) and best
-    time (along its top); LevelRecordBadge finds the two by name."""
+    time (on a dark pill at its top centre, above the number, which menu.py keeps clear of it);
+    LevelRecordBadge finds the two by name and shows each only when there is one."""
     level_button["components"].append(comp("LevelRecordBadge", level=level, mode=mode))
     level_button.setdefault("children", []).extend([
-        obj("Medal", [rect((1, 0), (-20, 20), (30, 30)), image("#ffd22e", icon="star", raycast=False)], active=False),
-        label("BestTime", "", amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 6), size=(-64, 24), font=17,
-              color="#ffe9a8", bold=True),
+        obj("Medal", [rect((1, 0), (-17, 19), (26, 26)), image("#ffd22e", icon="star", raycast=False)], active=False),
+        obj("BestTime", [rect((0.5, 0), (-2, 20), (96, 28)), image("#00000073", 14, raycast=False),
+                         text("", 20, "#ffe9a8", bold=True)], active=False),
     ])
     return level_button
 
