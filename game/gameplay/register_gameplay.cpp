@@ -9,6 +9,7 @@
 #include "game/gameplay/dt_02.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/ghost_switch.h"
 #include "game/gameplay/level_record_badge.h"
 #include "game/gameplay/nos_camera_effect.h"
 #include "game/gameplay/object_destroyer.h"
@@ -45,6 +46,7 @@ void registerGameplayComponents() {
     r.add<FadingLabel>("FadingLabel");
     r.add<NitroGauge>("NitroGauge");
     r.add<LevelRecordBadge>("LevelRecordBadge");
+    r.add<GhostSwitch>("GhostSwitch");
 }
 
 }  // namespace game

@@ -2,3 +2,4 @@
 sky_scenario(menu_first_level menu_first_level.scenario)
 sky_scenario(menu_bad_input menu_bad_input.scenario)
 sky_scenario(menu_rewards menu_rewards.scenario)
+sky_scenario(menu_ghost_switch menu_ghost_switch.scenario)

@@ -164,29 +164,36 @@ BOX = SETTINGS + "/Box"
 def settings_panel():
     refresh = bind(MM, "checkAllSettingsPreferenceAtStart")
     rows = []
-    for y, caption in ((120, "Sound"), (200, "Music"), (280, "Controls side"), (360, "Drive with")):
+    # The ghost switch's GhostSwitch sits on its caption, so it refreshes its buttons whenever the panel shows.
+    ghost = comp("GhostSwitch", ghostOn=BOX + "/GhostOn", ghostOff=BOX + "/GhostOff")
+    for y, caption in ((110, "Sound"), (180, "Music"), (250, "Controls side"), (320, "Drive with"), (390, "Ghost")):
         rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-180, y), (280, 56), font=26,
-                          align="left", bold=True))
-    rows += toggle_pair(120, "SoundOn", "SoundOff", "Sound on", "Sound off",
+                          align="left", bold=True, extra=[ghost] if caption == "Ghost" else None))
+    rows += toggle_pair(110, "SoundOn", "SoundOff", "Sound on", "Sound off",
                         click(bind(MM, "setSoundPreference", 0), refresh),
                         click(bind(MM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
-    rows += toggle_pair(200, "MusicOn", "MusicOff", "Music on", "Music off",
+    rows += toggle_pair(180, "MusicOn", "MusicOff", "Music on", "Music off",
                         click(bind(MM, "setMusicPreference", 1), refresh),
                         click(bind(MM, "setMusicPreference", 0), refresh), "music", "music")
     # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    rows += toggle_pair(280, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
+    rows += toggle_pair(250, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
                         click(bind(MM, "setSteeringPositionPreference", 1), refresh),
                         click(bind(MM, "setSteeringPositionPreference", 0), refresh),
                         "arrow-right", "arrow-left", BLUE, BLUE)
     # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    rows += toggle_pair(360, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
+    rows += toggle_pair(320, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
                         click(bind(MM, "setControlPreference", 1), refresh),
                         click(bind(MM, "setControlPreference", 0), refresh),
                         "steering-wheel", "arrow-up", BLUE, BLUE)
+    # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them; the same switch as in a level.
+    switch = SETTINGS + "/Box/RowGhost:GhostSwitch"
+    rows += toggle_pair(390, "GhostOn", "GhostOff", "Ghost on", "Ghost off",
+                        click(bind(switch, "setGhostPreference", 1)), click(bind(switch, "setGhostPreference", 0)),
+                        "play", "close")
     return modal("SettingsPanel", [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, 425),
+        label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, 447),
               (640, 40), font=20, color="#c8d2ea"),
         button("BackButton", "Done", click(hide(SETTINGS)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                icon="check", font=24),
