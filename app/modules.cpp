@@ -167,7 +167,9 @@ bool ModuleHost::install(std::string& error) {
     installVehicle(e);
 #endif
 #ifdef SKY_HAVE_AUDIO
-    installAudio(e);
+    AudioOptions audio;
+    audio.quietDrivers = !impl_->options.verbose;  // the module still logs a missing device
+    installAudio(e, audio);
 #endif
 #ifdef SKY_HAVE_ADNET
     adnet::install(e);

@@ -59,7 +59,8 @@ public:
 // Clock in seconds for the null backend (unscaled engine time: sound ignores the time scale).
 using AudioClock = std::function<double()>;
 std::unique_ptr<AudioBackend> makeNullBackend(AudioClock clock);
-// nullptr when no device can be opened (`why` says why).
-std::unique_ptr<AudioBackend> makeOpenALBackend(std::string& why);
+// nullptr when no device can be opened (`why` says why). `quietDrivers` keeps OpenAL's and alsa-lib's
+// own messages off the terminal (the caller logs the outcome itself).
+std::unique_ptr<AudioBackend> makeOpenALBackend(std::string& why, bool quietDrivers = false);
 
 }  // namespace sky

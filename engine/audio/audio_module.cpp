@@ -94,7 +94,7 @@ void installAudio(Engine& engine, const AudioOptions& options) {
                     (options.backend == AudioOptions::Backend::Auto && !engine.config().headless);
     if (wantReal) {
         std::string why;
-        backend = makeOpenALBackend(why);
+        backend = makeOpenALBackend(why, options.quietDrivers);
         if (!backend) engine.log().warn("Audio: " + why + "; sounds are kept silent (null backend)");
     }
     if (!backend) backend = makeNullBackend(engineClock);

@@ -19,6 +19,9 @@ struct AudioOptions {
     // Auto: null when the engine is headless, else OpenAL with the null backend as the fallback.
     Backend backend = Backend::Auto;
     bool synthesiseClips = true;  // put "sounds/<name>" clips into the asset registry
+    // Keep OpenAL's "AL lib: (EE) ..." and alsa-lib's "ALSA lib ..." lines off the terminal; a missing
+    // device is still logged once by the module.
+    bool quietDrivers = false;
 };
 
 class AudioModule final : public EngineModule {

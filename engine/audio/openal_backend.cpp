@@ -4,7 +4,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -223,9 +228,29 @@ private:
     std::unordered_map<const AudioClip*, BufferEntry> buffers_;
 };
 
+#if defined(__linux__) && !defined(__ANDROID__)
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// OpenAL Soft reads its log level when a device is first opened (an explicit ALSOFT_LOGLEVEL wins), and
+// loads alsa-lib on its own; loading the same alsa-lib first lets us hand it a handler that drops its
+// messages (no link to it: where it is missing there is nothing to silence).
+void quietenDrivers() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&ignoreAlsaMessage);
+        // Kept loaded: OpenAL uses this same copy, and the handler must stay in place.
+    }
+#endif
+}
+
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeOpenALBackend(std::string& why) {
+std::unique_ptr<AudioBackend> makeOpenALBackend(std::string& why, bool quietDrivers) {
+    if (quietDrivers) quietenDrivers();
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) {
         why = "no audio device could be opened";
