@@ -100,6 +100,7 @@ int runGame(const AppOptions& o) {
     // data folder gets every line. Headless runs (tests, bots) leave the player's data folder alone.
     Log& log = engine->log();
     log.setTerminalLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
+    log.setEcho(true);  // the engine starts quiet (unit tests); the game talks to its terminal
     if (!o.headless) {
         std::string dir = dataFolder(), err;
         if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
