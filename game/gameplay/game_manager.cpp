@@ -41,6 +41,12 @@ void GameManager::awake() {
     if (!instance.alive()) instance = this;
 }
 
+void GameManager::onDestroy() {
+    // The large advert the level's panels show belongs to the level: leaving the scene (Menu, Home, the
+    // last Next) takes it down, so it never sits over the menu's buttons. The ad service outlives us.
+    ads::HideBottomLeftLargeBanner();
+}
+
 sky::RigidBody* GameManager::carBody() const {
     auto* car = carClone.get();
     return car ? car->getComponent<sky::RigidBody>() : nullptr;

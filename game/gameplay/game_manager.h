@@ -133,6 +133,7 @@ public:
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;
     void start() override;
+    void onDestroy() override;
     void update() override;  // the back action in play pauses
 
     // Start-up and settings -----------------------------------------------------------------------

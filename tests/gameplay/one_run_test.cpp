@@ -233,6 +233,8 @@ TEST(OneRun, RestartNextLevelAndMenuEndTheOldRun) {
         EXPECT_EQ(g.counter(), counterBefore);
         if (c.action == Action::Menu) {
             EXPECT_EQ(g.eng->scenes().active()->name(), "menu");
+            for (const auto& b : g.ads().visibleBanners())  // the level's large advert stays behind
+                EXPECT_NE(b.size, sky::adnet::AdSize::MediumRectangle) << b.unitId;
             continue;
         }
         EXPECT_EQ(g.eng->prefs().getInt(keys::LevelToPlay), c.action == Action::NextLevel ? 5 : 4);
