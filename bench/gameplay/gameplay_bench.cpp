@@ -5,37 +5,14 @@
 #include <chrono>
 
 #include "app/game_app.h"
-#include "app/modules.h"
-#include "app/run_objects.h"
+#include "app/headless_game.h"
 #include "app/scenario.h"
 #include "engine/core/engine.h"
-#include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 
 namespace {
 
-struct Game {
-    std::unique_ptr<sky::Engine> engine;
-    std::unique_ptr<sky::ModuleHost> host;
-    Game() {
-        sky::AppOptions o;
-        o.headless = true;
-        sky::EngineConfig cfg;
-        cfg.headless = true;
-        engine = std::make_unique<sky::Engine>(cfg, std::make_unique<sky::TestPlatform>());
-        sky::registerCoreComponents();
-        sky::registerModuleComponents();
-        std::string err;
-        engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err);
-        host = std::make_unique<sky::ModuleHost>(*engine, o);
-        host->install(err);
-        sky::createRunWideObjects(*engine, err);  // the ad service, as in a real run
-    }
-    ~Game() {
-        engine.reset();
-        host.reset();
-    }
-};
+using Game = sky::HeadlessGame;  // with the ad service, as in a real run
 
 void BM_GameplaySceneToFirstFrame(benchmark::State& st) {
     Game g;

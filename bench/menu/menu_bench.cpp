@@ -10,15 +10,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_app.h"
-#include "app/modules.h"
-#include "app/run_objects.h"
+#include "app/headless_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
-#include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "game/menu/loading.h"
 
@@ -28,7 +27,8 @@ namespace {
 
 // Runs the game for one frame of the menu (the scene it opens by default) and returns the wall time.
 double runOnce(bool headless, benchmark::State& st) {
-    std::string prefs = "/tmp/sky_menu_bench_" + std::to_string(getpid()) + ".prefs";
+    std::string prefs =
+        (std::filesystem::temp_directory_path() / ("sky_menu_bench_" + std::to_string(getpid()) + ".prefs")).string();
     std::vector<std::string> args = {SKYWAY_EXE, "--frames", "1", "--prefs", prefs};
     if (headless) args.push_back("--headless");
     std::vector<char*> argv;
@@ -62,28 +62,7 @@ void BM_ColdStartToFirstMenuFrameWindowed(benchmark::State& st) {
 }
 BENCHMARK(BM_ColdStartToFirstMenuFrameWindowed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-struct Game {
-    std::unique_ptr<sky::Engine> engine;
-    std::unique_ptr<sky::ModuleHost> host;
-    Game() {
-        sky::AppOptions o;
-        o.headless = true;
-        sky::EngineConfig cfg;
-        cfg.headless = true;
-        engine = std::make_unique<sky::Engine>(cfg, std::make_unique<sky::TestPlatform>());
-        sky::registerCoreComponents();
-        sky::registerModuleComponents();
-        std::string err;
-        engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err);
-        host = std::make_unique<sky::ModuleHost>(*engine, o);
-        host->install(err);
-        sky::createRunWideObjects(*engine, err);
-    }
-    ~Game() {
-        engine.reset();
-        host.reset();
-    }
-};
+using Game = sky::HeadlessGame;
 
 void BM_MenuToGameplayThroughLoading(benchmark::State& st) {
     int frames = 0;

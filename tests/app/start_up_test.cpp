@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
-#include "app/modules.h"
-#include "app/run_objects.h"
+#include "app/headless_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/io/registry.h"
 #include "engine/window/desktop_platform.h"
 #include "game/ads/ads_script.h"
 #include "game/state/cross_scene_flags.h"
@@ -15,29 +13,10 @@
 namespace sky::test {
 namespace {
 
-struct App {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<ModuleHost> host;
-
-    explicit App(std::unique_ptr<Platform> platform = std::make_unique<TestPlatform>()) {
-        EngineConfig cfg;
-        cfg.headless = true;
-        cfg.assetsDir = SKY_ASSETS_DIR;
-        engine = std::make_unique<Engine>(cfg, std::move(platform));
-        engine->log().setEcho(false);
-        registerCoreComponents();
-        registerModuleComponents();
-        std::string err;
-        EXPECT_TRUE(engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err)) << err;
-        AppOptions options;
-        options.headless = true;
-        host = std::make_unique<ModuleHost>(*engine, options);
-        EXPECT_TRUE(host->install(err)) << err;
-        EXPECT_TRUE(createRunWideObjects(*engine, err)) << err;
-    }
-    ~App() {
-        host->shutdown();
-        engine.reset();
+struct App : HeadlessGame {
+    explicit App(std::unique_ptr<Platform> platform = nullptr)
+        : HeadlessGame(HeadlessGameDef{.platform = std::move(platform)}) {
+        EXPECT_TRUE(error.empty()) << error;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) host->step(1.0f / 60);

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_components.h"
-#include "app/modules.h"
-#include "app/run_objects.h"
+#include "app/headless_game.h"
 #include "engine/adnet/ad_networks.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/io/registry.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
@@ -44,27 +41,14 @@ void forEachDescendant(sky::SceneObject& o, const std::function<void(sky::SceneO
 }
 
 // The gameplay scene as the game runs it headless, on a screen of the given size.
-struct Game {
-    std::unique_ptr<sky::Engine> eng;
-    std::unique_ptr<sky::ModuleHost> host;
+struct Game : sky::HeadlessGame {
+    sky::Engine* eng;
     std::vector<std::function<void(sky::Input&)>> queued;
 
-    Game(int level, int width = 1280, int height = 720, std::function<void(sky::PrefStore&)> prefs = {}) {
-        sky::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.assetsDir = SKY_ASSETS_DIR;
-        eng = std::make_unique<sky::Engine>(cfg, std::make_unique<sky::TestPlatform>());
-        eng->log().setEcho(false);
-        sky::registerCoreComponents();
-        sky::registerDemoComponents();
-        sky::registerModuleComponents();
+    Game(int level, int width = 1280, int height = 720, std::function<void(sky::PrefStore&)> prefs = {})
+        : eng(engine.get()) {
+        EXPECT_TRUE(error.empty()) << error;
         std::string err;
-        EXPECT_TRUE(eng->scenes().loadBuildList(eng->assets().pathOf("build.json"), err)) << err;
-        sky::AppOptions o;
-        o.headless = true;
-        host = std::make_unique<sky::ModuleHost>(*eng, o);
-        EXPECT_TRUE(host->install(err)) << err;
-        EXPECT_TRUE(sky::createRunWideObjects(*eng, err)) << err;  // the ad service
         eng->platform().setScreen({width, height, 1.0f});
         eng->pollInput = [this](sky::Input& in) {
             auto q = std::move(queued);
@@ -80,11 +64,6 @@ struct Game {
         EXPECT_TRUE(eng->scenes().loadSceneNow(eng->scenes().buildIndexOf("gameplay"), err)) << err;
         seconds(0.5f);
     }
-    ~Game() {
-        host->shutdown();
-        eng.reset();
-    }
-
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) eng->frame(1.0f / 60);
     }

@@ -8,12 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/game_app.h"
-#include "app/modules.h"
+#include "app/headless_game.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
-#include "engine/io/registry.h"
 #include "engine/path/path_follower.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
@@ -21,28 +19,10 @@
 
 namespace playtest {
 
-struct Game {
-    std::unique_ptr<sky::Engine> engine;
-    std::unique_ptr<sky::ModuleHost> host;
-
-    Game() {
-        sky::AppOptions o;
-        o.headless = true;
-        sky::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.seed = 7;
-        engine = std::make_unique<sky::Engine>(cfg, std::make_unique<sky::TestPlatform>());
-        engine->log().setEcho(false);
-        sky::registerCoreComponents();
-        sky::registerModuleComponents();
-        std::string err;
-        EXPECT_TRUE(engine->scenes().loadBuildList(engine->assets().pathOf("build.json"), err)) << err;
-        host = std::make_unique<sky::ModuleHost>(*engine, o);
-        EXPECT_TRUE(host->install(err)) << err;
-    }
-    ~Game() {
-        engine.reset();
-        host.reset();
+struct Game : sky::HeadlessGame {
+    // No ad service: these tests drive the car, and no advert should come between.
+    Game() : HeadlessGame(sky::HeadlessGameDef{.seed = 7, .runWideObjects = false}) {
+        EXPECT_TRUE(error.empty()) << error;
     }
     // The gameplay scene on level `level` (0-based), after its start-up frame.
     bool playLevel(int level) {
