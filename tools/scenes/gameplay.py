@@ -4,6 +4,7 @@ docs/gameplay-scene.md describes the wiring; keep it in step with this file."""
 
 import cars
 import levels_info
+import rate_us
 import run_records
 import tiles
 from scenelib import (bind, box_collider, button, comp, copy_of, image, label, look_euler, material, mesh,
@@ -540,22 +541,7 @@ def level_failed_panel():
 
 
 def rate_us_panel():
-    stars = []
-    for k in range(5):
-        picks = [bind(GM, "resetAllStarsColor")] + [bind(GM, "rateUsAnimation", j) for j in range(1, k + 1)]
-        stars.append(obj("Star%d" % k, [
-            rect((0.5, 0), (-180 + 90 * k, 180), (78, 78)),
-            image("#ffffff", icon="star"),
-            comp("TweenComponent", ignoreTimeScale=True, tweens=[
-                {"id": "star_fill", "property": "imageColor", "toColor": GOLD, "duration": 0.25, "ease": "outQuad",
-                 "delay": 0.06 * k}]),
-            comp("Button", onClick=click(*picks)),
-        ]))
-    return panel("RateUsPanel", [
-        label("Title", "Enjoying Skyway Stunts?", (0.5, 0), (0, 60), (640, 60), font=38, bold=True),
-        label("Line", "Tap the stars and rate us on the store.", (0.5, 0), (0, 115), (600, 40), font=22,
-              color="#c8d2ea"),
-    ] + stars + [
+    return panel("RateUsPanel", rate_us.contents(GM, click) + [
         button("YesButton", "Rate now", click(bind(GM, "onRateUsYesButtonClick")), (0.5, 0), (140, 290), (250, 70),
                color=GREEN, icon="star"),
         button("NoButton", "Later", click(bind(GM, "onRateUsNoButtonClick")), (0.5, 0), (-140, 290), (250, 70),

@@ -9,6 +9,7 @@ scene carries the flag holder, kept across scene loads."""
 import cars
 import garage
 import levels_info
+import rate_us
 import run_records
 import tiles
 from scenelib import (bind, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
@@ -204,22 +205,7 @@ RATE = MAIN + "/RateUsPanel"
 
 
 def rate_us_panel():
-    stars = []
-    for k in range(5):
-        picks = [bind(MM, "resetAllStarsColor")] + [bind(MM, "rateUsAnimation", j) for j in range(1, k + 1)]
-        stars.append(obj("Star%d" % k, [
-            rect((0.5, 0), (-180 + 90 * k, 180), (78, 78)),
-            image("#ffffff", icon="star"),
-            comp("TweenComponent", ignoreTimeScale=True, tweens=[
-                {"id": "star_fill", "property": "imageColor", "toColor": GOLD, "duration": 0.25, "ease": "outQuad",
-                 "delay": 0.06 * k}]),
-            comp("Button", onClick=click(*picks)),
-        ]))
-    return modal("RateUsPanel", [
-        label("Title", "Enjoying Skyway Stunts?", (0.5, 0), (0, 60), (640, 60), font=38, bold=True),
-        label("Line", "Tap the stars and rate us on the store.", (0.5, 0), (0, 115), (600, 40), font=22,
-              color="#c8d2ea"),
-    ] + stars + [
+    return modal("RateUsPanel", rate_us.contents(MM, click) + [
         button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(RATE)), (0.5, 0),
                (140, 300), (250, 70), color=GREEN, icon="star"),
         button("NoButton", "Later", click(hide(RATE)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close"),
