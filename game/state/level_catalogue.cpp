@@ -48,7 +48,18 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
             error = at + "/template: expected a text such as \"template:levels/level00\"";
             return false;
         }
-        out.push_back({static_cast<int>(i), title->get<std::string>(), tpl->get<std::string>()});
+        LevelEntry entry{static_cast<int>(i), title->get<std::string>(), tpl->get<std::string>()};
+        auto par = e.find("par");
+        if (par != e.end() && par->is_object()) {
+            auto gold = par->find("gold"), silver = par->find("silver"), bronze = par->find("bronze");
+            if (gold != par->end() && silver != par->end() && bronze != par->end() && gold->is_number() &&
+                silver->is_number() && bronze->is_number()) {
+                entry.parGold = gold->get<float>();
+                entry.parSilver = silver->get<float>();
+                entry.parBronze = bronze->get<float>();
+            }
+        }
+        out.push_back(std::move(entry));
     }
     levels_ = std::move(out);
     return true;

@@ -1,6 +1,7 @@
-// The level catalogue: how many levels the game has and each level's title and template, from the one
-// file the level builder writes (assets/levels/catalogue.json) and both scenes read. Fields the reader
-// does not know (a level's par times, ...) are ignored, so the builder may add more per level.
+// The level catalogue: how many levels the game has and each level's title, template and par times, from
+// the one file the level builder writes (assets/levels/catalogue.json) and both scenes read. Fields the
+// reader does not know are ignored, so the builder may add more per level; so is a malformed "par" (the
+// level then has no par times).
 // `current()` loads the running engine's catalogue once and keeps it; main thread only.
 #pragma once
 
@@ -13,6 +14,8 @@ struct LevelEntry {
     int index = 0;
     std::string title;         // "Twin Turns"
     std::string templateName;  // "template:levels/level03"
+    // Par times in seconds ("par": {"gold", "silver", "bronze"}); all 0 when the level has none.
+    float parGold = 0.0f, parSilver = 0.0f, parBronze = 0.0f;
 };
 
 class LevelCatalogue {
