@@ -7,18 +7,8 @@
 
 namespace game::templ {
 
-void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) { setShown(object.get(), shown); }
-
-void setShown(sky::SceneObject* object, bool shown) {
-    if (object && object->alive()) object->setActive(shown);
-}
-
 void toggle(sky::SceneObject* object) {
     if (object && object->alive()) object->setActive(!object->activeSelf());
-}
-
-void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {
-    if (auto* t = label.get()) t->setText(text);
 }
 
 int sceneIndex(std::string_view name, std::string_view who) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "game/menu/menu_common.h"
 
 namespace sky {
 class AudioListener;
@@ -17,10 +18,10 @@ class Text;
 
 namespace game::templ {
 
-void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
-void setShown(sky::SceneObject* object, bool shown);
+// Showing, hiding and labels work as in the game's own menu scripts.
+using menu::setLabel;
+using menu::setShown;
 void toggle(sky::SceneObject* object);
-void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);
 
 // Build index of the scene named `name`, or -1 after one log line naming `who` (the field or operation
 // that asked), so the caller can stay put.
