@@ -3,7 +3,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "engine/ui/text.h"
 
 namespace game::templ {
 

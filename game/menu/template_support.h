@@ -13,7 +13,6 @@
 
 namespace sky {
 class AudioListener;
-class Text;
 }  // namespace sky
 
 namespace game::templ {
