@@ -22,6 +22,7 @@
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/progress.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -77,8 +78,7 @@ sky::Routine GameManager::levelComplete() {
     playSound(clappingSound);
     levelReward = gamePlayCoins * kCoinValue;
     setLabel(levelRewardText, std::to_string(levelReward));
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + levelReward);
-    setLabel(totalCashOnLevelComplete, std::to_string(prefs().getInt(keys::Coins)));
+    setLabel(totalCashOnLevelComplete, std::to_string(wallet().add(levelReward)));
     holdBody(carBody(), true);
     playFountains();
     changeAnimationToHappy();
@@ -133,7 +133,7 @@ sky::Routine GameManager::levelFailed() {
     failRoutine_ = 0;
     hide(adsLoadingScreen);
     show(levelFailedPanel);
-    setLabel(levelFailedTotalCoinsText, std::to_string(prefs().getInt(keys::Coins)));
+    setLabel(levelFailedTotalCoinsText, std::to_string(wallet().balance()));
     sky::AudioListener::setGlobalVolume(0.0f);
     holdBody(carBody(), true);
     carHeldByRun_ = true;
@@ -187,8 +187,7 @@ void GameManager::doubleCoinsOnRewardedAd() {
     sky::logInfo("double panel turned on");
     setLabel(newLevelRewardText, std::to_string(levelReward * 2));
     sky::logInfo("double panel turned on");
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + levelReward);
-    setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(prefs().getInt(keys::Coins)));
+    setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(wallet().add(levelReward)));
 }
 
 // Promotion tiles ---------------------------------------------------------------------------------

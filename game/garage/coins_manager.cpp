@@ -8,6 +8,7 @@
 #include "engine/store/pref_store.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void CoinsManager::start() { instance = this; }
 
 void CoinsManager::UpdateCoins() {
     for (auto* label : {&totalCoinsText, &GiftPanelsCoinstext, &OffersCoinsText, &CarselectionCoinsText})
-        setLabel(*label, std::to_string(sky::engine().prefs().getInt(keys::Coins)));
+        setLabel(*label, std::to_string(wallet().balance()));
 }
 
 void CoinsManager::reflect(sky::ClassBuilder<CoinsManager>& b) {

@@ -14,6 +14,7 @@
 #include "game/garage/vehicle_selection_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -102,7 +103,7 @@ void ReelAdsRewardedButton::pay() {
     auto* gm = GameManager::instance.get();
     switch (index) {
         case 0: {
-            prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + kCoinReward);
+            wallet().add(kCoinReward);
             sky::Scene* scene = sky::engine().scenes().active();
             if (scene && scene->buildIndex() == kMenuBuildIndex) {
                 refreshCoinLabels();
@@ -146,7 +147,7 @@ void ReelAdsRewardedButton::pay() {
             sky::logInfo("Rewarded Has Done!");
             return;
     }
-    sky::logInfo(std::to_string(prefs().getInt(keys::Coins)));
+    sky::logInfo(std::to_string(wallet().balance()));
     sky::logInfo("Rewarded Has Done!");
 }
 

@@ -28,11 +28,13 @@ std::string walletText(int balance) {
     return out;
 }
 
+Wallet T_Money::purse() const { return Wallet(sky::engine().prefs(), totalMoneyKey); }
+
 void T_Money::start() { Instance = this; }
 
 void T_Money::onEnable() {
     audioSource = object().getComponent<sky::AudioSource>();
-    totalMoney = sky::engine().prefs().getInt(totalMoneyKey);
+    totalMoney = purse().balance();
     UpdateDisplay();
 }
 
@@ -40,7 +42,7 @@ void T_Money::update() {
     auto& e = sky::engine();
     if (!e.config().developer) return;  // a stray H must never wipe a player's progress
     if (e.input().keyDown("H")) e.prefs().deleteAll();
-    if (e.input().keyDown("E")) e.prefs().setInt(totalMoneyKey, e.prefs().getInt(totalMoneyKey) + kDeveloperCoins);
+    if (e.input().keyDown("E")) purse().add(kDeveloperCoins);
 }
 
 void T_Money::UpdateDisplay() {
@@ -48,15 +50,13 @@ void T_Money::UpdateDisplay() {
 }
 
 void T_Money::UpdateMoneyIncarSelection() {
-    totalMoney = sky::engine().prefs().getInt(totalMoneyKey);
+    totalMoney = purse().balance();
     UpdateDisplay();
 }
 
 void T_Money::SetMoney(int delta) {
-    auto& prefs = sky::engine().prefs();
-    totalMoney = prefs.getInt(totalMoneyKey) + delta;
+    totalMoney = purse().change(delta);
     UpdateDisplay();
-    prefs.setInt(totalMoneyKey, totalMoney);
 }
 
 void T_Money::PlayAudio(bool isError) {

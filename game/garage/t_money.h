@@ -9,6 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/state/wallet.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -41,6 +42,9 @@ public:
     void PlayAudio(bool isError);
 
     static void reflect(sky::ClassBuilder<T_Money>& b);
+
+private:
+    Wallet purse() const;  // the balance under totalMoneyKey
 };
 
 // The balance as the wallet shows it: plain below 51, else grouped by thousands ("14,500").

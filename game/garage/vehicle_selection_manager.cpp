@@ -20,6 +20,7 @@
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -170,7 +171,7 @@ void vehicleSelectionManager::onColorBuyClick() {
     auto* price = sky::checkedAt(colorPrices, n, "colorPrices");
     if (!colour || !price) return;
     const bool owned = prefs().getInt(keys::paintBoughtKey(n)) == 1;
-    if (!owned && prefs().getInt(keys::Coins) < *price) {
+    if (!owned && wallet().balance() < *price) {
         show(notEnoughCoinsPanel);
         hide(colorBuyButton);
         return;
@@ -181,7 +182,7 @@ void vehicleSelectionManager::onColorBuyClick() {
     hide(colorBuyButton);
     if (owned) return;  // a slot already bought is only applied
     prefs().setInt(keys::paintBoughtKey(n), 1);
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) - *price);
+    wallet().spend(*price);
     refreshCoinLabels();
 }
 
@@ -200,7 +201,7 @@ void vehicleSelectionManager::onNeonBuyClick() {
     auto* price = sky::checkedAt(neonPrices, n, "neonPrices");
     if (!colour || !price) return;
     const bool owned = prefs().getInt(keys::neonBoughtKey(n)) == 1;
-    if (!owned && prefs().getInt(keys::Coins) < *price) {
+    if (!owned && wallet().balance() < *price) {
         show(notEnoughCoinsPanel);
         hide(neonBuyButton);
         return;
@@ -210,7 +211,7 @@ void vehicleSelectionManager::onNeonBuyClick() {
     hide(neonBuyButton);
     if (owned) return;
     prefs().setInt(keys::neonBoughtKey(n), 1);
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) - *price);
+    wallet().spend(*price);
     refreshCoinLabels();
 }
 
@@ -273,11 +274,10 @@ void vehicleSelectionManager::applyForThreeThousandCoins() {
         payPalette(c);
         return;
     }
-    if (prefs().getInt(keys::Coins) < kPalettePrice) {
+    if (!wallet().spend(kPalettePrice)) {
         show(notEnoughCoinsPanel);
         return;
     }
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) - kPalettePrice);
     payPalette(c);
     refreshCoinLabels();
 }

@@ -8,6 +8,7 @@
 #include "engine/store/pref_store.h"
 #include "game/menu/template_support.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -54,7 +55,10 @@ void MainUtility::onEnable() {
     if (auto* cam = mainCamera()) cam->fixedAspect = kAspect;
     auto& prefs = eng.prefs();
     if (prefs.getInt(keys::FirstRun) != keys::kFirstRunDone)
-        for (const auto& [key, value] : firstRunValues(startingScore)) prefs.setInt(key, value);
+        for (const auto& [key, value] : firstRunValues(startingScore)) {
+            if (key == keys::Coins) wallet().set(value);
+            else prefs.setInt(key, value);
+        }
 }
 
 void MainUtility::update() {
@@ -75,7 +79,7 @@ void MainUtility::update() {
         eng.prefs().deleteAll();
         sky::logInfo(kWipedLine);
     }
-    if (e) eng.prefs().setInt(keys::Coins, eng.prefs().getInt(keys::Coins) + kCoinsKeyBonus);
+    if (e) wallet().add(kCoinsKeyBonus);
 }
 
 void MainUtility::Exit() { sky::engine().platform().quit(); }

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_script.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game::menu {
 
@@ -27,7 +28,7 @@ void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {
     if (auto* t = label.get()) t->setText(text);
 }
 
-void showCoins(const sky::Ref<sky::Text>& label) { setLabel(label, std::to_string(prefs().getInt(keys::Coins))); }
+void showCoins(const sky::Ref<sky::Text>& label) { setLabel(label, std::to_string(wallet().balance())); }
 
 int showRandomOne(const ObjectList& list, const char* listName) {
     hideAll(list);

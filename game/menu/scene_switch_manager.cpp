@@ -12,6 +12,7 @@
 #include "game/menu/menu_common.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
@@ -54,7 +55,7 @@ void sceneSwitchManager::start() {
     if (deleteAllPreferences || getFreeCoins) {
         if (developerSettingOn()) {
             if (deleteAllPreferences) prefs().deleteAll();
-            if (getFreeCoins) prefs().setInt(keys::Coins, numberOfCoinsYouWant);
+            if (getFreeCoins) wallet().set(numberOfCoinsYouWant);
         } else {
             sky::logWarn("sceneSwitchManager: the wipe and free-coin switches are developer switches; they act "
                          "only with --dev (or developerMode in the scene)");
@@ -103,7 +104,7 @@ void sceneSwitchManager::hideEntity(sky::SceneObject* entity) { setShown(entity,
 
 void sceneSwitchManager::socialReward(std::string_view key) {
     if (prefs().getInt(key) != 0) return;
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + kSocialReward);
+    wallet().add(kSocialReward);
     prefs().setInt(key, 1);
     invoke("checkIfOfferAvailedOrNot", 5.0f);
 }
@@ -166,7 +167,7 @@ void sceneSwitchManager::resetCoins() {
         sky::logWarn("sceneSwitchManager: resetCoins is a developer switch; start the game with --dev to use it");
         return;
     }
-    prefs().setInt(keys::Coins, 0);
+    wallet().set(0);
     refreshCoins();
 }
 
@@ -175,7 +176,7 @@ void sceneSwitchManager::unlimitedCoins() {
         sky::logWarn("sceneSwitchManager: unlimitedCoins is a developer switch; start the game with --dev to use it");
         return;
     }
-    prefs().setInt(keys::Coins, kUnlimitedCoins);
+    wallet().set(kUnlimitedCoins);
     refreshCoins();
 }
 
