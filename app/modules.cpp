@@ -32,6 +32,8 @@
 #include "engine/render/renderer.h"
 #endif
 #ifdef SKY_HAVE_WINDOW
+#include "engine/render/screenshot.h"
+#include "engine/window/deferred_window.h"
 #include "engine/window/desktop_platform.h"
 #include "engine/window/window.h"
 #endif
@@ -118,6 +120,7 @@ struct ModuleHost::Impl {
     AppOptions options;
 #ifdef SKY_HAVE_WINDOW
     std::unique_ptr<Window> window;
+    std::unique_ptr<DeferredWindow> deferred;  // headless: opened by the first screenshot
 #endif
     bool windowed = false;
 };
@@ -141,16 +144,26 @@ bool ModuleHost::install(std::string& error) {
             def.width = impl_->options.width;
             def.height = impl_->options.height;
         }
-        std::string werr;
-        impl_->window = Window::create(def, werr);
-        if (!impl_->window) {
-            if (!impl_->options.headless) {
+        if (impl_->options.headless) {
+            // Headless runs make no GL context (and load no shader compiler) until a screenshot asks.
+            impl_->deferred = std::make_unique<DeferredWindow>(def);
+            DeferredWindow* dw = impl_->deferred.get();
+            installRenderer(e, *dw);
+            e.scenarioHooks().screenshot = [dw](const std::string& png, std::string& err) {
+                if (!dw->open(err)) {
+                    err = "no offscreen GL context (" + err + ")";
+                    return false;
+                }
+                return captureFrame(png, err);
+            };
+            e.platform().setScreen(ScreenSize{def.width, def.height, 1.0f});
+        } else {
+            std::string werr;
+            impl_->window = Window::create(def, werr);
+            if (!impl_->window) {
                 error = werr;
                 return false;
             }
-            // Headless without any GL: everything but screenshots works.
-            e.log().warn("no offscreen GL context (" + werr + "); screenshots are not available");
-        } else {
             installRenderer(e, *impl_->window);
         }
     }
@@ -187,6 +200,12 @@ bool ModuleHost::install(std::string& error) {
     adnet::installDrawing(e);
 #endif
 #ifdef SKY_HAVE_WINDOW
+    if (impl_->deferred) {
+        if (auto* desktop = dynamic_cast<DesktopPlatform*>(&e.platform())) {
+            DeferredWindow* w = impl_->deferred.get();
+            desktop->resizeWindow = [w](int width, int height) { w->setSize(width, height); };
+        }
+    }
     if (impl_->window) {
         impl_->window->attach(e);
         impl_->windowed = !impl_->options.headless;

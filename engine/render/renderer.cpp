@@ -403,6 +403,17 @@ Renderer::~Renderer() {
 
 void Renderer::beginFrame() {
     if (Engine::current() && engine().input().keyDown("F3")) overlay_ = !overlay_;
+    // Frames per second from the wall clock: the game's dt is whatever the caller steps by (always
+    // 1/60 under the scenario runner), not how fast frames really come.
+    auto now = std::chrono::steady_clock::now();
+    if (lastFrameStart_ != std::chrono::steady_clock::time_point{}) {
+        double seconds = std::chrono::duration<double>(now - lastFrameStart_).count();
+        if (seconds > 0) {
+            float fps = float(1.0 / seconds);
+            smoothedFps_ = smoothedFps_ <= 0 ? fps : smoothedFps_ * 0.9f + fps * 0.1f;
+        }
+    }
+    lastFrameStart_ = now;
 }
 
 void Renderer::sceneActivated(Scene& scene) {
@@ -855,11 +866,6 @@ void Renderer::drawOverlay() {
     if (!overlay_ || !gpu_) return;
     surface_.makeCurrent();
     const auto& pt = engine().phaseTimes();
-    float dt = engine().time().unscaledDeltaTime;
-    if (dt > 0) {
-        float fps = 1.0f / dt;
-        smoothedFps_ = smoothedFps_ <= 0 ? fps : smoothedFps_ * 0.9f + fps * 0.1f;
-    }
     char buf[128];
     std::vector<std::string> lines;
     std::snprintf(buf, sizeof buf, "%.0f fps  (%.2f ms frame)", smoothedFps_, smoothedFps_ > 0 ? 1000.0 / smoothedFps_ : 0.0);

@@ -5,6 +5,7 @@
 // context current and the viewport covering the whole drawable. Main thread only.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ public:
     const std::string& error() const { return error_; }
 
     bool overlayVisible() const { return overlay_; }
+    float framesPerSecond() const { return smoothedFps_; }  // smoothed, measured by the wall clock
     void setOverlayVisible(bool on) { overlay_ = on; }
     // Draws the frame-time overlay over everything; the window calls it just before presenting.
     void drawOverlay();
@@ -53,7 +55,8 @@ private:
     RenderStats stats_;
     std::string error_;
     bool overlay_ = false;
-    float smoothedFps_ = 0;
+    float smoothedFps_ = 0;  // from the wall time between frame starts
+    std::chrono::steady_clock::time_point lastFrameStart_{};
 };
 
 // Adds the renderer module to `engine` and installs captureFrame as the scenario runner's screenshot

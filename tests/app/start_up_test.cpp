@@ -1,6 +1,9 @@
 // Start-up: the scene a run starts in; one ad placement service for the whole run, made before the
 // first scene whatever scene the run starts in, requesting every placement the game shows or hides.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/game_app.h"
 #include "app/headless_game.h"
@@ -104,6 +107,20 @@ TEST(StartScene, ABareRunOpensTheMenuAndSceneStillOpensAnyScene) {
         EXPECT_EQ(startSceneIndex(*app.engine, c.wanted, err), c.index) << c.wanted;
         EXPECT_EQ(err, c.error) << c.wanted;
     }
+}
+
+TEST(HeadlessGl, NoContextUntilTheFirstScreenshot) {
+    App app;
+    app.frames(3);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(app.engine->platform().screen().width, 1280);
+    auto png = std::filesystem::temp_directory_path() / "sky_headless_first_shot.png";
+    std::string err;
+    ASSERT_TRUE(app.engine->scenarioHooks().screenshot);
+    if (!app.engine->scenarioHooks().screenshot(png.string(), err)) GTEST_SKIP() << err;
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    std::filesystem::remove(png);
 }
 
 TEST(WindowSize, ADesktopWindowTakesTheRequestedSize) {

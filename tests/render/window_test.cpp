@@ -97,6 +97,16 @@ TEST_F(RenderTest, SdlEventsBecomeInput) {
     EXPECT_EQ(focus, std::vector<bool>{false});
 }
 
+TEST_F(RenderTest, OverlayFramesPerSecondComeFromTheWallClock) {
+    // Each frame steps the game by 1/60 s but takes at least 40 ms of wall time.
+    for (int i = 0; i < 4; ++i) {
+        eng->frame(1.0f / 60);
+        SDL_Delay(40);
+    }
+    EXPECT_GT(renderer->framesPerSecond(), 0.0f);
+    EXPECT_LT(renderer->framesPerSecond(), 26.0f);
+}
+
 TEST_F(RenderTest, DrawableSizeReachesThePlatform) {
     EXPECT_EQ(eng->platform().screen().width, window->drawableWidth());
     EXPECT_EQ(eng->platform().screen().height, window->drawableHeight());
