@@ -53,7 +53,7 @@ Component* pickComponent(SceneObject* obj, const std::string& cls) {
     return obj->getComponentByClass(cls);
 }
 
-bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::string& e) {
+bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::string& e, bool whenFirstCopied) {
     f.reset();
     if (v.is_null()) return true;
     if (!v.is_string() || v.get<std::string>().rfind("template:", 0) != 0) {
@@ -69,6 +69,7 @@ bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::strin
     ctx.templateStack().push_back(name);
     std::string err;
     f = ctx.assets().get<Template>(name, &err);
+    if (f && !whenFirstCopied && !f->ready(&err)) f.reset();
     ctx.templateStack().pop_back();
     if (!f) {
         e = "template \"" + name + "\" could not be loaded: " + err;

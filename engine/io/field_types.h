@@ -209,7 +209,8 @@ struct FieldTraits<Ref<T>> {
 };
 
 // Assets and templates -----------------------------------------------------------------------------
-bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::string& e);
+// `whenFirstCopied`: the file only has to exist now; it is read and built at its first copy.
+bool loadTemplateRef(TemplateRef& f, const json& v, LoadContext& ctx, std::string& e, bool whenFirstCopied = false);
 std::shared_ptr<void> loadAssetRaw(const json& v, LoadContext& ctx, std::string& e,
                                    const std::function<std::shared_ptr<void>(const std::string&, std::string&)>& get);
 
@@ -258,6 +259,8 @@ struct FieldTraits<std::vector<T>> {
             if constexpr (std::is_same_v<T, bool>) {
                 ok = FieldTraits<bool>::load(tmp, v[i], ctx, err);
                 f[i] = tmp;
+            } else if constexpr (std::is_same_v<T, TemplateRef>) {
+                ok = loadTemplateRef(f[i], v[i], ctx, err, true);  // a catalogue: entries built when copied
             } else {
                 ok = FieldTraits<T>::load(f[i], v[i], ctx, err);
             }

@@ -1,5 +1,6 @@
 #include "engine/io/template.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/engine.h"
@@ -44,12 +45,37 @@ std::unique_ptr<SceneObject> copyObject(const SceneObject& src, Scene* scene, Cl
     return o;
 }
 
-std::vector<std::string>& loadingTemplates() {
-    static std::vector<std::string> stack;
-    return stack;
+}  // namespace
+
+bool Template::ready(std::string* error) const {
+    if (error_.empty() && !root_) {
+        if (building_) {
+            if (error) *error = "template cycle: \"" + name_ + "\" contains itself";
+            return false;
+        }
+        building_ = true;
+        std::string err;
+        bool ok = build_ && build_(store_, root_, err);
+        building_ = false;
+        build_ = nullptr;  // the file is read once, good or bad
+        if (!ok) {
+            error_ = err.empty() ? "template \"" + name_ + "\" has nothing to build" : err;
+            // A broken template copies as an empty object; whoever copies it logs the reason.
+            store_ = std::make_unique<Scene>("template:" + name_, -1);
+            auto o = std::make_unique<SceneObject>(name_.substr(name_.rfind('/') + 1), store_.get());
+            root_ = o.get();
+            store_->adoptRoot(std::move(o));
+        }
+    }
+    if (error_.empty()) return true;
+    if (error) *error = error_;
+    return false;
 }
 
-}  // namespace
+SceneObject& Template::root() const {
+    ready();
+    return *root_;
+}
 
 std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, Scene* scene) {
     CloneContext ctx;
@@ -84,6 +110,11 @@ static SceneObject* place(std::unique_ptr<SceneObject> copy, Vec3 pos, Quat rot,
 }
 
 SceneObject* instantiate(const Template& tpl, Vec3 position, Quat rotation, SceneObject* parent) {
+    std::string err;
+    if (!tpl.ready(&err)) {
+        logError("cannot copy template \"" + tpl.name() + "\": " + err);
+        return nullptr;
+    }
     Scene* scene = parent ? parent->scene() : engine().scenes().active();
     return place(cloneTree(tpl.root(), scene), position, rotation, parent);
 }
@@ -97,47 +128,45 @@ void registerTemplateAssets() {
     Engine& e = engine();
     AssetRegistry* assets = &e.assets();
     assets->registerLoader<Template>([assets](const std::string& name, std::string& error) -> std::shared_ptr<Template> {
-        auto& stack = loadingTemplates();
-        for (auto& s : stack)
-            if (s == name) {
-                error = "template cycle: \"" + name + "\" contains itself";
-                return nullptr;
-            }
         std::string rel = "templates/" + name + ".json";
         std::string path = assets->pathOf(rel);
-        std::ifstream in(path);
-        if (path.empty() || !in) {
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
             error = rel + ": no such template file";
             return nullptr;
         }
-        json doc;
-        try {
-            doc = json::parse(in);
-        } catch (const std::exception& ex) {
-            error = rel + ": at /: not valid JSON (" + ex.what() + ")";
-            return nullptr;
-        }
-        stack.push_back(name);
-        auto store = std::make_unique<Scene>("template:" + name, -1);
-        LoadContext ctx(rel, *assets);
-        std::string err;
-        auto root = buildObject(doc, store.get(), ctx, err);
-        std::vector<SceneObject*> roots;
-        if (root) roots.push_back(root.get());
-        bool ok = root && ctx.resolve(roots, err);
-        stack.pop_back();
-        if (!ok) {
-            error = err.rfind(rel, 0) == 0 ? err : rel + ": " + err;
-            return nullptr;
-        }
-        std::string problem;
-        if (!validateTree(*root, rel, problem)) {
-            error = problem;
-            return nullptr;
-        }
-        SceneObject* raw = root.get();
-        store->adoptRoot(std::move(root));
-        return std::make_shared<Template>(name, std::move(store), raw);
+        // Read and built when first needed: a scene that lists many templates pays only for those it copies.
+        auto build = [assets, name, rel, path](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
+                                               std::string& error) {
+            std::ifstream in(path);
+            if (!in) {
+                error = rel + ": the template file could not be read";
+                return false;
+            }
+            json doc;
+            try {
+                doc = json::parse(in);
+            } catch (const std::exception& ex) {
+                error = rel + ": at /: not valid JSON (" + ex.what() + ")";
+                return false;
+            }
+            store = std::make_unique<Scene>("template:" + name, -1);
+            LoadContext ctx(rel, *assets);
+            std::string err;
+            auto root = buildObject(doc, store.get(), ctx, err);
+            doc = json();  // the parsed text goes before the references resolve
+            std::vector<SceneObject*> roots;
+            if (root) roots.push_back(root.get());
+            if (!root || !ctx.resolve(roots, err)) {
+                error = err.rfind(rel, 0) == 0 ? err : rel + ": " + err;
+                return false;
+            }
+            if (!validateTree(*root, rel, error)) return false;
+            rootOut = root.get();
+            store->adoptRoot(std::move(root));
+            return true;
+        };
+        return std::make_shared<Template>(name, std::move(build));
     });
 }
 

@@ -1,9 +1,12 @@
 // Object templates (prefabs): an object tree built from a template file and kept out of every running
 // scene. instantiate() copies a template, or a live object, into the active scene at a position and
 // rotation: every component and registered field is copied and references that point inside the original
-// tree are remapped to the copy. Templates are shared assets, immutable after load.
+// tree are remapped to the copy. Templates are shared assets, immutable after load. A template named in a
+// list field (a catalogue such as the twenty levels) is only read and built when first copied; every other
+// reference builds it while its scene loads. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,15 +18,28 @@ namespace sky {
 
 class Template {
 public:
+    // Builds the store; false with `error` (naming the file) when the file is broken.
+    using Builder = std::function<bool(std::unique_ptr<Scene>& store, SceneObject*& root, std::string& error)>;
+
     Template(std::string name, std::unique_ptr<Scene> store, SceneObject* root)
         : name_(std::move(name)), store_(std::move(store)), root_(root) {}
+    // Not built yet: `build` runs at the first ready() (or root()).
+    Template(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)) {}
+
     const std::string& name() const { return name_; }
-    SceneObject& root() const { return *root_; }
+    // Builds on first call; false with the reason once the file turns out broken (and every time after).
+    bool ready(std::string* error = nullptr) const;
+    bool built() const { return root_ && error_.empty(); }
+    // The built tree; a broken template gives an empty object named after it (ready() says why).
+    SceneObject& root() const;
 
 private:
     std::string name_;
-    std::unique_ptr<Scene> store_;  // inert: never live, never updated
-    SceneObject* root_;
+    mutable Builder build_;
+    mutable std::string error_;
+    mutable bool building_ = false;
+    mutable std::unique_ptr<Scene> store_;  // inert: never live, never updated
+    mutable SceneObject* root_ = nullptr;
 };
 
 using TemplateRef = std::shared_ptr<Template>;
