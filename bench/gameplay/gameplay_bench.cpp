@@ -26,6 +26,20 @@ void BM_GameplaySceneToFirstFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_GameplaySceneToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same load once in a game that has loaded nothing yet: nothing is cached (bench/process runs it in
+// fresh processes, since some of what the first load builds lives for the whole process).
+void BM_GameplaySceneFirstLoad(benchmark::State& st) {
+    Game g;
+    int index = g.engine->scenes().buildIndexOf("gameplay");
+    g.engine->prefs().setInt("LevelToPlay", 3);
+    for (auto _ : st) {
+        std::string err;
+        if (!g.engine->scenes().loadSceneNow(index, err)) st.SkipWithError(err.c_str());
+        g.host->step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_GameplaySceneFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Level0RunByAutopilot(benchmark::State& st) {
     double game = 0, wall = 0;
     for (auto _ : st) {
