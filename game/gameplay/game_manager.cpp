@@ -28,6 +28,7 @@
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -78,9 +79,9 @@ void GameManager::start() {
 }
 
 void GameManager::setPreferences() {
-    carPreferenceFromGarage = prefs().getInt(keys::CarID);
+    carPreferenceFromGarage = selection().car();
     carNumberToPlayPreference = prefs().getInt(keys::BusToPlay);
-    levelToPlayPreference = prefs().getInt(keys::LevelToPlay);
+    levelToPlayPreference = selection().level();
 }
 
 void GameManager::ifConditionsOnStart() {
@@ -259,7 +260,7 @@ void GameManager::stopCarSound() { setCarSound(0.0f, 0.0f, 1.0f, 0.0f, 0.0f); }
 
 // Phase one of the first level's intro: no car, no camera rig, no on-screen interface.
 void GameManager::heliFunctionAtLevel1Start() {
-    if (prefs().getInt(keys::LevelToPlay) != 0) return;
+    if (selection().level() != 0) return;
     hide(rigCamera);
     if (auto* car = carClone.get()) sky::destroy(car);
     carClone.reset();

@@ -22,6 +22,7 @@
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/progress.h"
+#include "game/state/selection.h"
 #include "game/state/wallet.h"
 
 namespace game {
@@ -146,7 +147,7 @@ void GameManager::showRatingPanel() {
     for (auto& tile : crossPromoAdsOnRateUs) hide(tile);
     const int r = sky::engine().random().range(0, static_cast<int>(crossPromoAdsOnRateUs.size()));
     sky::engine().time().timeScale = 1.0f;
-    if (!ratingPanelDue(prefs().getInt(keys::LevelToPlay), prefs().getInt(keys::RateUsButtonClicked))) return;
+    if (!ratingPanelDue(selection().level(), prefs().getInt(keys::RateUsButtonClicked))) return;
     show(rateUsPanel);
     ads::HideBottomLeftLargeBanner();
     if (auto* tile = sky::checkedAt(crossPromoAdsOnRateUs, r, "crossPromoAdsOnRateUs")) show(*tile);
@@ -318,7 +319,7 @@ void GameManager::restartButton(std::string from) {
         ads::HideBottomLeftLargeBanner();
         hide(levelFailedPanel);
     }
-    levelToPlayPreference = prefs().getInt(keys::LevelToPlay);
+    levelToPlayPreference = selection().level();
     isGameOver = false;
     levelCompleteStarted = false;  // a new run may complete once again
     holdBody(carBody(), false);
@@ -343,7 +344,7 @@ void GameManager::restartButton(std::string from) {
 }
 
 void GameManager::onNextLevelClick() {
-    if (prefs().getInt(keys::LevelToPlay) >= LevelCatalogue::current().count() - 1) {
+    if (selection().level() >= LevelCatalogue::current().count() - 1) {
         // The last level is done: back to the menu scene, with no message for it.
         auto& scenes = sky::engine().scenes();
         if (scenes.buildList().empty() || !scenes.loadScene(0))
@@ -358,7 +359,7 @@ void GameManager::onNextLevelClick() {
     show(rigCamera);
     show(rigControls);
     StopFountains();
-    prefs().setInt(keys::LevelToPlay, prefs().getInt(keys::LevelToPlay) + 1);
+    selection().setLevel(selection().level() + 1);
     restartButton("Complete");
 }
 

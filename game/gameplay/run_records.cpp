@@ -14,6 +14,7 @@
 #include "game/gameplay/level_par.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -61,7 +62,7 @@ void RunRecords::beginRun() {
         runLevel = gm->levelToPlayPreference;
         runCar_ = gm->carPreferenceFromGarage;
     }
-    runMode = prefs().getInt(keys::ModeToPlay);
+    runMode = selection().mode();
     bestSeconds = bestTime(runMode, runLevel);
     loadGhost();
     showClock();

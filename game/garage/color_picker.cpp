@@ -8,6 +8,7 @@
 #include "game/garage/vehicle_selection_manager.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ void ColorPicker::SetColor(int id) {
     if (!colour) return;  // nothing stored for a slot this button cannot show
     auto& prefs = sky::engine().prefs();
     prefs.setInt(keys::ColorSelectedFromPallete, 0);
-    prefs.setInt(keys::carColorKey(prefs.getInt(keys::CarID)), id);
+    prefs.setInt(keys::carColorKey(selection().car()), id);
     if (auto* shop = vehicleSelectionManager::instance.get()) hide(shop->colorBuyButton);
     if (auto* paint = shownCarPaint()) paint->setPaint(*colour);
 }
@@ -29,7 +30,7 @@ void NeonColorPicker::SetColor(int id) {
     auto* colour = sky::checkedAt(Colors, id, "NeonColorPicker.Colors");
     if (!colour) return;
     auto& prefs = sky::engine().prefs();
-    prefs.setInt(keys::neonColorKey(prefs.getInt(keys::CarID)), id);
+    prefs.setInt(keys::neonColorKey(selection().car()), id);
     if (auto* shop = vehicleSelectionManager::instance.get()) hide(shop->neonBuyButton);
     if (auto* neon = shownCarNeon()) neon->setNeon(*colour);
 }

@@ -10,6 +10,7 @@
 #include "game/garage/t_money.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ void VehicleSelect::onEnable() {
         prefs().setInt(keys::carOwnedKey(0), keys::kCarOwned);
         prefs().setInt(keys::FirstRun, keys::kFirstRunDone);
     }
-    ID = prefs().getInt(keys::CarID);
+    ID = selection().car();
     if (ID < 0 || static_cast<size_t>(ID) >= vehicles.size()) {
         sky::logIndexError("VehicleSelect.vehicles (stored \"CarID\")", ID, vehicles.size());
         ID = 0;
@@ -47,10 +48,10 @@ void VehicleSelect::onDisable() {
         car->setActive(false);
         sky::destroy(car);
     }
-    const int chosen = prefs().getInt(keys::CarID);
+    const int chosen = selection().car();
     if (!owned(chosen)) {
         sky::logInfo("Car " + std::to_string(chosen) + " is locked; the garage keeps car " + std::to_string(lastOwned_));
-        prefs().setInt(keys::CarID, lastOwned_);
+        selection().setCar(lastOwned_);
     }
 }
 
@@ -93,10 +94,10 @@ void VehicleSelect::ownershipDisplay(bool logOwned) {
 
 void VehicleSelect::NextCar() {
     if (ID < static_cast<int>(vehicles.size()) - 1) ++ID;
-    prefs().setInt(keys::CarID, ID);
+    selection().setCar(ID);
     removeShown();
     sky::logInfo("Previous Car Destroyed");
-    ID = prefs().getInt(keys::CarID);
+    ID = selection().car();
     rememberIfOwned();
     spawn();
     sky::logInfo("New Car Instantiated");
@@ -106,9 +107,9 @@ void VehicleSelect::NextCar() {
 
 void VehicleSelect::PrevCar() {
     if (ID > 0) --ID;
-    prefs().setInt(keys::CarID, ID);
+    selection().setCar(ID);
     removeShown();
-    ID = prefs().getInt(keys::CarID);
+    ID = selection().car();
     rememberIfOwned();
     spawn();
     ownershipDisplay(false);
@@ -117,7 +118,7 @@ void VehicleSelect::PrevCar() {
 
 void VehicleSelect::SelectCar() {
     if (!owned(ID)) return;
-    prefs().setInt(keys::CarID, ID);
+    selection().setCar(ID);
     lastOwned_ = ID;
 }
 
@@ -151,7 +152,7 @@ void VehicleSelect::BuyCar() {
 
 void VehicleSelect::refreshCar() {
     removeShown();
-    ID = prefs().getInt(keys::CarID);
+    ID = selection().car();
     spawn();
 }
 

@@ -20,6 +20,7 @@
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 #include "game/state/wallet.h"
 
 namespace game {
@@ -145,7 +146,7 @@ void vehicleSelectionManager::checkColorPreferences() {
 }
 
 void vehicleSelectionManager::changeSliderValues() {
-    const int car = prefs().getInt(keys::CarID);
+    const int car = selection().car();
     auto set = [car](const sky::Ref<sky::Slider>& slider, std::vector<int>& values, const char* name) {
         if (auto* v = sky::checkedAt(values, car, name))
             if (auto* s = slider.get()) s->value = static_cast<float>(*v);
@@ -176,7 +177,7 @@ void vehicleSelectionManager::onColorBuyClick() {
         hide(colorBuyButton);
         return;
     }
-    prefs().setInt(keys::carColorKey(prefs().getInt(keys::CarID)), n);
+    prefs().setInt(keys::carColorKey(selection().car()), n);
     prefs().setInt(keys::ColorSelectedFromPallete, 0);  // the car wears the slot from now on
     if (auto* paint = shownCarPaint()) paint->setPaint(*colour);
     hide(colorBuyButton);
@@ -206,7 +207,7 @@ void vehicleSelectionManager::onNeonBuyClick() {
         hide(neonBuyButton);
         return;
     }
-    prefs().setInt(keys::neonColorKey(prefs().getInt(keys::CarID)), n + 1);
+    prefs().setInt(keys::neonColorKey(selection().car()), n + 1);
     if (auto* neon = shownCarNeon()) neon->setNeon(*colour);
     hide(neonBuyButton);
     if (owned) return;

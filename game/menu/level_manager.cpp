@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ void LevelManager::start() {
     }
 }
 
-void LevelManager::OnLevelButtonClick(int levelToPlay) { sky::engine().prefs().setInt(keys::LevelToPlay, levelToPlay); }
+void LevelManager::OnLevelButtonClick(int levelToPlay) { selection().setLevel(levelToPlay); }
 
 void LevelManager::onBackButtonClick() { sky::engine().scenes().loadScene(0); }
 

@@ -4,14 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/io/registry.h"
-#include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/menu/menu_common.h"
-#include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -42,7 +41,7 @@ int levelSelectionManager::levelCount() const {
 }
 
 int levelSelectionManager::shownMode() const {
-    const int mode = prefs().getInt(keys::ModeToPlay);
+    const int mode = selection().mode();
     if (mode >= 0 && static_cast<size_t>(mode) < levelBasedOnModes.size()) return mode;
     sky::logError("levelSelectionManager: \"ModeToPlay\" " + std::to_string(mode) +
                   " names no entry of levelBasedOnModes; showing mode 0");
@@ -50,10 +49,7 @@ int levelSelectionManager::shownMode() const {
 }
 
 int levelSelectionManager::progressCounter() const {
-    const int mode = prefs().getInt(keys::ModeToPlay);
-    // Each mode unlocks by its own counter; a negative one still leaves the first level open.
-    const int counter = prefs().getInt(mode == 1 ? keys::AutumnLevelsCompleted : keys::DayLevelsCompleted);
-    return counter < 0 ? 0 : counter;
+    return selection().unlockedThrough();  // each mode unlocks by its own counter
 }
 
 std::vector<sky::Ref<sky::SceneObject>>& levelSelectionManager::buttonsOf(int mode) {
@@ -162,7 +158,7 @@ void levelSelectionManager::selectLevel(int levelToPlay) {
                      " is locked; finish the levels before it first. Nothing changed");
         return;
     }
-    prefs().setInt(keys::LevelToPlay, levelToPlay);
+    selection().setLevel(levelToPlay);
     destroyAllAds();
 }
 

@@ -1,10 +1,9 @@
 #include "game/menu/mode_selection_manager.h"
 
 #include "engine/io/registry.h"
-#include "engine/store/pref_store.h"
 #include "engine/ui/text.h"
 #include "game/menu/menu_common.h"
-#include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -20,7 +19,7 @@ void modeSelectionManager::bigAdsRandomize() {
     if (r >= 0) randomNumber = r;
 }
 
-void modeSelectionManager::modeToPlay(int mode) { prefs().setInt(keys::ModeToPlay, mode); }
+void modeSelectionManager::modeToPlay(int mode) { selection().setMode(mode); }
 
 void modeSelectionManager::showEntity(sky::SceneObject* entity) { setShown(entity, true); }
 void modeSelectionManager::hideEntity(sky::SceneObject* entity) { setShown(entity, false); }

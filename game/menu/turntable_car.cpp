@@ -1,9 +1,8 @@
 #include "game/menu/turntable_car.h"
 
 #include "engine/io/registry.h"
-#include "engine/store/pref_store.h"
 #include "game/menu/menu_common.h"
-#include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
@@ -15,11 +14,11 @@ void turntableCar::onEnable() {
 }
 
 void turntableCar::update() {
-    if (prefs().getInt(keys::CarID) != shownId_) showStored();
+    if (selection().car() != shownId_) showStored();
 }
 
 void turntableCar::showStored() {
-    shownId_ = prefs().getInt(keys::CarID);
+    shownId_ = selection().car();
     long long shown = sky::checkedAt(cars, shownId_, "cars") ? shownId_ : 0;
     for (size_t i = 0; i < cars.size(); ++i) setShown(cars[i], static_cast<long long>(i) == shown);
 }

@@ -4,18 +4,21 @@
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
 #include "game/state/keys.h"
+#include "game/state/selection.h"
 
 namespace game {
 
 ProgressResult recordLevelProgress() {
     auto& prefs = sky::engine().prefs();
-    std::string_view counter, message;
-    switch (prefs.getInt(keys::ModeToPlay)) {
-        case 0: counter = keys::DayLevelsCompleted; message = kDayNoIncrement; break;
-        case 1: counter = keys::AutumnLevelsCompleted; message = kAutumnNoIncrement; break;
+    const Selection chosen(prefs);
+    std::string_view message;
+    switch (chosen.mode()) {
+        case 0: message = kDayNoIncrement; break;
+        case 1: message = kAutumnNoIncrement; break;
         default: return ProgressResult::NoCounter;
     }
-    if (prefs.getInt(keys::LevelToPlay) < prefs.getInt(counter)) {
+    const std::string_view counter = Selection::unlockKey(chosen.mode());
+    if (chosen.level() < prefs.getInt(counter)) {
         sky::logInfo(message);
         return ProgressResult::AlreadyCounted;
     }
