@@ -100,7 +100,11 @@ void installAudio(Engine& engine, const AudioOptions& options) {
     if (!backend) backend = makeNullBackend(engineClock);
     engine.addModule(std::make_unique<AudioModule>(std::move(backend)));
     engine.scenarioHooks().listenerVolume = [] { return AudioListener::globalVolume(); };
-    if (options.synthesiseClips) putSynthesisedClips(engine.assets());
+    if (options.synthesiseClips) {
+        putSynthesisedClips(engine.assets());
+        // Only a device that is heard needs samples: made ahead on a worker, never on the main thread.
+        if (engine.module<AudioModule>()->backend().real()) prepareSynthesisedClips();
+    }
 }
 
 }  // namespace sky

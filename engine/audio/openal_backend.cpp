@@ -1,6 +1,7 @@
 // The OpenAL backend: one device and context (the system default device), one AL buffer per clip
 // (kept while the backend lives: clips are shared assets), one AL source per voice plus pooled sources
-// for one-shots.
+// for one-shots. A clip whose samples are still being made counts as playing from the moment it is
+// asked for and starts once a frame's update finds it made.
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -32,6 +33,14 @@ struct ALVoice : Voice {
     AudioClipRef clip;
     float pitch = 1;
     std::vector<ALuint> shots;
+    // Sounds asked for before their clip was made.
+    bool waiting = false;  // the main clip
+    VoiceParams params;    // the main clip's latest parameters
+    struct Shot {
+        AudioClipRef clip;
+        VoiceParams params;
+    };
+    std::vector<Shot> waitingShots;
 };
 
 class OpenALBackend final : public AudioBackend {
@@ -72,6 +81,12 @@ public:
         alSourceStop(a.source);
         alSourcei(a.source, AL_BUFFER, 0);
         a.clip = clip;
+        a.params = p;
+        a.waiting = clip && !clip->ready();
+        if (a.waiting) {
+            clip->prepare();
+            return;
+        }
         ALuint buf = bufferFor(clip);
         if (!buf) return;
         alSourcei(a.source, AL_BUFFER, ALint(buf));
@@ -83,33 +98,51 @@ public:
         if (a.source) alSourceStop(a.source);
         for (ALuint s : a.shots) giveBack(s);
         a.shots.clear();
+        a.waiting = false;
+        a.waitingShots.clear();
     }
     bool isPlaying(Voice& v) override {
         auto& a = static_cast<ALVoice&>(v);
-        return a.source && state(a.source) == AL_PLAYING;
+        return a.source && (a.waiting || state(a.source) == AL_PLAYING);
     }
     void playOneShot(Voice& v, const AudioClipRef& clip, float volumeScale, const VoiceParams& p) override {
         auto& a = static_cast<ALVoice&>(v);
         ++a.oneShotsStarted;
+        VoiceParams q = p;
+        q.loop = false;
+        q.gain = p.gain * volumeScale;
+        if (clip && !clip->ready()) {
+            clip->prepare();
+            a.waitingShots.push_back({clip, q});
+            return;
+        }
+        startShot(a, clip, q);
+    }
+    void startShot(ALVoice& a, const AudioClipRef& clip, const VoiceParams& q) {
         ALuint buf = bufferFor(clip);
         if (!buf) return;
         ALuint s = takeSource();
         if (!s) return;
-        VoiceParams q = p;
-        q.loop = false;
-        q.gain = p.gain * volumeScale;
         applyParams(s, q);
         alSourcei(s, AL_BUFFER, ALint(buf));
         alSourcePlay(s);
         a.shots.push_back(s);
     }
     int oneShotsPlaying(Voice& v) override {
-        reap(static_cast<ALVoice&>(v));
-        return int(static_cast<ALVoice&>(v).shots.size());
+        auto& a = static_cast<ALVoice&>(v);
+        reap(a);
+        return int(a.shots.size() + a.waitingShots.size());
     }
     void setParams(Voice& v, const VoiceParams& p) override {
         auto& a = static_cast<ALVoice&>(v);
         a.pitch = p.pitch;
+        a.params = p;
+        for (auto& w : a.waitingShots) {
+            float gain = w.params.gain;
+            w.params = p;
+            w.params.loop = false;
+            w.params.gain = gain;
+        }
         if (a.source) applyParams(a.source, p);
         for (ALuint s : a.shots) {
             // One-shots follow the source's position and pitch; their own gain was set when they started.
@@ -121,6 +154,7 @@ public:
     float remaining(Voice& v) override {
         auto& a = static_cast<ALVoice&>(v);
         if (!isPlaying(v) || !a.clip) return 0;
+        if (a.waiting) return a.params.loop ? a.clip->length() : a.clip->length() / std::max(0.01f, a.pitch);
         ALint looping = 0;
         alGetSourcei(a.source, AL_LOOPING, &looping);
         if (looping) return a.clip->length();
@@ -143,7 +177,10 @@ public:
         return g;
     }
     void update() override {
-        for (auto& v : voices_) reap(*v);
+        for (auto& v : voices_) {
+            reap(*v);
+            startMade(*v);
+        }
     }
 
 private:
@@ -176,15 +213,34 @@ private:
         }
     }
 
+    // Starts what waited for its clip once the clip is made.
+    void startMade(ALVoice& a) {
+        if (a.waiting && a.clip->ready()) {
+            a.waiting = false;
+            if (ALuint buf = bufferFor(a.clip)) {
+                alSourcei(a.source, AL_BUFFER, ALint(buf));
+                applyParams(a.source, a.params);
+                alSourcePlay(a.source);
+            }
+        }
+        std::erase_if(a.waitingShots, [&](const ALVoice::Shot& w) {
+            if (!w.clip->ready()) return false;
+            startShot(a, w.clip, w.params);
+            return true;
+        });
+    }
+
+    // The clip's AL buffer, made from its samples (which must be made already) at its first use.
     ALuint bufferFor(const AudioClipRef& clip) {
-        if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+        if (!clip || clip->sampleRate <= 0) return 0;
         auto it = buffers_.find(clip.get());
         if (it != buffers_.end()) return it->second.buffer;
+        const std::vector<int16_t>& pcm = clip->pcm();
+        if (pcm.empty()) return 0;
         ALuint b = 0;
         alGenBuffers(1, &b);
         if (alGetError() != AL_NO_ERROR) return 0;
-        alBufferData(b, AL_FORMAT_MONO16, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)),
-                     clip->sampleRate);
+        alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), clip->sampleRate);
         if (alGetError() != AL_NO_ERROR) { alDeleteBuffers(1, &b); return 0; }
         buffers_[clip.get()] = {clip, b};
         return b;

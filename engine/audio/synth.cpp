@@ -4,11 +4,13 @@
 #include "engine/audio/synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include "engine/core/math.h"
 #include "engine/io/assets.h"
@@ -404,14 +406,30 @@ AudioClipRef error() {
     return finish("error", std::move(b), 0.6f, false);
 }
 
-const std::map<std::string, std::function<AudioClipRef()>>& recipes() {
-    static const std::map<std::string, std::function<AudioClipRef()>> r = {
-        {"engine", engineHum}, {"coin", coinChime}, {"checkpoint", checkpointChime}, {"yay", cheers},
-        {"clapping", clapping}, {"click", click},   {"nitro", nitro},                {"splash", splash},
-        {"music", music},       {"helicopter", helicopter}, {"buy", buy},           {"error", error},
+struct Recipe {
+    AudioClipRef (*make)();
+    float seconds;  // the length of the buffer the recipe makes (known before it runs)
+};
+
+const std::map<std::string, Recipe>& recipes() {
+    static const std::map<std::string, Recipe> r = {
+        {"engine", {engineHum, 1.0f}},  {"coin", {coinChime, 0.55f}},   {"checkpoint", {checkpointChime, 1.1f}},
+        {"yay", {cheers, 2.2f}},        {"clapping", {clapping, 2.6f}}, {"click", {click, 0.045f}},
+        {"nitro", {nitro, 1.4f}},       {"splash", {splash, 1.3f}},     {"music", {music, 8.0f}},
+        {"helicopter", {helicopter, 1.0f}}, {"buy", {buy, 0.45f}},      {"error", {error, 0.42f}},
     };
     return r;
 }
+
+// One worker making every clip in turn; stopped between clips when the process ends.
+struct Prewarm {
+    std::atomic<bool> stop{false};
+    std::future<void> worker;
+    ~Prewarm() {
+        stop = true;
+        if (worker.valid()) worker.wait();
+    }
+};
 
 }  // namespace
 
@@ -429,7 +447,30 @@ AudioClipRef synthesise(const std::string& name) {
     if (auto it = made.find(name); it != made.end()) return it->second;
     auto r = recipes().find(name);
     if (r == recipes().end()) return nullptr;
-    return made[name] = r->second();
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->frames = size_t(r->second.seconds * kRate);
+    clip->job = std::make_shared<ClipJob>([make = r->second.make] { return std::move(make()->samples); });
+    return made[name] = clip;
+}
+
+void prepareSynthesisedClips() {
+    static Prewarm prewarm;
+    if (prewarm.worker.valid()) return;
+    std::vector<AudioClipRef> order{synthesise("music"), synthesise("click")};
+    for (auto& n : synthesisedNames())
+        if (n != "music" && n != "click") order.push_back(synthesise(n));
+    try {
+        prewarm.worker = std::async(std::launch::async, [order = std::move(order)] {
+            for (auto& c : order) {
+                if (prewarm.stop) return;
+                c->pcm();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: each clip is made when first played instead.
+    }
 }
 
 void putSynthesisedClips(AssetRegistry& assets) {

@@ -4,8 +4,10 @@
 // asset names; a source set up from a scene file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
@@ -131,6 +133,56 @@ TEST_P(AudioBackends, SpatialSourcesAndPitchUpdatesRunEveryFrame) {
     EXPECT_TRUE(s->isPlaying());
 }
 
+// A clip whose samples a worker makes: it plays from the moment it is asked for, is heard once made,
+// and the null backend never asks for its samples.
+TEST_P(AudioBackends, ClipMadeLaterPlaysOnceMadeAndNotAtAllWithoutADevice) {
+    struct Gate {  // holds the worker until opened; opened at the latest when the test ends
+        std::promise<void> p;
+        std::shared_future<void> f = p.get_future().share();
+        bool opened = false;
+        void open() {
+            if (!opened) p.set_value();
+            opened = true;
+        }
+        ~Gate() { open(); }
+    };
+    auto gate = std::make_shared<Gate>();
+    auto made = std::make_shared<std::atomic<int>>(0);
+    auto clip = std::make_shared<sky::AudioClip>();
+    clip->sampleRate = 22050;
+    clip->frames = 22050;
+    clip->job = std::make_shared<sky::ClipJob>([f = gate->f, made] {
+        f.wait();
+        ++*made;
+        std::vector<int16_t> pcm(22050);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(8000 * std::sin(0.05 * double(i)));
+        return pcm;
+    });
+    AudioSource* s = w->source();
+    s->clip = clip;
+    s->loop = true;
+    s->play();
+    s->playOneShot(clip);
+    w->frames(3);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_FLOAT_EQ(s->remainingTime(), 1.0f);
+    EXPECT_EQ(s->oneShotsPlaying(), 1);
+    if (!w->backend().real()) {
+        EXPECT_FALSE(clip->ready());
+        EXPECT_EQ(*made, 0);
+        return;
+    }
+    gate->open();
+    clip->pcm();  // waits for the worker
+    EXPECT_EQ(*made, 1);
+    w->frames(1);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->oneShotsPlaying(), 1);
+    s->stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->oneShotsPlaying(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AudioBackends,
                          ::testing::Values(AudioOptions::Backend::Null, AudioOptions::Backend::OpenAL),
                          [](const auto& info) { return info.param == AudioOptions::Backend::Null ? "Null" : "OpenAL"; });
@@ -194,13 +246,15 @@ TEST(Synth, EveryGameSoundIsMadeAudibleAndNamedAsAnAsset) {
         EXPECT_LT(clip->length(), 10.0f);
         int peak = 0;
         double energy = 0;
-        for (int16_t v : clip->samples) {
+        const auto& samples = clip->pcm();  // made here when no device asked for them yet
+        for (int16_t v : samples) {
             peak = std::max(peak, std::abs(int(v)));
             energy += double(v) * v;
         }
         EXPECT_GT(peak, 0.4 * 32767);
         EXPECT_LT(peak, 32767);  // normalised below full scale: no hard clipping
-        EXPECT_GT(std::sqrt(energy / double(clip->samples.size())), 0.03 * 32767);
+        EXPECT_GT(std::sqrt(energy / double(samples.size())), 0.03 * 32767);
+        EXPECT_FLOAT_EQ(float(samples.size()) / float(clip->sampleRate), clip->length());  // known beforehand
     }
     std::string err;
     EXPECT_EQ(w.engine->assets().get<sky::AudioClip>("sounds/kazoo", &err), nullptr);
@@ -211,7 +265,7 @@ TEST(Synth, LoopsJoinWithoutAClick) {
     for (const char* name : {"engine", "music", "helicopter"}) {
         SCOPED_TRACE(name);
         auto clip = sky::synthesise(name);
-        const auto& s = clip->samples;
+        const auto& s = clip->pcm();
         // The step from the last sample back to the first is no bigger than the clip's usual steps.
         double maxStep = 0;
         for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::fabs(double(s[i]) - s[i - 1]));
