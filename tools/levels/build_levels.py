@@ -24,10 +24,41 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "scenes"))
 import par_times  # noqa: E402
-import scene_parts as sp  # noqa: E402
+import scenelib as sp  # noqa: E402
 
+sp.PRECISION = 3  # tracks are laid out to the millimetre
 REPO = Path(__file__).resolve().parents[2]
+
+# Material assets (assets/materials/*.json) of the track parts.
+ROAD = "asphalt"
+RAIL = "track_stripes"
+BRIDGE = "wood"
+START = "white"
+FINISH = "checker"
+PILLAR = "metal"
+COIN = "yellow"
+WATER = "water"
+GRASS = "grass"
+STEEL = "metal"
+RED = "red"
+BLUE = "blue"
+GREEN = "green"
+ORANGE = "orange"
+WHITE = "white"
+PURPLE = "purple"
+
+COIN_TAGS = {"coin": sp.TAGS["Coin"], "double": sp.TAGS["DoubleCoin"], "triple": sp.TAGS["TrippleCoin"]}
+
+
+def nonzero(v):
+    return v if v is not None and any(abs(x) > 1e-9 for x in v) else None
+
+
+def placed(name, position=None, rotation=None, components=None, children=None, **kw):
+    """An object of the track at a pose; a zero position or rotation is left out of the file."""
+    return sp.obj(name, components, children, pos=nonzero(position), rot=nonzero(rotation), **kw)
 
 # Fixed conventions shared with the gameplay scene.
 SPAWN = (0.0, 10.6, 0.0)
@@ -116,7 +147,7 @@ class Level:
         self.title = data.get("title", "Level %d" % (index + 1))
         self.width = float(data.get("width", 12))
         self.rails = bool(data.get("rails", True))
-        self.material = data.get("material", sp.ROAD)
+        self.material = data.get("material", ROAD)
         self.pos = (0.0, START_TOP, 0.0)
         self.yaw = 0.0
         self.pitch = 0.0
@@ -211,7 +242,7 @@ class Level:
         ln = self.num(piece, "length", 16, 14, 40)
         w = self.num(piece, "width", 14, 10, 40)
         self.segments.append({"p0": (0.0, START_TOP, -ln / 2), "p1": (0.0, START_TOP, ln / 2), "yaw": 0.0,
-                              "pitch": 0.0, "bank": 0.0, "width": w, "rails": True, "material": sp.START,
+                              "pitch": 0.0, "bank": 0.0, "width": w, "rails": True, "material": START,
                               "extend": 0.0, "piece": 0, "back": True, "s0": -ln / 2})
         self.samples.append(Sample(0.0, self.pos, 0.0, 0.0, 0.0, w, True, 0, True))
         self.sample_to((0.0, START_TOP, ln / 2), 0.0, 0.0, 0.0, w, True)
@@ -227,7 +258,7 @@ class Level:
     def p_bridge(self, piece):
         self.features.add("narrow bridge")
         w = self.num(piece, "width", 5, 3, 12)
-        self.p_straight(piece, material=sp.BRIDGE, rails=False, width=w)
+        self.p_straight(piece, material=BRIDGE, rails=False, width=w)
 
     def p_platform(self, piece):
         w = self.num(piece, "width", 16, 8, 40)
@@ -338,8 +369,8 @@ class Level:
         ln = self.num(piece, "length", 50, 30, 100)
         w = self.num(piece, "width", 16, 12, 40)
         line = add(self.pos, mul(forward(self.yaw), 4.0))
-        self.finish = {"position": sp.r3(add(line, (0, FINISH_HEIGHT / 2, 0))), "rotation": sp.r3((0, self.yaw, 0))}
-        self.road_to(add(self.pos, mul(forward(self.yaw), ln)), self.yaw, 0.0, 0.0, w, True, sp.FINISH)
+        self.finish = {"position": sp.vec(add(line, (0, FINISH_HEIGHT / 2, 0))), "rotation": sp.vec((0, self.yaw, 0))}
+        self.road_to(add(self.pos, mul(forward(self.yaw), ln)), self.yaw, 0.0, 0.0, w, True, FINISH)
         self.segments[-1]["end_wall"] = True
         self.segments[-1]["finish_line"] = 4.0
         # The autopilot stops at the end of its path: 10 m past the line, leaving room to brake.
@@ -357,20 +388,20 @@ class Level:
         s0 = self.s
         p0 = self.pos
         p1 = add(p0, mul(forward(self.yaw), ln))
-        self.road_to(p1, self.yaw, 0.0, 0.0, w, False, sp.BRIDGE, static=False)
+        self.road_to(p1, self.yaw, 0.0, 0.0, w, False, BRIDGE, static=False)
         mid = lerp(p0, p1, 0.5)
         centre = add(mid, (0, -ROAD_THICKNESS / 2, 0))
         left = rotate((0, self.yaw, 0), (-1, 0, 0))
         off = {"left": mul(left, w + 8), "right": mul(left, -(w + 8)), "below": (0, -14.0, 0)}[side]
         name = self.name("Slide Bridge")
-        deck = sp.obj(name, add(centre, off), (0, self.yaw, 0), [
+        deck = placed(name, add(centre, off), (0, self.yaw, 0), [
             sp.kinematic_body(),
             sp.box_collider((w, ROAD_THICKNESS, ln + 0.2), friction=0.9),
-            sp.mesh("box", (w, ROAD_THICKNESS, ln + 0.2), sp.BRIDGE),
+            sp.mesh("box", (w, ROAD_THICKNESS, ln + 0.2), BRIDGE),
             sp.tween_component([sp.tween("lvl_slide_bridge", "localPosition", centre, 1.1, ease="outCubic")]),
         ])
-        dust = sp.obj(name + " Dust", add(mid, (0, 0.3, 0)), (-90, 0, 0), [sp.dust_burst([0.78, 0.72, 0.62])])
-        thud = sp.obj(name + " Sound", mid, None, [sp.audio_source("splash", 0.8)])
+        dust = placed(name + " Dust", add(mid, (0, 0.3, 0)), (-90, 0, 0), [sp.dust_burst([0.78, 0.72, 0.62])])
+        thud = placed(name + " Sound", mid, None, [sp.audio_source("splash", 0.8)])
         self.groups["Movers"] += [deck, dust, thud]
         self.markers.append(("trigger", self.piece, {"s": s0 - lead, "refs": [
             self.ref("Movers", name), self.ref("Movers", name + " Dust"), self.ref("Movers", name + " Sound")],
@@ -389,9 +420,9 @@ class Level:
         self.features.add("stunt " + kind)
         name = self.name("Stunt " + kind.capitalize())
         s0 = self.s
-        trig = sp.obj(name, add(self.pos, (0, 2.5, 0)), (0, self.yaw, 0), [
+        trig = placed(name, add(self.pos, (0, 2.5, 0)), (0, self.yaw, 0), [
             sp.box_collider((w + 2, 5, 2), trigger=True), sp.car_animation_player(sp.STUNT_IDS[kind])],
-            tag=sp.TAG_STUNT)
+            tag=sp.TAGS["CarAnimationPlayer"])
         self.groups["Stunts"].append(trig)
         mat = piece.get("material", self.material)
         rails = self.piece_rails(piece)
@@ -414,7 +445,7 @@ class Level:
                 for k in range(3):
                     c = add(lip, mul(forward(self.yaw), gap * (k + 1) / 4))
                     self.groups["Stunts"].append(loop_ring(self.name("Roll Ring"), c, self.yaw, w / 2 + 1.5, w,
-                                                           lift=1.0, mat=sp.ORANGE))
+                                                           lift=1.0, mat=ORANGE))
         self.stunts.append((self.piece, kind, s0, fwd))
 
     # Extras placed along the driving line (they don't move the cursor) ------------------------------
@@ -515,7 +546,7 @@ class Level:
         if kind == "trigger":
             a = self.road_stretch(piece["s"], piece["s"] + 2, "the trigger of " + piece["name"], piece_index,
                                   flat=False)
-            trig = sp.obj(piece["name"], add(a.pos, (0, 2.5, 0)), road_euler(a.yaw, a.pitch, 0), [
+            trig = placed(piece["name"], add(a.pos, (0, 2.5, 0)), road_euler(a.yaw, a.pitch, 0), [
                 sp.box_collider((a.width + 2, 5, 2), trigger=True), sp.animation_player(piece["refs"])])
             self.groups["Movers"].append(trig)
             return
@@ -537,10 +568,10 @@ class Level:
             right, up = self.frame_objects(a)
             p = add(add(a.pos, mul(right, offset)), mul(up, height))
             name = self.name({"coin": "Coin", "double": "Double Coin", "triple": "Triple Coin"}[kind])
-            disc = sp.obj("Disc", None, (0, 0, 90), [sp.mesh("cylinder", (size, 0.18, size), sp.COIN)])
-            self.groups["Coins"].append(sp.obj(name, p, (0, a.yaw, 0), [
+            disc = placed("Disc", None, (0, 0, 90), [sp.mesh("cylinder", (size, 0.18, size), COIN)])
+            self.groups["Coins"].append(placed(name, p, (0, a.yaw, 0), [
                 sp.box_collider((size + 0.8, size + 0.8, size + 0.8), trigger=True), sp.rotator((0, 1, 0), 120)],
-                [disc], tag=sp.TAG_COIN[kind]))
+                [disc], tag=COIN_TAGS[kind]))
             self.counts[kind] += 1
 
     def m_checkpoint(self, piece, s):
@@ -549,18 +580,18 @@ class Level:
         w = a.width
         name = self.name("Check Point")
         e = road_euler(a.yaw, 0, 0)
-        self.groups["Checkpoints"].append(sp.obj(name, add(a.pos, (0, 2.5, 0)), e,
+        self.groups["Checkpoints"].append(placed(name, add(a.pos, (0, 2.5, 0)), e,
                                                  [sp.box_collider((w + 2, 5, 2), trigger=True)],
-                                                 [sp.obj("Flag", (0, 2.3, 0), None,
-                                                         [sp.mesh("box", (w + 1.4, 0.6, 0.1), sp.GREEN, shadows=False)])],
-                                                 tag=sp.TAG_CHECKPOINT))
+                                                 [placed("Flag", (0, 2.3, 0), None,
+                                                         [sp.mesh("box", (w + 1.4, 0.6, 0.1), GREEN, shadows=False)])],
+                                                 tag=sp.TAGS["CheckPoint"]))
         posts = []
         for side in (1, -1):
             # Solid, outside the rails: the follow camera's probe keeps the camera out of them.
-            posts.append(sp.obj("Post %s" % ("R" if side > 0 else "L"), (side * (w / 2 + 0.9), 2.6, 0), None,
-                                [sp.box_collider((0.4, 5.2, 0.4)), sp.mesh("box", (0.4, 5.2, 0.4), sp.WHITE)]))
-        posts.append(sp.obj("Beam", (0, 5.3, 0), None, [sp.mesh("box", (w + 2.2, 0.4, 0.5), sp.BLUE)]))
-        self.groups["Checkpoints"].append(sp.obj(name + " Arch", a.pos, e, None, posts))
+            posts.append(placed("Post %s" % ("R" if side > 0 else "L"), (side * (w / 2 + 0.9), 2.6, 0), None,
+                                [sp.box_collider((0.4, 5.2, 0.4)), sp.mesh("box", (0.4, 5.2, 0.4), WHITE)]))
+        posts.append(placed("Beam", (0, 5.3, 0), None, [sp.mesh("box", (w + 2.2, 0.4, 0.5), BLUE)]))
+        self.groups["Checkpoints"].append(placed(name + " Arch", a.pos, e, None, posts))
 
     def m_water(self, piece, s):
         ln = self.num(piece, "length", 60, 10, 600)
@@ -571,9 +602,9 @@ class Level:
         self.features.add("water")
         centre = (a.pos[0], WATER_Y, a.pos[2])
         name = self.name("Water")
-        self.groups["Hazards"].append(sp.obj(name, centre, (0, a.yaw, 0), [
+        self.groups["Hazards"].append(placed(name, centre, (0, a.yaw, 0), [
             sp.box_collider((wd, 5, ln), center=(0, -2.5, 0), trigger=True),
-            sp.mesh("water", (wd, 0.2, ln), sp.WATER, shadows=False)], tag=sp.TAG_WATER))
+            sp.mesh("water", (wd, 0.2, ln), WATER, shadows=False)], tag=sp.TAGS["UnderWater"]))
 
     def m_movable(self, piece, s):
         """Where the gameplay scene's moving parts (two hammers swinging across a 10 m road, posts 6 m either
@@ -587,7 +618,7 @@ class Level:
                               min_width=need, straight=True)
         mid = self.at(s + MOVABLE_LENGTH / 2)
         right, _ = self.frame_objects(mid)
-        self.movable = {"position": sp.r3(add(mid.pos, mul(right, offset))), "rotation": sp.r3((0, a.yaw, 0))}
+        self.movable = {"position": sp.vec(add(mid.pos, mul(right, offset))), "rotation": sp.vec((0, a.yaw, 0))}
         self.features.add("movable hammers")
 
     def m_windmill(self, piece, s):
@@ -601,13 +632,13 @@ class Level:
         name = self.name("Windmill")
         # The hub faces the track; the blades turn about the hub's forward axis.
         face = a.yaw + (90 if side == "left" else -90)
-        blades = [sp.obj("Blade %d" % k, None, (0, 0, 45 + 90 * k), [sp.mesh("box", (1.6, 10, 0.3), sp.WHITE, offset=(0, 5, 0))])
+        blades = [placed("Blade %d" % k, None, (0, 0, 45 + 90 * k), [sp.mesh("box", (1.6, 10, 0.3), WHITE, offset=(0, 5, 0))])
                   for k in range(4)]
-        hub = sp.obj("Hub", (0, top - base[1], 0), (0, face, 0), [sp.rotator((0, 0, 1), 45),
-                     sp.mesh("sphere", (2.2, 2.2, 2.2), sp.RED)], blades)
-        tower = sp.obj("Tower", (0, (top - base[1]) / 2, 0), None,
-                       [sp.mesh("cylinder", (2.4, top - base[1], 2.4), sp.WHITE)])
-        self.groups["Decor"].append(sp.obj(name, base, None, None, [tower, hub]))
+        hub = placed("Hub", (0, top - base[1], 0), (0, face, 0), [sp.rotator((0, 0, 1), 45),
+                     sp.mesh("sphere", (2.2, 2.2, 2.2), RED)], blades)
+        tower = placed("Tower", (0, (top - base[1]) / 2, 0), None,
+                       [sp.mesh("cylinder", (2.4, top - base[1], 2.4), WHITE)])
+        self.groups["Decor"].append(placed(name, base, None, None, [tower, hub]))
         self.features.add("windmills")
 
     def m_balloon(self, piece, s):
@@ -618,14 +649,14 @@ class Level:
         left = rotate((0, a.yaw, 0), (-1, 0, 0))
         p = add(add(a.pos, mul(left, dist if side == "left" else -dist)), (0, height, 0))
         name = self.name("Balloon")
-        colours = [sp.RED, sp.PURPLE, sp.ORANGE, sp.BLUE]
+        colours = [RED, PURPLE, ORANGE, BLUE]
         col = colours[self.names["Balloon"] % len(colours)]
-        self.groups["Decor"].append(sp.obj(name, p, None, [
+        self.groups["Decor"].append(placed(name, p, None, [
             sp.rotator((0, 1, 0), 15),
             sp.tween_component([sp.tween("lvl_balloon", "localPosition", add(p, (0, 2.5, 0)), 3.0, ease="inOutSine",
                                          loops=-1, loop_type="yoyo")], play_on_start=True)], [
-            sp.obj("Envelope", None, None, [sp.mesh("sphere", (6, 7, 6), col)]),
-            sp.obj("Basket", (0, -5, 0), None, [sp.mesh("box", (1.6, 1.2, 1.6), sp.BRIDGE)])]))
+            placed("Envelope", None, None, [sp.mesh("sphere", (6, 7, 6), col)]),
+            placed("Basket", (0, -5, 0), None, [sp.mesh("box", (1.6, 1.2, 1.6), BRIDGE)])]))
 
     def m_bomb(self, piece, s):
         offset = self.num(piece, "offset", 0, -15, 15)
@@ -635,11 +666,11 @@ class Level:
         right, up = self.frame_objects(a)
         p = add(add(a.pos, mul(right, offset)), mul(up, 0.8))
         self.features.add("bombs")
-        self.groups["Hazards"].append(sp.obj(self.name("Bomb"), p, None, [
-            sp.sphere_collider(0.9, trigger=True), sp.mesh("sphere", (1.2, 1.2, 1.2), sp.RED),
+        self.groups["Hazards"].append(placed(self.name("Bomb"), p, None, [
+            sp.sphere_collider(0.9, trigger=True), sp.mesh("sphere", (1.2, 1.2, 1.2), RED),
             sp.rotator((0, 1, 0), 90)],
-            [sp.obj("Fuse", (0, 0.75, 0), None, [sp.mesh("cylinder", (0.12, 0.4, 0.12), sp.WHITE)])],
-            tag=sp.TAG_BOMB))
+            [placed("Fuse", (0, 0.75, 0), None, [sp.mesh("cylinder", (0.12, 0.4, 0.12), WHITE)])],
+            tag=sp.TAGS["Bomb"]))
 
     def m_hammers(self, piece, s):
         """Pendulum hammers along both road edges, swinging in the direction of travel; the middle of the
@@ -662,23 +693,23 @@ class Level:
                 pivot = add(add(b.pos, mul(left, lateral)), (0, pivot_h, 0))
                 phase = 1 if (i + (side > 0)) % 2 else -1
                 swing = 50
-                head = sp.obj("Head", (0, -6.2, 0), None, [
-                    sp.box_collider((1.3, 1.6, 2.6)), sp.mesh("box", (1.3, 1.6, 2.6), sp.RED)])
-                arm = sp.obj("Arm", (0, -3.1, 0), None, [sp.mesh("box", (0.25, 6.2, 0.25), sp.STEEL)])
+                head = placed("Head", (0, -6.2, 0), None, [
+                    sp.box_collider((1.3, 1.6, 2.6)), sp.mesh("box", (1.3, 1.6, 2.6), RED)])
+                arm = placed("Arm", (0, -3.1, 0), None, [sp.mesh("box", (0.25, 6.2, 0.25), STEEL)])
                 tw = sp.tween("lvl_hammer", "localRotation", (-phase * swing, b.yaw, 0), 1.3, ease="inOutSine",
                               loops=-1, loop_type="yoyo")
-                self.groups["Movers"].append(sp.obj(name, pivot, (phase * swing, b.yaw, 0), [
+                self.groups["Movers"].append(placed(name, pivot, (phase * swing, b.yaw, 0), [
                     sp.kinematic_body(), sp.tween_component([tw], play_on_start=trigger == 0)], [arm, head]))
                 refs.append(self.ref("Movers", name))
             # The gantry they hang from.
             gname = self.name("Gantry")
-            parts = [sp.obj("Post R", (w / 2 + 0.9, 4, 0), None, [sp.mesh("box", (0.5, 8, 0.5), sp.STEEL)]),
-                     sp.obj("Post L", (-w / 2 - 0.9, 4, 0), None, [sp.mesh("box", (0.5, 8, 0.5), sp.STEEL)]),
-                     sp.obj("Beam", (0, 7.9, 0), None, [sp.mesh("box", (w + 2.3, 0.5, 0.6), sp.STEEL)])]
-            self.groups["Decor"].append(sp.obj(gname, b.pos, (0, b.yaw, 0), None, parts))
+            parts = [placed("Post R", (w / 2 + 0.9, 4, 0), None, [sp.mesh("box", (0.5, 8, 0.5), STEEL)]),
+                     placed("Post L", (-w / 2 - 0.9, 4, 0), None, [sp.mesh("box", (0.5, 8, 0.5), STEEL)]),
+                     placed("Beam", (0, 7.9, 0), None, [sp.mesh("box", (w + 2.3, 0.5, 0.6), STEEL)])]
+            self.groups["Decor"].append(placed(gname, b.pos, (0, b.yaw, 0), None, parts))
         if trigger:
             sname = self.name("Hammer Sound")
-            self.groups["Movers"].append(sp.obj(sname, add(a.pos, (0, 4, 0)), None, [sp.audio_source("nitro", 0.7)]))
+            self.groups["Movers"].append(placed(sname, add(a.pos, (0, 4, 0)), None, [sp.audio_source("nitro", 0.7)]))
             refs.append(self.ref("Movers", sname))
             self.place(("trigger", self.piece, {"s": s - trigger, "refs": refs, "name": self.name("Hammer Trigger")}))
 
@@ -704,11 +735,11 @@ class Level:
                    add(b.pos, add(mul(left, -sgn * (w / 2 + 8)), (0, -6, 0))),
                    add(b.pos, add(mul(left, -sgn * (w / 2 + 14)), (0, -60, 0)))]
             name = self.name("Barrel")
-            roll = sp.obj("Drum", None, (0, 0, 90), [sp.rotator((0, 1, 0), -sgn * 500),
-                                                      sp.mesh("cylinder", (1.3, 1.7, 1.3), sp.ORANGE)])
-            path = sp.obj(name + " Path", None, None, [sp.waypoint_path(pts)])
+            roll = placed("Drum", None, (0, 0, 90), [sp.rotator((0, 1, 0), -sgn * 500),
+                                                      sp.mesh("cylinder", (1.3, 1.7, 1.3), ORANGE)])
+            path = placed(name + " Path", None, None, [sp.waypoint_path(pts)])
             self.groups["Movers"].append(path)
-            self.groups["Movers"].append(sp.obj(name, pts[0], (0, b.yaw - sgn * 90, 0), [
+            self.groups["Movers"].append(placed(name, pts[0], (0, b.yaw - sgn * 90, 0), [
                 sp.kinematic_body(), sp.capsule_collider(0.65, 1.7, 0),
                 sp.path_follower(self.ref("Movers", name + " Path") + ":WaypointPath", speed + 2 * i)], [roll]))
             refs.append(self.ref("Movers", name))
@@ -716,11 +747,11 @@ class Level:
         b = self.at(cross + 2 * (count - 1))
         left = rotate((0, b.yaw, 0), (-1, 0, 0))
         ledge_w = 7 + 3 * count
-        self.groups["Decor"].append(sp.obj(self.name("Barrel Ledge"),
+        self.groups["Decor"].append(placed(self.name("Barrel Ledge"),
                                            add(b.pos, add(mul(left, sgn * (w / 2 + ledge_w / 2)), (0, -0.35, 0))),
-                                           (0, b.yaw, 0), [sp.mesh("box", (ledge_w, 0.7, 4 * count + 2), sp.BRIDGE)]))
+                                           (0, b.yaw, 0), [sp.mesh("box", (ledge_w, 0.7, 4 * count + 2), BRIDGE)]))
         sname = self.name("Barrel Sound")
-        self.groups["Movers"].append(sp.obj(sname, a.pos, None, [sp.audio_source("nitro", 0.9)]))
+        self.groups["Movers"].append(placed(sname, a.pos, None, [sp.audio_source("nitro", 0.9)]))
         refs.append(self.ref("Movers", sname))
         self.place(("trigger", self.piece, {"s": s, "refs": refs, "name": self.name("Barrel Trigger")}))
 
@@ -771,9 +802,9 @@ class Level:
             children = []
             if g.get("finish_line") is not None:
                 seg_len = length(sub(p1, p0))
-                children.append(sp.obj("Finish Line", (0, ROAD_THICKNESS / 2 + 0.01, -seg_len / 2 + g["finish_line"]), None,
-                                       [sp.mesh("box", (w, 0.02, 1.5), sp.FINISH, shadows=False)]))
-            track.append(sp.obj("Road %03d" % (i + 1), centre, e, comps, children or None))
+                children.append(placed("Finish Line", (0, ROAD_THICKNESS / 2 + 0.01, -seg_len / 2 + g["finish_line"]), None,
+                                       [sp.mesh("box", (w, 0.02, 1.5), FINISH, shadows=False)]))
+            track.append(placed("Road %03d" % (i + 1), centre, e, comps, children or None))
             if g["rails"]:
                 for side in (1, -1):
                     off = add(mul(rotate(e, (1, 0, 0)), side * (w / 2 + RAIL_WIDTH / 2)), mul(up, RAIL_HEIGHT / 2))
@@ -781,10 +812,10 @@ class Level:
                     # No friction on the rail and its guard: a car slides along them instead of being
                     # turned into them or lifted.
                     name = "Rail %03d%s" % (i + 1, "R" if side > 0 else "L")
-                    rails.append(sp.obj(name, add(mid, off), e,
-                                        [sp.box_collider(rsize, friction=0), sp.mesh("box", rsize, sp.RAIL)],
+                    rails.append(placed(name, add(mid, off), e,
+                                        [sp.box_collider(rsize, friction=0), sp.mesh("box", rsize, RAIL)],
                                         layer=sp.RAIL_LAYER))
-                    rails.append(sp.obj(name + " Guard", add(add(mid, off), mul(up, (RAIL_HEIGHT + GUARD_HEIGHT) / 2)), e,
+                    rails.append(placed(name + " Guard", add(add(mid, off), mul(up, (RAIL_HEIGHT + GUARD_HEIGHT) / 2)), e,
                                         [sp.box_collider((RAIL_WIDTH, GUARD_HEIGHT, ln), friction=0)],
                                         layer=sp.GUARD_LAYER))
             if g.get("back") or g.get("end_wall"):
@@ -793,8 +824,8 @@ class Level:
                 at = p0 if g.get("back") else p1
                 sign = -1 if g.get("back") else 1
                 wsize = (w + 2 * RAIL_WIDTH, wall_h, 1.0)
-                rails.append(sp.obj("Wall %03d" % (i + 1), add(add(at, mul(fwd, sign * 0.5)), (0, wall_h / 2, 0)),
-                                    e, [sp.box_collider(wsize, friction=0.3), sp.mesh("box", wsize, sp.RAIL)]))
+                rails.append(placed("Wall %03d" % (i + 1), add(add(at, mul(fwd, sign * 0.5)), (0, wall_h / 2, 0)),
+                                    e, [sp.box_collider(wsize, friction=0.3), sp.mesh("box", wsize, RAIL)]))
             # Pillars under the road every 30 m or so, down into the haze; looks only.
             seg_start = g["s0"]
             while next_pillar <= seg_start + length(sub(p1, p0)):
@@ -805,9 +836,9 @@ class Level:
                     if not self.clear_below(top, w, next_pillar):
                         next_pillar += 30.0
                         continue
-                    pillars.append(sp.obj("Pillar %03d" % (len(pillars) + 1),
+                    pillars.append(placed("Pillar %03d" % (len(pillars) + 1),
                                           (top[0], top[1] - ROAD_THICKNESS - h / 2, top[2]), (0, g["yaw"], 0),
-                                          [sp.mesh("box", (min(w * 0.4, 3.0), h, 2.0), sp.PILLAR)]))
+                                          [sp.mesh("box", (min(w * 0.4, 3.0), h, 2.0), PILLAR)]))
                 next_pillar += 30.0
         return track, rails, pillars
 
@@ -838,25 +869,25 @@ class Level:
         zs = [smp.pos[2] for smp in self.samples]
         cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
         sx, sz = max(xs) - min(xs) + 400, max(zs) - min(zs) + 400
-        return sp.obj("Death Plane", (cx, DEATH_Y, cz), None, [sp.box_collider((sx, 4, sz), trigger=True)],
-                      tag=sp.TAG_DEATH), sp.obj("Ground", (cx, -40.0, cz), None,
-                                                [sp.mesh("plane", (sx * 3, 1, sz * 3), sp.GRASS, shadows=False)])
+        return placed("Death Plane", (cx, DEATH_Y, cz), None, [sp.box_collider((sx, 4, sz), trigger=True)],
+                      tag=sp.TAGS["Death"]), placed("Ground", (cx, -40.0, cz), None,
+                                                [sp.mesh("plane", (sx * 3, 1, sz * 3), GRASS, shadows=False)])
 
     def template(self):
         track, rails, pillars = self.road_objects()
         death, ground = self.death_plane()
-        children = [sp.obj("Track", None, None, None, track)]
+        children = [placed("Track", None, None, None, track)]
         if rails:
-            children.append(sp.obj("Rails", None, None, None, rails))
+            children.append(placed("Rails", None, None, None, rails))
         for g in ("Coins", "Checkpoints", "Hazards", "Movers", "Stunts", "Decor"):
             if self.groups[g]:
-                children.append(sp.obj(g, None, None, None, self.groups[g]))
-        children.append(sp.obj("Pillars", None, None, None, pillars))
+                children.append(placed(g, None, None, None, self.groups[g]))
+        children.append(placed("Pillars", None, None, None, pillars))
         children.append(death)
         children.append(ground)
-        children.append(sp.obj("AutopilotPath", None, None, [sp.waypoint_path(self.autopilot_points())],
-                               tag=sp.TAG_PATH))
-        root = sp.obj(self.root, None, None, None, children)
+        children.append(placed("AutopilotPath", None, None, [sp.waypoint_path(self.autopilot_points())],
+                               tag=sp.PATH_TAG))
+        root = placed(self.root, None, None, None, children)
         root = {"name": root["name"], "comment": "Generated by tools/levels/build_levels.py from "
                 "assets/levels/%s; edit the track file, not this one." % self.fname, "children": root["children"]}
         return root
@@ -905,15 +936,15 @@ def loop_track(name, start, forward_move):
         up = rotate(e, (0, 1, 0))
         mid = (0, (y0 + y1) / 2, (z0 + z1) / 2)
         ln = math.hypot(z1 - z0, y1 - y0) + 0.6
-        parts.append(sp.obj("Part %d" % (k + 1), sub(mid, mul(up, 0.2)), e, [sp.mesh("box", (4.5, 0.4, ln), sp.BLUE)]))
+        parts.append(placed("Part %d" % (k + 1), sub(mid, mul(up, 0.2)), e, [sp.mesh("box", (4.5, 0.4, ln), BLUE)]))
         for side in (1, -1):
-            parts.append(sp.obj("Curb %d%s" % (k + 1, "R" if side > 0 else "L"), add(add(mid, (side * 2.4, 0, 0)),
+            parts.append(placed("Curb %d%s" % (k + 1, "R" if side > 0 else "L"), add(add(mid, (side * 2.4, 0, 0)),
                                                                                   mul(up, 0.15)), e,
-                                [sp.mesh("box", (0.3, 0.7, ln), sp.WHITE)]))
-    return sp.obj(name, start, None, None, parts)
+                                [sp.mesh("box", (0.3, 0.7, ln), WHITE)]))
+    return placed(name, start, None, None, parts)
 
 
-def loop_ring(name, centre, yaw, radius, width, lift=1.0, mat=sp.ORANGE):
+def loop_ring(name, centre, yaw, radius, width, lift=1.0, mat=ORANGE):
     """Looks only: a ring standing across the road for the car to roll through."""
     parts = []
     n = 24
@@ -921,8 +952,8 @@ def loop_ring(name, centre, yaw, radius, width, lift=1.0, mat=sp.ORANGE):
         a = 2 * math.pi * (k + 0.5) / n
         pos = (radius * math.sin(a), radius + lift - radius * math.cos(a), 0)
         size = (2 * math.pi * radius / n + 0.1, 0.5, 0.8)
-        parts.append(sp.obj("Part %02d" % (k + 1), pos, (0, 0, math.degrees(a)), [sp.mesh("box", size, mat)]))
-    return sp.obj(name, centre, (0, yaw, 0), None, parts)
+        parts.append(placed("Part %02d" % (k + 1), pos, (0, 0, math.degrees(a)), [sp.mesh("box", size, mat)]))
+    return placed(name, centre, (0, yaw, 0), None, parts)
 
 
 # Files ----------------------------------------------------------------------------------------------------

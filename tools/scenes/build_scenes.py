@@ -3,7 +3,8 @@
 menu (build index 0), gameplay (1) and drive-demo (3), and the run-wide objects (settings/run.json).
 
     python3 tools/scenes/build_scenes.py           write every file (unchanged files are left alone)
-    python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes
+    python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes, or
+                                                   when scenelib.TAGS and the C++ trigger tags differ
 
 The level templates and assets/levels/markers.json come from tools/levels/build_levels.py; a level that
 is not built yet gets a placeholder track so the scene still loads (listed on the output).
@@ -25,23 +26,23 @@ import menu  # noqa: E402
 import template_scenes  # noqa: E402
 import run_objects  # noqa: E402
 import tiles  # noqa: E402
-from scenelib import ASSETS, _compact, box_collider, comp, mesh, obj, write_json  # noqa: E402
+from scenelib import (ASSETS, PATH_TAG, TAGS, box_collider, comp, file_text, mesh, obj, tag_differences,  # noqa: E402
+                      waypoint_path, write_json)
 
 
 def placeholder_level():
     # A plain straight with coins, a checkpoint and a death plane: stands in for a level not built yet.
     coins = [obj("Coin%d" % i, [mesh("cylinder", (1.0, 0.15, 1.0), "yellow"),
                                 box_collider((1.4, 1.4, 1.4), trigger=True), comp("Rotator", dir=[0, 1, 0], speed=90)],
-                 pos=(0, 11.0, 20 + 8 * i), rot=(90, 0, 0), tag="coin") for i in range(5)]
+                 pos=(0, 11.0, 20 + 8 * i), rot=(90, 0, 0), tag=TAGS["Coin"]) for i in range(5)]
     return obj("PlaceholderLevel", [], comment="Stand-in for a level template that is not built yet.", children=[
         obj("Road", [mesh("box", (14, 0.6, 150), "asphalt"), box_collider((14, 0.6, 150), friction=0.9)],
             pos=(0, 9.7, 60)),
         obj("Coins", [], children=coins),
         obj("CheckPoint", [box_collider((14, 6, 2), center=(0, 3, 0), trigger=True)], pos=(0, 10, 70),
-            tag="Check Point"),
-        obj("DeathPlane", [box_collider((600, 4, 600), trigger=True)], pos=(0, -5, 60), tag="Death"),
-        obj("AutopilotPath", [comp("WaypointPath", points=[[0, 10.7, 0], [0, 10.7, 60], [0, 10.7, 130]])],
-            tag="AutopilotPath"),
+            tag=TAGS["CheckPoint"]),
+        obj("DeathPlane", [box_collider((600, 4, 600), trigger=True)], pos=(0, -5, 60), tag=TAGS["Death"]),
+        obj("AutopilotPath", [waypoint_path([[0, 10.7, 0], [0, 10.7, 60], [0, 10.7, 130]])], tag=PATH_TAG),
     ])
 
 
@@ -74,16 +75,19 @@ def main():
     if missing:
         print("levels not built yet (placeholder used): %s" % ", ".join("%02d" % i for i in missing))
     if args.check:
+        problems = tag_differences()
+        for line in problems:
+            print(line)
         bad = []
         for rel, value in sorted(files.items()):
             path = os.path.join(ASSETS, rel)
-            want = _compact(value, 2, 0) + "\n"
+            want = file_text(value)
             have = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             if have != want:
                 bad.append(rel)
         for rel in bad:
             print("differs: assets/" + rel)
-        return 1 if bad else 0
+        return 1 if bad or problems else 0
     for rel, value in sorted(files.items()):
         write_json(rel, value)
     print("wrote %d files" % len(files))

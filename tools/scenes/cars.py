@@ -23,7 +23,8 @@ slot bought in the shop shows the same colour on every car.
 
 import math
 
-from scenelib import bind, box_collider, comp, copy_of, obj, part, read_json, sound
+from scenelib import (GUARD_LAYER, RAIL_LAYER, STUNT_IDS, TAGS, bind, box_collider, comp, copy_of, obj, part, read_json,
+                      sound)
 
 # Paint slots 0..6 of the shop (slot 0 is the factory paint) and an eighth entry the appliers accept.
 PAINT_COLORS = ["#e8322b", "#2a6fe8", "#ff8a1f", "#2fb24a", "#ffd22e", "#8e44d8", "#f4f1ea", "#2b2f36"]
@@ -206,7 +207,7 @@ def display_model(index, name, with_wheels=True, extra_comps=None, active=None, 
 def showroom_template(index):
     """The garage's copy of car `index`: tagged "Player" as the shown car, with no body, engine or input,
     so it stands still on the turntable."""
-    return display_model(index, "ShowroomCar%d" % index, tag="Player")
+    return display_model(index, "ShowroomCar%d" % index, tag=TAGS["Player"])
 
 
 def car_materials(index):
@@ -227,12 +228,11 @@ def car_materials(index):
 # body is held kinematic while the tweens move it and released (standing still) at the end, when
 # `restoreControl` hands the car back to the player.
 
-def _seq(root, base_id, segments, first_extra):
+def _seq(car, base_id, segments, first_extra):
     """Position tweens played one after another: each one's onComplete plays the next by id."""
     tw = []
     ids = [base_id] + ["%s_%d" % (base_id, i + 2) for i in range(len(segments) - 1)]
-    me = "/%s:TweenComponent" % root
-    body = "/%s:RigidBody" % root
+    me, body = car.ref("TweenComponent"), car.ref("RigidBody")
     for i, (delta, dur, ease) in enumerate(segments):
         t = {"id": ids[i], "property": "position", "relative": True, "to": list(delta), "duration": dur,
              "ease": ease}
@@ -241,18 +241,17 @@ def _seq(root, base_id, segments, first_extra):
         if i + 1 < len(segments):
             t["onComplete"] = [bind(me, "playById", ids[i + 1])]
         else:
-            t["onComplete"] = [bind(body, "setKinematic", 0),
-                               bind("/%s:CarCollisionController" % root, "restoreControl")]
+            t["onComplete"] = [bind(body, "setKinematic", 0), bind(car.ref("CarCollisionController"), "restoreControl")]
         tw.append(t)
     tw.insert(1, first_extra)
     return tw
 
 
-def stunt_tweens(root):
+def stunt_tweens(car):
     tweens = []
     # A long jump: 40 m with an 8 m high arc and a full turn about the car's own vertical axis.
-    tweens += _seq(root, "stunt_jump", [((0, 8, 20), 1.2, "outQuad"), ((0, -8, 20), 1.2, "inQuad")],
-                   {"id": "stunt_jump", "property": "rotation", "relative": True, "to": [0, 360, 0],
+    tweens += _seq(car, STUNT_IDS["jump"], [((0, 8, 20), 1.2, "outQuad"), ((0, -8, 20), 1.2, "inQuad")],
+                   {"id": STUNT_IDS["jump"], "property": "rotation", "relative": True, "to": [0, 360, 0],
                     "duration": 2.4, "ease": "inOutSine"})
     # A loop-the-loop: 30 m forward around a 7 m circle, nose up first, in eight straight pieces.
     r, fwd, n, total = 7.0, 30.0, 8, 2.6
@@ -261,57 +260,58 @@ def stunt_tweens(root):
         th = 2 * math.pi * k / n
         pts.append((0.0, r * (1 - math.cos(th)), fwd * k / n + r * math.sin(th)))
     segs = [(tuple(round(b - a, 4) for a, b in zip(pts[k], pts[k + 1])), total / n, "linear") for k in range(n)]
-    tweens += _seq(root, "stunt_loop", segs,
-                   {"id": "stunt_loop", "property": "rotation", "relative": True, "to": [-360, 0, 0],
+    tweens += _seq(car, STUNT_IDS["loop"], segs,
+                   {"id": STUNT_IDS["loop"], "property": "rotation", "relative": True, "to": [-360, 0, 0],
                     "duration": total, "ease": "linear"})
     # A barrel roll: 30 m forward with a 2.5 m hop and a full roll about the car's own forward axis.
-    tweens += _seq(root, "stunt_roll", [((0, 2.5, 15), 1.1, "outQuad"), ((0, -2.5, 15), 1.1, "inQuad")],
-                   {"id": "stunt_roll", "property": "rotation", "relative": True, "to": [0, 0, 360],
+    tweens += _seq(car, STUNT_IDS["roll"], [((0, 2.5, 15), 1.1, "outQuad"), ((0, -2.5, 15), 1.1, "inQuad")],
+                   {"id": STUNT_IDS["roll"], "property": "rotation", "relative": True, "to": [0, 0, 360],
                     "duration": 2.2, "ease": "inOutSine"})
     return tweens
 
 
-STUNT_IDS = ["stunt_jump", "stunt_loop", "stunt_roll"]
-
-
 def car_template(index):
     s = STYLES[index]
-    root = "Car%d" % index
+    car = obj("Car%d" % index, tag=TAGS["Player"],
+              comment="%s: drivable car %d (see tools/scenes/cars.py for the layout)" % (s["title"], index))
     L, W, H, y = s["length"], s["width"], s["body_h"], s["body_y"]
     top = y + H / 2
+    visuals = [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))]
     wheels = []
-    for i, (n, p) in enumerate(zip(WHEEL_NAMES, wheel_positions(s))):
+    for i, (v, p) in enumerate(zip(visuals, wheel_positions(s))):
         wheels.append({"position": list(p), "front": i < 2, "powered": True if s["extras"] != "pickup" else i >= 2,
-                       "radius": s["wheel_r"], "visual": "/%s/%s" % (root, n)})
+                       "radius": s["wheel_r"], "visual": v.path})
     controller = comp("CarController", wheels=wheels, useNitro=True, nitroCapacity=100, nitroDrain=30,
                       nitroRefill=8, engineClip=sound("engine"),
-                      # No wheel stands on a level's rails or on the invisible walls on them (layers 8 and 9,
-                      # tools/levels/scene_parts.py): pressed against a rail, a car stays on the road.
-                      wheelLayerMask=~((1 << 8) | (1 << 9)), **s["tune"])
+                      # No wheel stands on a level's rails or on the invisible walls on them: pressed against
+                      # a rail, a car stays on the road.
+                      wheelLayerMask=~((1 << RAIL_LAYER) | (1 << GUARD_LAYER)), **s["tune"])
     colliders = [box_collider((W, H, L), center=(0, y, 0), friction=0.5)]
     if s["cabin"]:
         cl, ch, cz, cw = s["cabin"]
         colliders.append(box_collider((W * cw, ch, cl), center=(0, top + ch / 2, cz), friction=0.5))
     elif s["extras"] == "buggy":
         colliders.append(box_collider((W * 0.8, 1.0, 1.4), center=(0, top + 0.5, -0.2), friction=0.5))
-    return obj(root, [
+    pos, pos2 = obj("Pos", [], pos=(0, top + 0.6, 0)), obj("Pos2", [], pos=(0, top + 0.6, 0.4))
+    car.set_components([
         comp("RigidBody", mass=s["mass"], drag=0.02, angularDrag=0.4, continuousCollision=True,
              centerOfMass=[0, -0.25, 0.05]),
         controller,
-        comp("CarCollisionController", rotateSpeed=360, Pos="/%s/Pos" % root, Pos2="/%s/Pos2" % root,
+        comp("CarCollisionController", rotateSpeed=360, Pos=pos.path, Pos2=pos2.path,
              CheckPOint="template:effects/checkpoint_effect"),
-        comp("TweenComponent", tweens=stunt_tweens(root)),
+        comp("TweenComponent", tweens=stunt_tweens(car)),
         comp("AudioSource", clip=sound("engine"), loop=True, playOnAwake=True, volume=0.8, spatial=False),
-    ], children=[
+    ])
+    car["children"] = [
         body_model(s, index=index),
         obj("Colliders", colliders),
         copy_of("template:effects/water_splash", "UnderWaterEffect", pos=(0, 0.2, 0)),
-        obj("Pos", [], pos=(0, top + 0.6, 0)),
-        obj("Pos2", [], pos=(0, top + 0.6, 0.4)),
-    ] + [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))] + [
+        pos, pos2,
+    ] + visuals + [
         copy_of("template:effects/nitro_flame", "NitroFlame", pos=(0, y - 0.1, -L / 2 - 0.15)),
         neon(index, s),
-    ], tag="Player", comment="%s: drivable car %d (see tools/scenes/cars.py for the layout)" % (s["title"], index))
+    ]
+    return car
 
 
 def write_all(write):

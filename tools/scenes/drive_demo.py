@@ -5,7 +5,7 @@ drives it along the circuit's path); and an interface with buttons, a slider and
 
 import math
 
-from scenelib import (bind, box_collider, button, comp, copy_of, image, label, look_euler, material, mesh, obj,
+from scenelib import (PATH_TAG, bind, box_collider, button, comp, copy_of, image, label, look_euler, material, mesh, obj,
                       panel, part, rect, scene, sound, stretch, text)
 
 RADIUS = 30.0       # of the two bends
@@ -165,7 +165,7 @@ def build():
         obj("Ground", [mesh("plane", (600, 1, 600), "grass", shadows=False),
                        box_collider((600, 1, 600), center=(0, -0.5, 0), friction=0.9)], pos=(30, 0, 80)),
         road(), table_top(), gate(), moving_platform(),
-        obj("AutopilotPath", [comp("WaypointPath", points=path_points(), closed=True)], tag="AutopilotPath"),
+        obj("AutopilotPath", [comp("WaypointPath", points=path_points(), closed=True)], tag=PATH_TAG),
         copy_of("template:cars/car0", "DemoCar", pos=(0, 0.6, 6)),
         obj("RigCamera", [comp("VehicleCamera", target="/DemoCar:CarController", distance=8, height=3),
                           comp("Camera", fieldOfView=55, nearClip=0.2, farClip=1200)],

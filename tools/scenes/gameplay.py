@@ -1,17 +1,28 @@
 """The gameplay scene (build index 1, assets/scenes/gameplay.json): GameManager with every field filled,
 the world around the levels, the cameras, the intro, the celebration view and the whole interface.
-docs/gameplay-scene.md describes the wiring; keep it in step with this file."""
+docs/gameplay-scene.md describes the wiring; keep it in step with this file.
+
+Each builder returns the objects it makes and records the ones GameManager points at in `parts` under
+the field's name; `game_manager_component` turns that table into the component, so no path is typed."""
 
 import cars
 import levels_info
 import rate_us
 import run_records
 import tiles
-from scenelib import (bind, box_collider, button, comp, copy_of, image, label, look_euler, material, mesh,
-                      obj, panel, part, rect, scene, sound, stretch, text)
+from scenelib import (GUARD_LAYER, TAGS, bind, box_collider, button, comp, copy_of, image, label, look_euler,
+                      material, mesh, obj, panel, part, rect, scene, sound, stretch, text)
 
-GM = "/GameManager:GameManager"
-REWARDED = "/RewardedVideo:ReelAdsRewardedButton"  # pays the revive and the doubled reward after a video
+# The objects every button binds to; top-level, so they are made first and filled by build().
+MANAGER = obj("GameManager", tag="GameController",
+              comment="The level controller; docs/gameplay-scene.md lists what each field points at.")
+GM = MANAGER.ref("GameManager")
+SWITCHER = obj("SceneSwitcher", [comp("SceneSwitcher")],
+               comment="Loads scenes of the build list from button bindings (the menu is build index 0).")
+MENU_SWITCH = SWITCHER.ref("SceneSwitcher")
+REWARDED_VIDEO = obj("RewardedVideo", [comp("ReelAdsRewardedButton")],
+                     comment="Starts rewarded videos and pays them: 1 doubles the level reward, 3 revives.")
+REWARDED = REWARDED_VIDEO.ref("ReelAdsRewardedButton")
 
 # Colours of the interface.
 BLUE = "#2a6fe8"
@@ -33,7 +44,7 @@ def click(*more):
 def modal(*back_buttons, shade=(0, 0, 0, 0.35)):
     """While shown, the panel takes every pointer from what is under it and shades it; the back action
     (Escape, Android Back) presses the first shown button of the list."""
-    return comp("ModalPanel", backButtons=["%s:Button" % b for b in back_buttons], shade=list(shade))
+    return comp("ModalPanel", backButtons=[b.ref("Button") for b in back_buttons], shade=list(shade))
 
 
 # Panels shown with the bottom-left large advert (pause, level complete, level failed) sit this far right
@@ -47,7 +58,7 @@ SENSITIVITY_RANGE = (0.2, 3)
 
 # World ---------------------------------------------------------------------------------------------
 
-def world():
+def world(parts):
     islands = []
     spots = [(-160, -30, 140, 60), (210, -34, 320, 80), (-260, -28, 520, 70), (150, -32, -120, 55),
              (-90, -36, 760, 90), (300, -30, 900, 65)]
@@ -57,6 +68,7 @@ def world():
             part("Tree0", "capsule", (5, 10, 5), "green", pos=(r * 0.2, 11, -r * 0.1)),
             part("Tree1", "capsule", (4, 8, 4), "green", pos=(-r * 0.25, 10, r * 0.15)),
         ]))
+    parts["startObjects"] = islands
     return [
         obj("Sun", [comp("Light", color=[1.0, 0.96, 0.88, 1], intensity=1.05, shadows=True, shadowStrength=0.55,
                          shadowDistance=80)], rot=(52, -35, 0)),
@@ -70,17 +82,20 @@ def world():
     ]
 
 
-def markers():
+def markers(parts):
     poses = levels_info.markers()
     fin, mov = [], []
     for i, (f, m) in enumerate(poses):
         fin.append(obj("Level%02d" % i, [], pos=f["position"], rot=f.get("rotation", [0, 0, 0])))
         mov.append(obj("Level%02d" % i, [], pos=m["position"], rot=m.get("rotation", [0, 0, 0])))
+    parts.update(
+        finalPointPositions=fin, movableObjectsPositions=mov,
+        carSpawnPosition=obj("CarSpawnPosition", [], pos=(0, 10.6, 0)),
+        levelSpawnPosition=obj("LevelSpawnPosition", [], pos=(0, 0, 0)),
+        checkPointPositionSaver=obj("CheckPointPositionSaver", [], pos=(0, 10.6, 0),
+                                    comment="Holds the last checkpoint; before the first one it is the spawn."))
     return [
-        obj("CarSpawnPosition", [], pos=(0, 10.6, 0)),
-        obj("LevelSpawnPosition", [], pos=(0, 0, 0)),
-        obj("CheckPointPositionSaver", [], pos=(0, 10.6, 0),
-            comment="Holds the last checkpoint; before the first one it is the spawn."),
+        parts["carSpawnPosition"], parts["levelSpawnPosition"], parts["checkPointPositionSaver"],
         obj("FinalPointMarkers", [], children=fin, comment="Finish pose per level (assets/levels/markers.json)."),
         obj("MovableObjectsMarkers", [], children=mov, comment="Movable-objects pose per level."),
     ]
@@ -89,7 +104,7 @@ def markers():
 def finish_arch():
     # The marker pose is the trigger's centre: 3 m above the road at the finish line.
     post = lambda side, x: part("Post" + side, "box", (0.7, 6.8, 0.7), "metal", pos=(x, 0.4, 0))
-    return obj("FinalPoint", [box_collider((12, 6, 3), trigger=True)], tag="Level Complete",
+    return obj("FinalPoint", [box_collider((12, 6, 3), trigger=True)], tag=TAGS["LevelComplete"],
                pos=(0, -200, 0), children=[
                    post("L", -6.4), post("R", 6.4),
                    part("Beam", "box", (13.5, 1.2, 0.8), "checker", pos=(0, 4.2, 0)),
@@ -152,10 +167,9 @@ def helicopter_model(name, comps, children=(), pos=None, rot=None, active=None):
     ] + list(children))
 
 
-def intro():
+def intro(parts):
     # Phase one of the level-1 intro shows this group: a helicopter flies in carrying the chosen car and
     # hovers over the spawn; its last tween calls GameManager.functionToCallAfterHeliShow.
-    heli_path = "/ObjectsBeforeHeliShow/IntroHelicopter"
     display = []
     for i in range(cars.CAR_COUNT):
         display.append(cars.display_model(i, "DisplayCar%d" % i, active=False, pos=(0, -4.2, 0)))
@@ -171,11 +185,12 @@ def intro():
     heli = obj("IntroHelicopter", [
         comp("TweenComponent", playOnStart=True, tweens=[
             {"id": "intro_fly", "property": "position", "to": list(HELI_END), "duration": 4.5, "ease": "outCubic",
-             "onComplete": [bind(heli_path + "/Hover:TweenComponent", "playById", "intro_hover")]},
+             "onComplete": [bind(hover.ref("TweenComponent"), "playById", "intro_hover")]},
             {"id": "intro_turn", "property": "localRotation", "to": [0, 0, 0], "duration": 4.0, "ease": "outQuad"},
         ]),
         comp("AudioSource", clip=sound("helicopter"), loop=True, playOnAwake=True, volume=0.7),
     ], children=[hover], pos=start, rot=(0, 38, 0))
+    parts["carsInHeliShow"] = display
     eye = (16.0, 15.0, 20.0)
     return obj("ObjectsBeforeHeliShow", [], active=False, children=[
         obj("IntroCamera", [comp("Camera", fieldOfView=55, nearClip=0.3, farClip=1500, depth=1)],
@@ -186,13 +201,13 @@ def intro():
 
 def level1_helicopter():
     # Shown when the intro ends: the helicopter that brought the car climbs away and then hides itself.
-    me = "/Level1HeliCopter"
-    return helicopter_model("Level1HeliCopter", [
+    heli = helicopter_model("Level1HeliCopter", [], pos=HELI_END, active=False)
+    return heli.set_components([
         comp("TweenComponent", playOnStart=True, tweens=[
             {"id": "heli_leave", "property": "position", "relative": True, "to": [60, 45, 160], "duration": 7.0,
-             "ease": "inQuad", "onComplete": [bind(GM, "hideEntity", me)]}]),
+             "ease": "inQuad", "onComplete": [bind(GM, "hideEntity", heli.path)]}]),
         comp("AudioSource", clip=sound("helicopter"), loop=True, playOnAwake=True, volume=0.6),
-    ], pos=HELI_END, active=False)
+    ])
 
 
 def character(i, x, z, shirt):
@@ -210,13 +225,20 @@ def character(i, x, z, shirt):
                ])
 
 
-def celebration():
+def celebration(parts):
     cx, cy, cz = CELEBRATION
     chars = [character(0, -3.0, 0.5, "red"), character(1, -1.0, -0.4, "yellow"),
              character(2, 1.0, -0.4, "green"), character(3, 3.0, 0.5, "purple")]
     fountains = [copy_of("template:effects/confetti_fountain", "Fountain%d" % i, pos=(cx + x, cy + 1.0, cz + z))
                  for i, (x, z) in enumerate([(-6, -3), (6, -3), (-7, 4), (7, 4)])]
     eye = (cx, cy + 5.0, cz - 16.0)
+    parts.update(
+        charactersOnLevelCompletePlatform=chars, confettiFountains=[f.ref("ParticleSystem") for f in fountains],
+        levelCompleteCube=obj("LevelCompleteCube", [mesh("box", (16, 7, 6), "purple")], pos=(cx, cy + 4.5, cz - 1.0),
+                              comment="A curtain over the stage, hidden while the celebration shows."),
+        levelCompleteCamera=obj("LevelCompleteCamera", [comp("Camera", fieldOfView=50, nearClip=0.3, farClip=800,
+                                                             depth=2)],
+                                pos=eye, rot=look_euler(eye, (cx, cy + 2.2, cz)), active=False))
     return obj("LevelCompleteView", [], children=[
         obj("Platform", [mesh("cylinder", (18, 1.0, 18), "white")], pos=(cx, cy + 0.5, cz), children=[
             part("Rim", "cylinder", (19, 0.6, 19), "blue", pos=(0, -0.6, 0)),
@@ -227,40 +249,39 @@ def celebration():
         ]),
         obj("Characters", [], children=chars),
         obj("Fountains", [], children=fountains),
-        obj("LevelCompleteCube", [mesh("box", (16, 7, 6), "purple")], pos=(cx, cy + 4.5, cz - 1.0),
-            comment="A curtain over the stage, hidden while the celebration shows."),
-        obj("LevelCompleteCamera", [comp("Camera", fieldOfView=50, nearClip=0.3, farClip=800, depth=2)],
-            pos=eye, rot=look_euler(eye, (cx, cy + 2.2, cz)), active=False),
+        parts["levelCompleteCube"], parts["levelCompleteCamera"],
     ], comment="The level-complete view: characters that jump when happy, confetti, its own camera.")
 
 
-def cameras_and_effects():
+def cameras_and_effects(parts):
+    sounds = [obj(name, [comp("AudioSource", clip=sound(clip), volume=volume)])
+              for name, clip, volume in (("ButtonClick", "click", 0.8), ("Yay", "yay", 0.9),
+                                         ("Clapping", "clapping", 0.9), ("CheckPoint", "checkpoint", 0.9),
+                                         ("Coin", "coin", 0.8))]
+    for field, o in zip(("buttonClickSound", "yaySound", "clappingSound", "checkPointReachedSound",
+                         "coinPickupSound"), sounds):
+        parts[field] = o.ref("AudioSource")
+    listener = obj("AudioListener", [comp("AudioListener")])
+    nos = obj("NOSEffect", tag="NOSEffect")
+    parts.update(myAudioListener=listener.ref("AudioListener"), rigCamera=obj("RigCamera", [
+        # Every layer but the levels' invisible walls on the rails.
+        comp("VehicleCamera", distance=8, height=3.4, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6,
+             collisionMask=~(1 << GUARD_LAYER)),
+        comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
+        comp("differentCameraFar", fireFar=320),
+    ], tag="RigCamera", pos=(0, 14, -9), comment="Follows the live car; GameManager sets its target at each spawn."))
     return [
-        obj("RigCamera", [
-            # Every layer but the levels' invisible walls on the rails (layer 9, tools/levels/scene_parts.py).
-            comp("VehicleCamera", distance=8, height=3.4, tpsMinimumFOV=50, tpsMaximumFOV=72, followSharpness=6,
-                 collisionMask=~(1 << 9)),
-            comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
-            comp("differentCameraFar", fireFar=320),
-        ], tag="RigCamera", pos=(0, 14, -9),
-            comment="Follows the live car; GameManager sets its target at each spawn."),
-        obj("AudioListener", [comp("AudioListener")]),
-        obj("NOSEffect", [
+        parts["rigCamera"], listener,
+        nos.set_components([
             comp("NOSCameraEffect", targetDistance=75, currentDistance=50, targetDistanceTop=80,
-                 nosSound="/NOSEffect:AudioSource", nosSoundEffect=sound("nitro")),
+                 nosSound=nos.ref("AudioSource"), nosSoundEffect=sound("nitro")),
             comp("AudioSource", volume=0.9),
-        ], tag="NOSEffect"),
-        obj("Sounds", [], children=[
-            obj("ButtonClick", [comp("AudioSource", clip=sound("click"), volume=0.8)]),
-            obj("Yay", [comp("AudioSource", clip=sound("yay"), volume=0.9)]),
-            obj("Clapping", [comp("AudioSource", clip=sound("clapping"), volume=0.9)]),
-            obj("CheckPoint", [comp("AudioSource", clip=sound("checkpoint"), volume=0.9)]),
-            obj("Coin", [comp("AudioSource", clip=sound("coin"), volume=0.8)]),
         ]),
+        obj("Sounds", [], children=sounds),
     ]
 
 
-def props():
+def props(parts):
     fake = cars.display_model(0, "FakeCar0", active=False, extra_comps=[
         comp("TweenComponent", tweens=[
             {"id": "fake_drive", "property": "position", "relative": True, "to": [0, 0, 30], "duration": 2.5,
@@ -271,6 +292,7 @@ def props():
             {"id": "bus_drive", "property": "position", "relative": True, "to": [0, 0, 40], "duration": 3.0,
              "ease": "inOutQuad"}]),
     ])
+    parts.update(fakeCars=[fake], CarToPlay=[animated])
     return [
         obj("FakeCars", [], children=[fake], comment="Shown in the car's place while it is frozen (by fake-car index)."),
         obj("AnimatedCars", [], children=[animated],
@@ -340,47 +362,50 @@ def promo_slot(name, first, count, anchor, pos, size):
         for k in range(count)])
 
 
-MENU_SWITCH = "/SceneSwitcher:SceneSwitcher"
-
-
-def hud():
+def hud(parts):
+    coins = label("CoinsLabel", "0", (0, 0), (130, 84), (220, 40), font=26, bold=True, color="#ffd22e")
+    coins["components"].append(comp("RunCoinsLabel", label=coins.ref("Text"), prefix="Coins "))
+    timer = label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True)
+    timer["components"].append(comp("Timer", timerLabel=timer.ref("Text")))
+    title = label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True,
+                  extra=[comp("FadingLabel", holdSeconds=2.5, fadeSeconds=1.0)])
+    parts.update(levelNumberText=title.ref("Text"), reviveButton=button(
+        "ResetButton", None, click(bind(GM, "resetPosition")), (1, 0), (-208, 36), (64, 64), color=ORANGE,
+        icon="restart", radius=32))
+    clock = run_records.hud_clock()
     return obj("HUD", [stretch()], children=[
-        label("CoinsLabel", "0", (0, 0), (130, 84), (220, 40), font=26, bold=True, color="#ffd22e",
-              extra=[comp("RunCoinsLabel", label="/Canvas/HUD/CoinsLabel:Text", prefix="Coins ")]),
+        coins,
         obj("TopBar", [rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), size=(0, 64)), image([0, 0, 0, 0.28])]),
-        label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True,
-              extra=[comp("FadingLabel", holdSeconds=2.5, fadeSeconds=1.0)]),
-        label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True,
-              extra=[comp("Timer", timerLabel="/Canvas/HUD/TimerLabel:Text")]),
-        run_records.hud_clock(),
+        title, timer, clock,
         button("PauseButton", None, click(bind(GM, "onPauseButtonClick")), (1, 0), (-52, 36), (64, 64),
                color=BLUE, icon="pause", radius=32),
-        button("SettingsButton", None, click(bind(GM, "showEntity", "/Canvas/SettingsPanel"),
+        button("SettingsButton", None, click(bind(GM, "showEntity", parts["settingsPanel"].path),
                                              bind(GM, "onSettingsButtonClick")),
                (1, 0), (-130, 36), (64, 64), color=GREY, icon="gear", radius=32),
-        button("ResetButton", None, click(bind(GM, "resetPosition")), (1, 0), (-208, 36), (64, 64),
-               color=ORANGE, icon="restart", radius=32),
-    ])
+        parts["reviveButton"],
+    ]).keep(clock=clock)
 
 
-def rig_controls():
+def rig_controls(parts):
     al, al_items = arrows_layout("ArrowsLeft", False)
     ar, ar_items = arrows_layout("ArrowsRight", True)
     sl, sl_items = steering_layout("SteeringLeft", False)
     sr, sr_items = steering_layout("SteeringRight", True)
     nitro = ctrl("NitroButton", "nitro", (0.5, 1), (0, -90), (120, 120), "#ff8a1fdd", caption="NITRO")
-    gauge_path = "/Canvas/RigControls/NitroGauge"
-    gauge = obj("NitroGauge", [
-        rect((0, 0), (130, 122), (200, 22)),
+    percent = obj("Percent", [stretch(), text("NITRO 100%", 15, "#ffffff", bold=True)])
+    gauge = obj("NitroGauge", [rect((0, 0), (130, 122), (200, 22))], children=[percent],
+                comment="Under the coin counter: what is left of the nitro, orange when full, yellow while it burns, "
+                        "blue while it refills.")
+    gauge.set_components(gauge["components"] + [
         comp("Slider", value=1, interactable=False, showHandle=False, backgroundColor=[0.05, 0.07, 0.12, 0.75],
              fillColor=[1.0, 0.62, 0.12, 1]),
-        comp("NitroGauge", bar=gauge_path + ":Slider", label=gauge_path + "/Percent:Text", prefix="NITRO "),
-    ], children=[obj("Percent", [stretch(), text("NITRO 100%", 15, "#ffffff", bold=True)])],
-        comment="Under the coin counter: what is left of the nitro, orange when full, yellow while it burns, "
-                "blue while it refills.")
-    root = obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro, gauge])
-    return root, {"arrowsLeft": [i["name"] for i in al_items], "arrowsRight": [i["name"] for i in ar_items],
-                  "steeringLeft": [i["name"] for i in sl_items], "steeringRight": [i["name"] for i in sr_items]}
+        comp("NitroGauge", bar=gauge.ref("Slider"), label=percent.ref("Text"), prefix="NITRO "),
+    ])
+    parts.update(rigControls=obj("RigControls", [stretch()], children=[al, ar, sl, sr, nitro, gauge]),
+                 arrowsLeft=al, arrowsRight=ar, steeringLeft=sl, steeringRight=sr,
+                 arrowsLeftItems=al_items, arrowsRightItems=ar_items, steeringLeftItems=sl_items,
+                 steeringRightItems=sr_items)
+    return parts["rigControls"].keep(nitro=nitro)
 
 
 def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off_click, on_icon=None,
@@ -394,40 +419,51 @@ def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off
     ]
 
 
-def settings_panel():
+def settings_panel(parts):
     refresh = bind(GM, "checkAllSettingsPreferenceAtStart")
     rows = []
     for y, caption in ((108, "Sound"), (176, "Music"), (244, "Controls side"), (312, "Drive with")):
         rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-170, y), (280, 56), font=26,
                           align="left", bold=True))
-    rows += toggle_pair(108, "SoundOn", "SoundOff", "Sound on", "Sound off",
-                        click(bind(GM, "setSoundPreference", 0), refresh),
-                        click(bind(GM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
-    rows += toggle_pair(176, "MusicOn", "MusicOff", "Music on", "Music off",
-                        click(bind(GM, "setMusicPreference", 1), refresh),
-                        click(bind(GM, "setMusicPreference", 0), refresh), "music", "music")
+    sound_on, sound_off = toggle_pair(108, "SoundOn", "SoundOff", "Sound on", "Sound off",
+                                      click(bind(GM, "setSoundPreference", 0), refresh),
+                                      click(bind(GM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
+    music_on, music_off = toggle_pair(176, "MusicOn", "MusicOff", "Music on", "Music off",
+                                      click(bind(GM, "setMusicPreference", 1), refresh),
+                                      click(bind(GM, "setMusicPreference", 0), refresh), "music", "music")
     # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    rows += toggle_pair(244, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
-                        click(bind(GM, "setSteeringPositionPreference", 1), refresh),
-                        click(bind(GM, "setSteeringPositionPreference", 0), refresh),
-                        "arrow-right", "arrow-left", BLUE, BLUE)
+    control_right, control_left = toggle_pair(244, "ControlRight", "ControlLeft", "Left  >  move right",
+                                              "Right  >  move left",
+                                              click(bind(GM, "setSteeringPositionPreference", 1), refresh),
+                                              click(bind(GM, "setSteeringPositionPreference", 0), refresh),
+                                              "arrow-right", "arrow-left", BLUE, BLUE)
     # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    rows += toggle_pair(312, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
-                        click(bind(GM, "setControlPreference", 1), refresh),
-                        click(bind(GM, "setControlPreference", 0), refresh),
-                        "steering-wheel", "arrow-up", BLUE, BLUE)
-    rows += run_records.ghost_setting(click, 380, GREEN, GREY)
-    return panel("SettingsPanel", [
+    drive_steering, drive_arrows = toggle_pair(312, "DriveSteering", "DriveArrows", "Arrows  >  wheel",
+                                               "Wheel  >  arrows",
+                                               click(bind(GM, "setControlPreference", 1), refresh),
+                                               click(bind(GM, "setControlPreference", 0), refresh),
+                                               "steering-wheel", "arrow-up", BLUE, BLUE)
+    parts.update(soundOn=sound_on, soundOff=sound_off, musicOn=music_on, musicOff=music_off,
+                 ControlLeft=control_left, ControlRight=control_right, DriveSteering=drive_steering,
+                 DriveArrows=drive_arrows)
+    rows += [sound_on, sound_off, music_on, music_off, control_right, control_left, drive_steering, drive_arrows]
+    ghost = run_records.ghost_setting(click, 380, GREEN, GREY)
+    rows += ghost
+    settings = panel("SettingsPanel", [], PANEL, size=(760, 570))
+    back = button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"), bind(GM, "hideEntity", settings.path)),
+                  (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24)
+    settings["components"].append(modal(back))
+    settings["children"] = [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
         label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, 440),
               (640, 40), font=18, color="#c8d2ea"),
         button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
                color=ORANGE, icon="steering-wheel", font=24),
-        button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"),
-                                           bind(GM, "hideEntity", "/Canvas/SettingsPanel")),
-               (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24),
-    ], PANEL, size=(760, 570), extra=[modal("/Canvas/SettingsPanel/BackButton")])
+        back,
+    ]
+    parts["settingsPanel"] = settings
+    return settings.keep(ghost_on=ghost[1], ghost_off=ghost[2])
 
 
 def input_row(name, caption, y, value, content, accepted):
@@ -441,24 +477,28 @@ def input_row(name, caption, y, value, content, accepted):
     ]
 
 
-def customize_panel():
+def customize_panel(parts):
     lo, hi = STEER_ANGLE_RANGE
     slo, shi = SENSITIVITY_RANGE
-    return panel("CustomizePanel", [
-        label("Title", "Steering", (0.5, 0), (0, 52), (500, 60), font=38, bold=True),
-        label("Hint", "The game stands still while you type. Save applies both values to your car.",
-              (0.5, 0), (0, 112), (620, 50), font=19, color="#c8d2ea"),
-    ] + input_row("MaximumSteerAngle", "Max steer angle", 190, "32", "decimal", "%g to %g degrees" % (lo, hi))
-      + input_row("SteerAngleSensitivity", "Sensitivity", 270, "1", "decimal", "%g to %g" % (slo, shi)) + [
-        # Says what was wrong with a typed value; the car keeps its old one.
-        label("Message", "", (0.5, 0), (0, 345), (640, 50), font=20, color="#ff8c73"),
-        button("CloseButton", "Close", click(bind(GM, "closeCustomizePanel")), (0.5, 1), (-230, -56), (200, 66),
-               color=GREY, icon="close", font=24),
-        button("ApplyAngleButton", "Apply angle", click(bind(GM, "changeControls")), (0.5, 1), (0, -56),
-               (200, 66), color=BLUE, font=22),
-        button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (230, -56), (200, 66),
-               color=GREEN, icon="check", font=24),
-    ], PANEL, size=(700, 500), extra=[modal("/Canvas/CustomizePanel/CloseButton")])
+    angle = input_row("MaximumSteerAngle", "Max steer angle", 190, "32", "decimal", "%g to %g degrees" % (lo, hi))
+    sensitivity = input_row("SteerAngleSensitivity", "Sensitivity", 270, "1", "decimal", "%g to %g" % (slo, shi))
+    # Says what was wrong with a typed value; the car keeps its old one.
+    message = label("Message", "", (0.5, 0), (0, 345), (640, 50), font=20, color="#ff8c73")
+    close = button("CloseButton", "Close", click(bind(GM, "closeCustomizePanel")), (0.5, 1), (-230, -56), (200, 66),
+                   color=GREY, icon="close", font=24)
+    parts.update(maximumSteerAngle=angle[-1].ref("InputField"), steerAngleSensitivity=sensitivity[-1].ref("InputField"),
+                 customizeMessage=message.ref("Text"), customizePanel=panel("CustomizePanel", [
+                     label("Title", "Steering", (0.5, 0), (0, 52), (500, 60), font=38, bold=True),
+                     label("Hint", "The game stands still while you type. Save applies both values to your car.",
+                           (0.5, 0), (0, 112), (620, 50), font=19, color="#c8d2ea"),
+                 ] + angle + sensitivity + [
+                     message, close,
+                     button("ApplyAngleButton", "Apply angle", click(bind(GM, "changeControls")), (0.5, 1), (0, -56),
+                            (200, 66), color=BLUE, font=22),
+                     button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (230, -56),
+                            (200, 66), color=GREEN, icon="check", font=24),
+                 ], PANEL, size=(700, 500), extra=[modal(close)]))
+    return parts["customizePanel"]
 
 
 def leave_for_menu():
@@ -471,120 +511,141 @@ def home_button(name, anchor, pos, size=(230, 70)):
     return button(name, "Menu", leave_for_menu(), anchor, pos, size, color=GREY, icon="home", font=24)
 
 
-def pause_panel():
-    return panel("PausePanel", [
+def pause_panel(parts):
+    resume = button("ResumeButton", "Resume", click(bind(GM, "onResumeButtonClick")), (0.5, 0), (0, 160), (320, 76),
+                    color=GREEN, icon="play")
+    slot = promo_slot("PromoSlot", 0, 3, (0.5, 1), (0, -70), (520, 96))
+    parts.update(pausePanelBannerAds=slot["children"], pausePanel=panel("PausePanel", [
         label("Title", "Paused", (0.5, 0), (0, 56), (500, 70), font=46, bold=True),
-        button("ResumeButton", "Resume", click(bind(GM, "onResumeButtonClick")), (0.5, 0), (0, 160), (320, 76),
-               color=GREEN, icon="play"),
+        resume,
         button("RestartButton", "Restart", click(bind(GM, "restartButton", "Pause"), bind(GM, "carOutOfWater")),
                (0.5, 0), (0, 250), (320, 76), color=ORANGE, icon="restart"),
         home_button("HomeButton", (0.5, 0), (0, 340), (320, 76)),
-        promo_slot("PromoSlot", 0, 3, (0.5, 1), (0, -70), (520, 96)),
-    ], PANEL, size=(640, 560), pos=BESIDE_AD_SLOT, extra=[modal("/Canvas/PausePanel/ResumeButton")])
+        slot,
+    ], PANEL, size=(640, 560), pos=BESIDE_AD_SLOT, extra=[modal(resume)]))
+    return parts["pausePanel"]
 
 
-def level_complete_panel():
+def level_complete_panel(parts, hud, records):
+    inner = obj("InnerPanel", [run_records.below_records()])
+    double = obj("DoubleRewardPanel", [run_records.below_records()], active=False)
     reset_view = [bind(GM, "ChangeAnimationToNormal"), bind(GM, "StopFountains"),
-                  bind(GM, "showEntity", "/LevelCompleteView/LevelCompleteCube"),
-                  bind(GM, "hideEntity", "/LevelCompleteView/LevelCompleteCamera"),
-                  bind(GM, "showEntity", "/RigCamera"), bind(GM, "showEntity", "/Canvas/RigControls")]
-    panels_back = [bind(GM, "showEntity", "/Canvas/LevelCompletePanel/InnerPanel"),
-                   bind(GM, "hideEntity", "/Canvas/LevelCompletePanel/DoubleRewardPanel"),
-                   bind(GM, "hideEntity", "/Canvas/RateUsPanel"), bind(GM, "carOutOfWater")]
+                  bind(GM, "showEntity", parts["levelCompleteCube"].path),
+                  bind(GM, "hideEntity", parts["levelCompleteCamera"].path),
+                  bind(GM, "showEntity", parts["rigCamera"].path), bind(GM, "showEntity", parts["rigControls"].path)]
+    panels_back = [bind(GM, "showEntity", inner.path), bind(GM, "hideEntity", double.path),
+                   bind(GM, "hideEntity", parts["rateUsPanel"].path), bind(GM, "carOutOfWater")]
     # After the last level Next returns to the menu, where the message opens mode selection.
     nxt = click(bind(GM, "sendMessageToMainScreen", 1), bind(GM, "onNextLevelClick"), *panels_back)
     restart = click(*reset_view, bind(GM, "restartButton", "Complete"), *panels_back)
     bottom = lambda name, caption, on, color, icon, x: button(name, caption, on, (0.5, 1), (x, -54), (220, 68),
                                                               color=color, icon=icon, font=24)
-    inner = obj("InnerPanel", [run_records.below_records()], children=[
+    reward = label("LevelReward", "0", (0.5, 0), (120, 122), (240, 56), font=40, color=GOLD, bold=True)
+    total = label("TotalCash", "0", (0.5, 0), (120, 172), (240, 56), font=34, bold=True)
+    inner_home = bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240)
+    inner["children"] = [
         label("RewardCaption", "Reward", (0.5, 0), (-120, 122), (240, 50), font=26, color="#c8d2ea"),
-        label("LevelReward", "0", (0.5, 0), (120, 122), (240, 56), font=40, color=GOLD, bold=True),
+        reward,
         label("TotalCaption", "Your coins", (0.5, 0), (-120, 172), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 172), (240, 56), font=34, bold=True),
+        total,
         button("DoubleRewardButton", "Double it!", click(bind(REWARDED, "showRewarded", 1)), (0.5, 0),
                (0, 240), (330, 66), color=ORANGE, icon="coin"),
         bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
         bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
-        bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240),
-    ])
-    double = obj("DoubleRewardPanel", [run_records.below_records()], active=False, children=[
+        inner_home,
+    ]
+    new_reward = label("NewLevelReward", "0", (0.5, 0), (0, 165), (300, 60), font=44, color=GOLD, bold=True)
+    new_total = label("TotalCash", "0", (0.5, 0), (120, 222), (240, 56), font=34, bold=True)
+    double_home = bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240)
+    double["children"] = [
         label("Caption", "Reward doubled!", (0.5, 0), (0, 112), (500, 56), font=34, color=GOLD, bold=True),
-        label("NewLevelReward", "0", (0.5, 0), (0, 165), (300, 60), font=44, color=GOLD, bold=True),
+        new_reward,
         label("TotalCaption", "Your coins", (0.5, 0), (-120, 222), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCash", "0", (0.5, 0), (120, 222), (240, 56), font=34, bold=True),
+        new_total,
         bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
         bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
-        bottom("HomeButton", "Menu", leave_for_menu(), GREY, "home", -240),
-    ])
-    return panel("LevelCompletePanel", [
-        label("Title", "Level complete!", (0.5, 0), (0, 60), (640, 70), font=48, color=GOLD, bold=True),
-        run_records.complete_panel_records(),
-        inner, double,
-        promo_slot("PromoSlot", 1, 3, (0.5, 0), (0, 322 + run_records.RECORDS_HEIGHT), (460, 88)),
-    ], PANEL, size=(780, 480 + run_records.RECORDS_HEIGHT), pos=BESIDE_AD_SLOT,
-        extra=[modal("/Canvas/LevelCompletePanel/InnerPanel/HomeButton",
-                     "/Canvas/LevelCompletePanel/DoubleRewardPanel/HomeButton")])
+        double_home,
+    ]
+    slot = promo_slot("PromoSlot", 1, 3, (0.5, 0), (0, 322 + run_records.RECORDS_HEIGHT), (460, 88))
+    parts.update(
+        innerPanelOnLevelComplete=inner, doubleRewardPanel=double, levelRewardText=reward.ref("Text"),
+        totalCashOnLevelComplete=total.ref("Text"), newLevelRewardText=new_reward.ref("Text"),
+        totalCashTextOnDoubleRewardPanel=new_total.ref("Text"), levelCompleteCrossPromoAds=slot["children"],
+        levelCompletePanel=panel("LevelCompletePanel", [
+            label("Title", "Level complete!", (0.5, 0), (0, 60), (640, 70), font=48, color=GOLD, bold=True),
+            records, inner, double, slot,
+        ], PANEL, size=(780, 480 + run_records.RECORDS_HEIGHT), pos=BESIDE_AD_SLOT,
+            extra=[modal(inner_home, double_home)]))
+    return parts["levelCompletePanel"]
 
 
-def level_failed_panel():
-    return panel("LevelFailedPanel", [
-        label("Title", "You fell!", (0.5, 0), (0, 60), (600, 70), font=48, color="#ff7b6b", bold=True),
-        label("TotalCaption", "Your coins", (0.5, 0), (-120, 150), (240, 50), font=26, color="#c8d2ea"),
-        label("TotalCoins", "0", (0.5, 0), (120, 150), (240, 56), font=34, bold=True),
-        button("ReviveButton", "Revive at checkpoint", click(bind(REWARDED, "showRewarded", 3)),
-               (0.5, 0), (0, 240), (420, 78), color=GREEN, icon="play"),
-        button("RestartButton", "Restart", click(bind(GM, "restartButton", "Fail"), bind(GM, "carOutOfWater")),
-               (0.5, 0), (-120, 340), (230, 72), color=ORANGE, icon="restart"),
-        home_button("HomeButton", (0.5, 0), (120, 340)),
-        promo_slot("PromoSlot", 2, 3, (0.5, 1), (0, -64), (520, 96)),
-    ], PANEL, size=(660, 560), pos=BESIDE_AD_SLOT, extra=[modal("/Canvas/LevelFailedPanel/HomeButton")])
+def level_failed_panel(parts):
+    coins = label("TotalCoins", "0", (0.5, 0), (120, 150), (240, 56), font=34, bold=True)
+    home = home_button("HomeButton", (0.5, 0), (120, 340))
+    slot = promo_slot("PromoSlot", 2, 3, (0.5, 1), (0, -64), (520, 96))
+    parts.update(levelFailedTotalCoinsText=coins.ref("Text"), levelFailedBannerAds=slot["children"],
+                 levelFailedPanel=panel("LevelFailedPanel", [
+                     label("Title", "You fell!", (0.5, 0), (0, 60), (600, 70), font=48, color="#ff7b6b", bold=True),
+                     label("TotalCaption", "Your coins", (0.5, 0), (-120, 150), (240, 50), font=26, color="#c8d2ea"),
+                     coins,
+                     button("ReviveButton", "Revive at checkpoint", click(bind(REWARDED, "showRewarded", 3)),
+                            (0.5, 0), (0, 240), (420, 78), color=GREEN, icon="play"),
+                     button("RestartButton", "Restart", click(bind(GM, "restartButton", "Fail"),
+                                                              bind(GM, "carOutOfWater")),
+                            (0.5, 0), (-120, 340), (230, 72), color=ORANGE, icon="restart"),
+                     home, slot,
+                 ], PANEL, size=(660, 560), pos=BESIDE_AD_SLOT, extra=[modal(home)]))
+    return parts["levelFailedPanel"]
 
 
-def rate_us_panel():
-    return panel("RateUsPanel", rate_us.contents(GM, click) + [
+def rate_us_panel(parts):
+    contents, stars = rate_us.contents(GM, click)
+    no = button("NoButton", "Later", click(bind(GM, "onRateUsNoButtonClick")), (0.5, 0), (-140, 290), (250, 70),
+                color=GREY, icon="close")
+    slot = promo_slot("PromoSlot", 3, 2, (0.5, 1), (0, -60), (500, 90))
+    parts.update(stars=stars, crossPromoAdsOnRateUs=slot["children"], rateUsPanel=panel("RateUsPanel", contents + [
         button("YesButton", "Rate now", click(bind(GM, "onRateUsYesButtonClick")), (0.5, 0), (140, 290), (250, 70),
                color=GREEN, icon="star"),
-        button("NoButton", "Later", click(bind(GM, "onRateUsNoButtonClick")), (0.5, 0), (-140, 290), (250, 70),
-               color=GREY, icon="close"),
-        promo_slot("PromoSlot", 3, 2, (0.5, 1), (0, -60), (500, 90)),
-    ], PANEL, size=(700, 520), extra=[modal("/Canvas/RateUsPanel/NoButton")])
+        no, slot,
+    ], PANEL, size=(700, 520), extra=[modal(no)]))
+    return parts["rateUsPanel"]
 
 
-def canvas():
-    rc, names = rig_controls()
+def canvas(parts):
     # In the left column under the coins and the nitro gauge: clear of the top-centre advert, the level
     # title and the run clock in the middle, and of the driving controls below.
-    checkpoint = obj("CheckPointSavedPanel", [rect((0, 0), (200, 180), (360, 56)), image("#2fb24ae6", 28)],
-                     active=False, children=[
-                         obj("Icon", [rect((0, 0.5), (34, 0), (34, 34)), image("#ffffff", icon="check", raycast=False)]),
-                         obj("Label", [rect(amin=(0, 0), amax=(1, 1), pos=(22, 0), size=(-44, 0)),
-                                       text("Checkpoint saved", 24, "#ffffff", bold=True)])])
-    loading = panel("AdsLoadingScreen", [
+    parts["checkPointSavedPanel"] = obj("CheckPointSavedPanel", [rect((0, 0), (200, 180), (360, 56)),
+                                                                 image("#2fb24ae6", 28)],
+                                        active=False, children=[
+        obj("Icon", [rect((0, 0.5), (34, 0), (34, 34)), image("#ffffff", icon="check", raycast=False)]),
+        obj("Label", [rect(amin=(0, 0), amax=(1, 1), pos=(22, 0), size=(-44, 0)),
+                      text("Checkpoint saved", 24, "#ffffff", bold=True)])])
+    parts["adsLoadingScreen"] = panel("AdsLoadingScreen", [
         label("Label", "Loading...", (0.5, 0.5), (0, 0), (600, 80), font=42, bold=True),
     ], (0.02, 0.03, 0.06, 0.96), full=True, extra=[modal()])
-    root = obj("Canvas", [
+    # Built in the order they refer to each other; placed in drawing order.
+    rc = rig_controls(parts)
+    settings = settings_panel(parts)
+    hud_root = hud(parts)
+    customize_panel(parts)
+    pause_panel(parts)
+    level_failed_panel(parts)
+    rate_us_panel(parts)
+    records = run_records.complete_panel_records()
+    level_complete_panel(parts, hud_root, records)
+    parts["canvas"] = obj("Canvas", [
         comp("Canvas", referenceResolution=[1280, 720], match=0.5, sortingOrder=0),
-        comp("TouchControls", nitroButton="/Canvas/RigControls/NitroButton:ButtonController"),
+        comp("TouchControls", nitroButton=rc.nitro.ref("ButtonController")),
     ], children=[
-        hud(), rc, checkpoint, settings_panel(), customize_panel(), pause_panel(), level_failed_panel(),
-        level_complete_panel(), rate_us_panel(), loading,
+        hud_root, rc, parts["checkPointSavedPanel"], settings, parts["customizePanel"], parts["pausePanel"],
+        parts["levelFailedPanel"], parts["levelCompletePanel"], parts["rateUsPanel"], parts["adsLoadingScreen"],
     ], comment="The whole interface; its TouchControls get the driving layout's controls from GameManager.")
-    return root, names
-
-
-def scene_switcher():
-    return obj("SceneSwitcher", [comp("SceneSwitcher")],
-               comment="Loads scenes of the build list from button bindings (the menu is build index 0).")
+    return parts["canvas"], run_records.run_records(hud_root.clock, records, settings.ghost_on, settings.ghost_off)
 
 
 def music():
     return obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35), comp("MusicPlayer")],
                comment="The scene's music, on while the stored Music setting is 0.")
-
-
-def rewarded_video():
-    return obj("RewardedVideo", [comp("ReelAdsRewardedButton")],
-               comment="Starts rewarded videos and pays them: 1 doubles the level reward, 3 revives.")
 
 
 def ads_control():
@@ -593,119 +654,76 @@ def ads_control():
 
 
 # GameManager ---------------------------------------------------------------------------------------
+# Its fields in the order the scene writes them (game/gameplay/game_manager.h). The builders record the
+# objects under these names; a name missing from the table or left unset is an error here, not at load.
+GAME_MANAGER_FIELDS = (
+    "vehiclesFromGarage", "CarToPlay", "instantiatedLevel", "stars", "finalPointPositions",
+    "charactersOnLevelCompletePlatform", "arrowsLeftItems", "arrowsRightItems", "steeringLeftItems",
+    "steeringRightItems", "carsInHeliShow", "movableObjectsPositions", "crossPromoAdsOnRateUs",
+    "levelCompleteCrossPromoAds", "levelFailedBannerAds", "pausePanelBannerAds", "fakeCars", "startObjects",
+    "confettiFountains", "skyBoxes", "allMaterials", "carSpawnPosition", "levelSpawnPosition", "rigCamera",
+    "objectsBeforeHeliShow", "canvas", "rateUsPanel", "adsLoadingScreen", "finalPoint", "levelCompleteCube",
+    "rigControls", "levelCompleteCamera", "levelCompletePanel", "pausePanel", "levelFailedPanel", "arrowsLeft",
+    "arrowsRight", "steeringLeft", "steeringRight", "innerPanelOnLevelComplete", "doubleRewardPanel",
+    "level1HeliCopter", "movableObjects", "customizePanel", "soundOn", "soundOff", "musicOn", "musicOff",
+    "ControlLeft", "ControlRight", "DriveSteering", "DriveArrows", "checkPointPositionSaver",
+    "checkPointSavedPanel", "reviveButton", "levelNumberText", "levelRewardText", "totalCashOnLevelComplete",
+    "newLevelRewardText", "totalCashTextOnDoubleRewardPanel", "levelFailedTotalCoinsText", "buttonClickSound",
+    "yaySound", "clappingSound", "checkPointReachedSound", "coinPickupSound", "myAudioListener",
+    "deleteAllPreferences", "customPreferences", "isGameOver", "carPreferenceFromGarage",
+    "carNumberToPlayPreference", "levelToPlayPreference", "levelToPlayInGame", "CarToPlayInGame", "levelReward",
+    "gamePlayCoins", "maximumSteerAngle", "steerAngleSensitivity", "carClone", "levelClone", "storePageAddress",
+    "levelCompleteStarted", "settingsPanel", "customizeMessage", "steerAngleMin", "steerAngleMax",
+    "sensitivityMin", "sensitivityMax",
+)
 
-def game_manager(layout_names, placeholder_levels):
-    C = "/Canvas"
-    lv = []
-    for i in range(levels_info.LEVEL_COUNT):
-        lv.append("template:tiles/placeholder_level" if i in placeholder_levels else levels_info.template_name(i))
+# What the controller sets itself while it runs; the scene starts them at their defaults.
+RUN_STATE = dict(deleteAllPreferences=False, customPreferences=False, isGameOver=False, carPreferenceFromGarage=0,
+                 carNumberToPlayPreference=0, levelToPlayPreference=0, levelToPlayInGame=0, CarToPlayInGame=0,
+                 levelReward=0, gamePlayCoins=0, carClone=None, levelClone=None, levelCompleteStarted=False)
 
-    def items(layout):
-        return ["%s/RigControls/%s/%s" % (C, layout[0].upper() + layout[1:], n) for n in layout_names[layout]]
 
-    def tiles_of(panel_path, count):
-        return ["%s/PromoSlot/Tile%d" % (panel_path, k) for k in range(count)]
+def game_manager_component(parts, optional=()):
+    """The GameManager component from the recorded parts (objects become references to them)."""
+    unknown = sorted(set(parts) - set(GAME_MANAGER_FIELDS))
+    missing = [f for f in GAME_MANAGER_FIELDS if f not in parts and f not in optional]
+    if unknown or missing:
+        raise SystemExit("GameManager wiring: unknown fields %s, unset fields %s" % (unknown, missing))
 
-    return obj("GameManager", [comp(
-        "GameManager",
-        vehiclesFromGarage=["template:cars/car%d" % i for i in range(cars.CAR_COUNT)],
-        CarToPlay=["/AnimatedCars/AnimatedCar0"],
-        instantiatedLevel=lv,
-        stars=["%s/RateUsPanel/Star%d" % (C, k) for k in range(5)],
-        finalPointPositions=["/FinalPointMarkers/Level%02d" % i for i in range(levels_info.LEVEL_COUNT)],
-        charactersOnLevelCompletePlatform=["/LevelCompleteView/Characters/Character%d" % k for k in range(4)],
-        arrowsLeftItems=items("arrowsLeft"),
-        arrowsRightItems=items("arrowsRight"),
-        steeringLeftItems=items("steeringLeft"),
-        steeringRightItems=items("steeringRight"),
-        carsInHeliShow=["/ObjectsBeforeHeliShow/IntroHelicopter/Hover/CarsInHeliShow/DisplayCar%d" % i
-                        for i in range(cars.CAR_COUNT)],
-        movableObjectsPositions=["/MovableObjectsMarkers/Level%02d" % i for i in range(levels_info.LEVEL_COUNT)],
-        crossPromoAdsOnRateUs=tiles_of(C + "/RateUsPanel", 2),
-        levelCompleteCrossPromoAds=tiles_of(C + "/LevelCompletePanel", 3),
-        levelFailedBannerAds=tiles_of(C + "/LevelFailedPanel", 3),
-        pausePanelBannerAds=tiles_of(C + "/PausePanel", 3),
-        fakeCars=["/FakeCars/FakeCar0"],
-        startObjects=["/StartObjects/Island%d" % i for i in range(6)],
-        confettiFountains=["/LevelCompleteView/Fountains/Fountain%d:ParticleSystem" % i for i in range(4)],
-        skyBoxes=[material(m) for m in ("sky_day", "sky_clear", "sky_dawn", "sky_sunset")],
-        allMaterials=[material(m) for m in ("grass", "sand", "green", "wood")],
-        carSpawnPosition="/CarSpawnPosition",
-        levelSpawnPosition="/LevelSpawnPosition",
-        rigCamera="/RigCamera",
-        objectsBeforeHeliShow="/ObjectsBeforeHeliShow",
-        canvas=C,
-        rateUsPanel=C + "/RateUsPanel",
-        adsLoadingScreen=C + "/AdsLoadingScreen",
-        finalPoint="/FinalPoint",
-        levelCompleteCube="/LevelCompleteView/LevelCompleteCube",
-        rigControls=C + "/RigControls",
-        levelCompleteCamera="/LevelCompleteView/LevelCompleteCamera",
-        levelCompletePanel=C + "/LevelCompletePanel",
-        pausePanel=C + "/PausePanel",
-        levelFailedPanel=C + "/LevelFailedPanel",
-        arrowsLeft=C + "/RigControls/ArrowsLeft",
-        arrowsRight=C + "/RigControls/ArrowsRight",
-        steeringLeft=C + "/RigControls/SteeringLeft",
-        steeringRight=C + "/RigControls/SteeringRight",
-        innerPanelOnLevelComplete=C + "/LevelCompletePanel/InnerPanel",
-        doubleRewardPanel=C + "/LevelCompletePanel/DoubleRewardPanel",
-        level1HeliCopter="/Level1HeliCopter",
-        movableObjects="/MovableObjects",
-        customizePanel=C + "/CustomizePanel",
-        soundOn=C + "/SettingsPanel/SoundOn",
-        soundOff=C + "/SettingsPanel/SoundOff",
-        musicOn=C + "/SettingsPanel/MusicOn",
-        musicOff=C + "/SettingsPanel/MusicOff",
-        ControlLeft=C + "/SettingsPanel/ControlLeft",
-        ControlRight=C + "/SettingsPanel/ControlRight",
-        DriveSteering=C + "/SettingsPanel/DriveSteering",
-        DriveArrows=C + "/SettingsPanel/DriveArrows",
-        checkPointPositionSaver="/CheckPointPositionSaver",
-        checkPointSavedPanel=C + "/CheckPointSavedPanel",
-        reviveButton=C + "/HUD/ResetButton",
-        levelNumberText=C + "/HUD/LevelTitle:Text",
-        levelRewardText=C + "/LevelCompletePanel/InnerPanel/LevelReward:Text",
-        totalCashOnLevelComplete=C + "/LevelCompletePanel/InnerPanel/TotalCash:Text",
-        newLevelRewardText=C + "/LevelCompletePanel/DoubleRewardPanel/NewLevelReward:Text",
-        totalCashTextOnDoubleRewardPanel=C + "/LevelCompletePanel/DoubleRewardPanel/TotalCash:Text",
-        levelFailedTotalCoinsText=C + "/LevelFailedPanel/TotalCoins:Text",
-        buttonClickSound="/Sounds/ButtonClick:AudioSource",
-        yaySound="/Sounds/Yay:AudioSource",
-        clappingSound="/Sounds/Clapping:AudioSource",
-        checkPointReachedSound="/Sounds/CheckPoint:AudioSource",
-        coinPickupSound="/Sounds/Coin:AudioSource",
-        myAudioListener="/AudioListener:AudioListener",
-        deleteAllPreferences=False,
-        customPreferences=False,
-        isGameOver=False,
-        carPreferenceFromGarage=0,
-        carNumberToPlayPreference=0,
-        levelToPlayPreference=0,
-        levelToPlayInGame=0,
-        CarToPlayInGame=0,
-        levelReward=0,
-        gamePlayCoins=0,
-        maximumSteerAngle=C + "/CustomizePanel/MaximumSteerAngle:InputField",
-        steerAngleSensitivity=C + "/CustomizePanel/SteerAngleSensitivity:InputField",
-        carClone=None,
-        levelClone=None,
-        storePageAddress="https://play.google.com/store/apps/details?id=com.skywaystunts.game",
-        levelCompleteStarted=False,
-        settingsPanel=C + "/SettingsPanel",
-        customizeMessage=C + "/CustomizePanel/Message:Text",
-        steerAngleMin=STEER_ANGLE_RANGE[0],
-        steerAngleMax=STEER_ANGLE_RANGE[1],
-        sensitivityMin=SENSITIVITY_RANGE[0],
-        sensitivityMax=SENSITIVITY_RANGE[1],
-    )], tag="GameController", comment="The level controller; docs/gameplay-scene.md lists what each field points at.")
+    def ref(v):
+        if isinstance(v, list):
+            return [ref(x) for x in v]
+        return v.path if hasattr(v, "path") else v
+
+    return comp("GameManager", **{f: ref(parts[f]) for f in GAME_MANAGER_FIELDS if f in parts})
+
+
+def level_templates(placeholder_levels):
+    return ["template:tiles/placeholder_level" if i in placeholder_levels else levels_info.template_name(i)
+            for i in range(levels_info.LEVEL_COUNT)]
 
 
 def build(placeholder_levels):
-    cv, names = canvas()
-    objects = [game_manager(names, placeholder_levels), ads_control(), scene_switcher(), music(), rewarded_video()] + world() + markers() + [
-        finish_arch(), movable_objects()] + cameras_and_effects() + [intro(), level1_helicopter(), celebration()] \
-        + props() + [cv]
-    objects.append(run_records.run_records())
+    parts = dict(RUN_STATE)
+    parts.update(
+        vehiclesFromGarage=["template:cars/car%d" % i for i in range(cars.CAR_COUNT)],
+        instantiatedLevel=level_templates(placeholder_levels),
+        skyBoxes=[material(m) for m in ("sky_day", "sky_clear", "sky_dawn", "sky_sunset")],
+        allMaterials=[material(m) for m in ("grass", "sand", "green", "wood")],
+        storePageAddress=rate_us.STORE_PAGE,
+        steerAngleMin=STEER_ANGLE_RANGE[0], steerAngleMax=STEER_ANGLE_RANGE[1],
+        sensitivityMin=SENSITIVITY_RANGE[0], sensitivityMax=SENSITIVITY_RANGE[1],
+        finalPoint=finish_arch(), movableObjects=movable_objects(), objectsBeforeHeliShow=None,
+        level1HeliCopter=level1_helicopter())
+    world_objects = world(parts) + markers(parts)
+    effects_objects = cameras_and_effects(parts)
+    parts["objectsBeforeHeliShow"] = intro(parts)
+    view = celebration(parts)
+    prop_objects = props(parts)
+    cv, records = canvas(parts)
+    MANAGER.set_components([game_manager_component(parts)])
+    objects = [MANAGER, ads_control(), SWITCHER, music(), REWARDED_VIDEO] + world_objects + [
+        parts["finalPoint"], parts["movableObjects"]] + effects_objects + [
+        parts["objectsBeforeHeliShow"], parts["level1HeliCopter"], view] + prop_objects + [cv, records]
     return scene("gameplay", "Gameplay scene (build index 1). Generated by tools/scenes/build_scenes.py; "
                  "edit the generator, not this file.", objects)

@@ -26,7 +26,7 @@ HUB_TAG = "MenuHub"
 TILE_TAG = "Cross Promo AD"
 
 GAMEPLAY_INDEX = 1                    # the gameplay scene in assets/build.json
-STORE_PAGE = "https://play.google.com/store/apps/details?id=com.skywaystunts.game"
+STORE_PAGE = rate_us.STORE_PAGE
 SOCIAL = {
     "facebook": "https://www.facebook.com/skywaystunts",
     "twitter": "https://twitter.com/skywaystunts",
@@ -205,7 +205,7 @@ RATE = MAIN + "/RateUsPanel"
 
 
 def rate_us_panel():
-    return modal("RateUsPanel", rate_us.contents(MM, click) + [
+    return modal("RateUsPanel", rate_us.contents(MM, click)[0] + [
         button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(RATE)), (0.5, 0),
                (140, 300), (250, 70), color=GREEN, icon="star"),
         button("NoButton", "Later", click(hide(RATE)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close"),

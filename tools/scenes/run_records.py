@@ -4,25 +4,28 @@ panel. gameplay.py places these; docs/records.md describes them."""
 
 from scenelib import bind, button, comp, image, label, obj, rect, text
 
-RR = "/RunRecords:RunRecords"
-C = "/Canvas"
-PANEL_RECORDS = C + "/LevelCompletePanel/Records"
+# Made first, since the ghost switch's buttons bind to it; run_records() gives it its component.
+RUN_RECORDS = obj("RunRecords",
+                  comment="The run clock, best times, medals and the ghost of the best run (docs/records.md).")
+RR = RUN_RECORDS.ref("RunRecords")
 RECORDS_HEIGHT = 90  # the records block sits under the title; the panel's own content moves down this much
 
 
-def run_records():
-    return obj("RunRecords", [comp(
+def run_records(clock, records, ghost_on, ghost_off):
+    """The RunRecords object, wired to the HUD clock, the complete panel's records block and the ghost
+    switch's two buttons."""
+    return RUN_RECORDS.set_components([comp(
         "RunRecords",
-        clockLabel=C + "/HUD/RunClock:Text",
-        runTimeText=PANEL_RECORDS + "/RunTime:Text",
-        bestTimeText=PANEL_RECORDS + "/BestTime:Text",
-        medalText=PANEL_RECORDS + "/Medal:Text",
-        medalImage=PANEL_RECORDS + "/MedalIcon:Image",
-        ghostOn=C + "/SettingsPanel/GhostOn",
-        ghostOff=C + "/SettingsPanel/GhostOff",
+        clockLabel=clock.ref("Text"),
+        runTimeText=records.run_time.ref("Text"),
+        bestTimeText=records.best_time.ref("Text"),
+        medalText=records.medal.ref("Text"),
+        medalImage=records.medal_icon.ref("Image"),
+        ghostOn=ghost_on.path,
+        ghostOff=ghost_off.path,
         ghostAlpha=0.35,
         ghostFolder="",
-    )], comment="The run clock, best times, medals and the ghost of the best run (docs/records.md).")
+    )])
 
 
 def hud_clock():
@@ -31,13 +34,14 @@ def hud_clock():
 
 def complete_panel_records():
     """Time, best time, medal and the gap to the next one, under the panel's title."""
-    return obj("Records", [rect((0.5, 0), (0, 145), (700, RECORDS_HEIGHT))], children=[
-        label("RunTime", "Time 0:00.00", (0.5, 0), (-150, 22), (300, 44), font=30, bold=True),
-        label("BestTime", "", (0.5, 0), (150, 22), (300, 44), font=28, color="#c8d2ea"),
-        obj("MedalIcon", [rect((0.5, 0), (-178, 66), (38, 38)), image("#ffd22e", icon="star", raycast=False)],
-            active=False),
-        label("Medal", "", (0.5, 0), (92, 66), (480, 40), font=24, color="#ffd22e", align="left", bold=True),
-    ])
+    run_time = label("RunTime", "Time 0:00.00", (0.5, 0), (-150, 22), (300, 44), font=30, bold=True)
+    best_time = label("BestTime", "", (0.5, 0), (150, 22), (300, 44), font=28, color="#c8d2ea")
+    medal_icon = obj("MedalIcon", [rect((0.5, 0), (-178, 66), (38, 38)), image("#ffd22e", icon="star", raycast=False)],
+                     active=False)
+    medal = label("Medal", "", (0.5, 0), (92, 66), (480, 40), font=24, color="#ffd22e", align="left", bold=True)
+    return obj("Records", [rect((0.5, 0), (0, 145), (700, RECORDS_HEIGHT))],
+               children=[run_time, best_time, medal_icon, medal]).keep(
+        run_time=run_time, best_time=best_time, medal=medal, medal_icon=medal_icon)
 
 
 def below_records():
@@ -59,7 +63,7 @@ def add_level_badge(level_button, level, mode):
 
 
 def ghost_setting(click, y, on_color, off_color):
-    """The ghost switch of the settings panel: a caption and two buttons on one spot."""
+    """The ghost switch of the settings panel: a caption and two buttons on one spot ([caption, on, off])."""
     refresh = bind(RR, "refreshGhostSwitch")
     return [
         label("RowGhost", "Ghost", (0.5, 0), (-170, y), (280, 56), font=26, align="left", bold=True),

@@ -1,22 +1,180 @@
-"""Small helpers for writing scene and template files (DESIGN.md section 5) from Python.
+"""The one helper library for writing scene and template files (DESIGN.md section 5) from Python: the
+scene generator (tools/scenes) and the level builder (tools/levels) both build with it.
 
-Objects are plain dicts in the scene-file layout; these functions only save typing and keep the
-conventions (component order, reference paths, UI rect anchors) in one place. Stdlib only.
+Objects are `Node`s: dicts in the scene-file layout that also know where they sit once placed in a tree.
+A reference is taken from the object itself (`node.path`, `node.ref("Text")`) and written out as its path
+when the file is written, so a path is never typed by hand. Every component class name, field and tag the
+tools write lives in one function or table here. Stdlib only.
 """
 
 import json
 import math
 import os
+import re
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
 
+# Decimals kept for positions, sizes and other vectors. The level builder works to the millimetre (3).
+PRECISION = 4
 
-# Objects and components ----------------------------------------------------------------------------
+
+def vec(v):
+    return [round(float(x), PRECISION) for x in v]
+
+
+# Tags ----------------------------------------------------------------------------------------------
+# The track's trigger tags, by the name of their constant in game::tags (game/gameplay/
+# car_collision_controller.h); build_scenes.py --check fails when the two tables differ.
+TAGS = {
+    "Coin": "coin",
+    "DoubleCoin": "double coin",
+    "TrippleCoin": "tripple coin",
+    "LevelComplete": "Level Complete",
+    "Bomb": "bomb",
+    "UnderWater": "Under Water",
+    "Death": "Death",
+    "CheckPoint": "Check Point",
+    "CarAnimationPlayer": "Car Animation Player",
+    "Player": "Player",
+}
+TAGS_HEADER = os.path.join(REPO, "game", "gameplay", "car_collision_controller.h")
+PATH_TAG = "AutopilotPath"      # the autopilot's path of a level (engine/vehicle finds it by this tag)
+
+# Layers of the levels' rails (which no wheel stands on: the cars' wheelLayerMask leaves them out) and of
+# the invisible walls on top of them (which the gameplay scene's follow camera leaves out as well).
+RAIL_LAYER = 8
+GUARD_LAYER = 9
+
+# Car tween ids the stunt triggers play (the car template carries them), by stunt kind.
+STUNT_IDS = {"jump": "stunt_jump", "loop": "stunt_loop", "roll": "stunt_roll"}
+
+
+def cpp_tags(header=TAGS_HEADER):
+    """{constant name: text} of the game::tags table in the C++ header."""
+    with open(header, encoding="utf-8") as f:
+        body = f.read()
+    block = re.search(r"namespace tags \{(.*?)\}", body, re.S)
+    if not block:
+        raise SystemExit("%s: no 'namespace tags' block found" % header)
+    return dict(re.findall(r'constexpr const char\* (\w+) = "([^"]*)";', block.group(1)))
+
+
+def tag_differences(header=TAGS_HEADER):
+    """Lines that say where TAGS and the C++ table disagree (none when they match)."""
+    cpp = cpp_tags(header)
+    out = []
+    for name in sorted(set(TAGS) | set(cpp)):
+        if TAGS.get(name) != cpp.get(name):
+            out.append("tag %s: tools/scenes/scenelib.py has %r, %s has %r"
+                       % (name, TAGS.get(name), os.path.relpath(header, REPO), cpp.get(name)))
+    return out
+
+
+# Objects and references ----------------------------------------------------------------------------
+
+class Ref:
+    """A reference to an object, or to one of its components, written as "/A/B" or "/A/B:Class" when its
+    file is written (the object must be in that file)."""
+    __slots__ = ("node", "cls")
+
+    def __init__(self, node, cls=None):
+        self.node, self.cls = node, cls
+
+    def text(self, file_token):
+        path = self.node.path_text(file_token)
+        return path + ":" + self.cls if self.cls else path
+
+
+class Node(dict):
+    """A scene object: a dict in the file's layout that learns its parent when its file is written."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._parent = None
+        self._file = None
+
+    @property
+    def path(self):
+        return Ref(self)
+
+    def ref(self, cls):
+        return Ref(self, cls)
+
+    def keep(self, **named):
+        """Names the parts a caller wires to (`panel.keep(title=t).title`); returns the object."""
+        self.__dict__.update(named)
+        return self
+
+    def set_components(self, comps):
+        """Gives an object made before its components could be (they refer to it or its children)."""
+        rest = [(k, v) for k, v in self.items() if k not in ("components", "children")]
+        kids = self.get("children")
+        self.clear()
+        self.update(rest)
+        if comps:
+            self["components"] = list(comps)
+        if kids:
+            self["children"] = kids
+        return self
+
+    def find(self, rel):
+        """The descendant at "Child/Grandchild"; a name that is not there is an error."""
+        node = self
+        for name in rel.split("/"):
+            kids = [c for c in node.get("children", ()) if isinstance(c, Node) and c.get("name") == name]
+            if len(kids) != 1:
+                raise KeyError("%s has %d children named '%s'" % (node.get("name"), len(kids), name))
+            node = kids[0]
+        return node
+
+    def path_text(self, file_token):
+        if self._file is not file_token:
+            raise ValueError("a reference names object '%s', which is not in the file being written"
+                             % self.get("name", self.get("template")))
+        names, n = [], self
+        while n is not None:
+            if "name" not in n:
+                raise ValueError("a reference names a copy of %s that has no name" % n.get("template"))
+            names.append(n["name"])
+            n = n._parent
+        return "/" + "/".join(reversed(names))
+
+
+def resolve(value):
+    """The file's JSON value with every Ref written as its path (a scene {"objects": [...]} or one
+    template root)."""
+    token = object()
+    roots = value["objects"] if isinstance(value, dict) and not isinstance(value, Node) and "objects" in value \
+        else [value]
+
+    def place(node, parent):
+        if not isinstance(node, Node):
+            return
+        if node._file is token:
+            raise ValueError("object '%s' is placed twice in one file" % node.get("name"))
+        node._file, node._parent = token, parent
+        for child in node.get("children", ()):
+            place(child, node)
+
+    for root in roots:
+        place(root, None)
+
+    def written(v):
+        if isinstance(v, Ref):
+            return v.text(token)
+        if isinstance(v, dict):
+            return {k: written(x) for k, x in v.items()}
+        if isinstance(v, (list, tuple)):
+            return [written(x) for x in v]
+        return v
+
+    return written(value)
+
 
 def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None, active=None,
         layer=None, comment=None):
-    o = {"name": name}
+    o = Node(name=name)
     if comment:
         o["comment"] = comment
     if tag is not None:
@@ -26,11 +184,11 @@ def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=Non
     if active is not None:
         o["active"] = active
     if pos is not None:
-        o["position"] = [round(float(v), 4) for v in pos]
+        o["position"] = vec(pos)
     if rot is not None:
-        o["rotation"] = [round(float(v), 4) for v in rot]
+        o["rotation"] = vec(rot)
     if scale is not None:
-        o["scale"] = [round(float(v), 4) for v in scale]
+        o["scale"] = vec(scale)
     if comps:
         o["components"] = list(comps)
     if children:
@@ -40,17 +198,17 @@ def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=Non
 
 def copy_of(template, name=None, pos=None, rot=None, active=None, scale=None):
     """A copy of a template file ("template:cars/car0") placed in the tree."""
-    o = {"template": template}
+    o = Node(template=template)
     if name:
         o["name"] = name
     if active is not None:
         o["active"] = active
     if pos is not None:
-        o["position"] = [round(float(v), 4) for v in pos]
+        o["position"] = vec(pos)
     if rot is not None:
-        o["rotation"] = [round(float(v), 4) for v in rot]
+        o["rotation"] = vec(rot)
     if scale is not None:
-        o["scale"] = [round(float(v), 4) for v in scale]
+        o["scale"] = vec(scale)
     return o
 
 
@@ -61,24 +219,93 @@ def comp(cls, **fields):
 
 
 def mesh(shape, size=(1, 1, 1), mat="white", offset=None, shadows=None):
-    c = {"class": "MeshRenderer", "shape": shape, "size": [round(float(v), 4) for v in size],
-         "material": "asset:materials/" + mat}
+    c = {"class": "MeshRenderer", "shape": shape, "size": vec(size), "material": material(mat)}
     if offset is not None:
-        c["offset"] = [round(float(v), 4) for v in offset]
+        c["offset"] = vec(offset)
     if shadows is not None:
         c["castShadows"] = shadows
     return c
 
 
 def box_collider(size, center=None, trigger=False, friction=None):
-    c = {"class": "BoxCollider", "size": [round(float(v), 4) for v in size]}
+    c = {"class": "BoxCollider", "size": vec(size)}
     if center is not None:
-        c["center"] = [round(float(v), 4) for v in center]
+        c["center"] = vec(center)
     if trigger:
         c["isTrigger"] = True
     if friction is not None:
         c["friction"] = friction
     return c
+
+
+def sphere_collider(radius, trigger=False):
+    c = {"class": "SphereCollider", "radius": round(radius, PRECISION)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def capsule_collider(radius, height, direction):
+    return {"class": "CapsuleCollider", "radius": round(radius, PRECISION), "height": round(height, PRECISION),
+            "direction": direction}
+
+
+def kinematic_body():
+    # Moving track parts: held by their tween or path, they push the car but nothing pushes them.
+    return {"class": "RigidBody", "mass": 500, "isKinematic": True, "useGravity": False}
+
+
+def rotator(axis, speed):
+    return {"class": "Rotator", "dir": vec(axis), "speed": speed}
+
+
+def tween(tid, prop, to, duration, ease="inOutQuad", loops=1, loop_type=None, delay=0.0):
+    t = {"id": tid, "property": prop, "to": vec(to), "duration": duration, "ease": ease}
+    if loops != 1:
+        t["loops"] = loops
+    if loop_type:
+        t["loopType"] = loop_type
+    if delay:
+        t["delay"] = delay
+    return t
+
+
+def tween_component(tweens, play_on_start=False):
+    c = {"class": "TweenComponent", "tweens": tweens}
+    if play_on_start:
+        c["playOnStart"] = True
+    return c
+
+
+def waypoint_path(points):
+    return {"class": "WaypointPath", "points": [vec(p) for p in points]}
+
+
+def path_follower(path_ref, speed):
+    # Disabled at start: the animation trigger enables it.
+    return {"class": "PathFollower", "enabled": False, "path": path_ref, "speed": speed, "loop": False,
+            "orientToPath": True}
+
+
+def audio_source(clip, volume=1.0):
+    """A spatial one-shot sound of the track."""
+    return {"class": "AudioSource", "clip": sound(clip), "volume": volume, "spatial": True,
+            "minDistance": 8, "maxDistance": 120}
+
+
+def dust_burst(color):
+    return {"class": "ParticleSystem", "looping": False, "duration": 0.3, "emissionRate": 0, "burst": 60,
+            "lifetime": 1.4, "speed": 5, "spread": 70, "size": 0.7, "endSize": 1.8,
+            "startColor": vec(color + [0.85]), "endColor": vec(color + [0.0]), "gravity": 0.15,
+            "radius": 3, "randomness": 0.4, "drag": 1.2}
+
+
+def animation_player(refs):
+    return {"class": "animationPlayer", "objectsToPlay": refs}
+
+
+def car_animation_player(stunt_id):
+    return {"class": "carAnimationPlayer", "id": stunt_id}
 
 
 def part(name, shape, size, mat, pos=(0, 0, 0), rot=None, children=None, extra=None, active=None):
@@ -204,10 +431,15 @@ def _compact(value, indent, level):
     return "{\n" + ",\n".join(items) + "\n" + pad + "}"
 
 
+def file_text(value):
+    """The text of a generated file: references written as paths, small objects and lists on one line."""
+    return _compact(resolve(value), 2, 0) + "\n"
+
+
 def write_json(rel_path, value):
     path = os.path.join(ASSETS, rel_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    body = _compact(value, 2, 0) + "\n"
+    body = file_text(value)
     old = None
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
