@@ -43,6 +43,11 @@ public:
         if (!p && error) *error = err;
         return p;
     }
+    // Drops one cached asset, so the next get() loads it afresh (tools that rewrite an asset file).
+    template <class T>
+    void forget(const std::string& name) {
+        cache_.erase(key(typeid(T), name));
+    }
     void clearCache() { cache_.clear(); }
 
 private:
