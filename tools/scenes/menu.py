@@ -15,15 +15,21 @@ import tiles
 from scenelib import (bind, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
                       scene, sound, stretch, text)
 
-HUB = "/Hub:sceneSwitchManager"
-MAIN = "/Canvas/MainMenu"
-MM = MAIN + ":mainMenuManager"
-MODE = "/Canvas/ModeSelection:modeSelectionManager"
-LEVELS_PANEL = "/Canvas/LevelSelection"
-LEVELS = LEVELS_PANEL + ":levelSelectionManager"
-LOAD = "/LoadingScreen:loading"
 HUB_TAG = "MenuHub"
 TILE_TAG = "Cross Promo AD"
+
+# The objects the buttons bind to, made first; their builders give them components and children.
+HUB_OBJECT = obj("Hub", tag=HUB_TAG, comment="The hub: one module of allModules at a time (0 main menu, 1 mode, "
+                                             "2 level, 3 garage, 4 offers).")
+HUB = HUB_OBJECT.ref("sceneSwitchManager")
+MAIN_MENU = obj("MainMenu")
+MM = MAIN_MENU.ref("mainMenuManager")
+MODE_SELECTION = obj("ModeSelection", active=False)
+MODE = MODE_SELECTION.ref("modeSelectionManager")
+LEVEL_SELECTION = obj("LevelSelection", active=False)
+LEVELS = LEVEL_SELECTION.ref("levelSelectionManager")
+LOADING_SCREEN = obj("LoadingScreen", comment="Starts a level: loading panel, adverts, then the asynchronous load.")
+LOAD = LOADING_SCREEN.ref("loading")
 
 GAMEPLAY_INDEX = 1                    # the gameplay scene in assets/build.json
 STORE_PAGE = rate_us.STORE_PAGE
@@ -57,12 +63,12 @@ def click(*more):
     return [bind(HUB, "playButtonClickSound")] + list(more)
 
 
-def show(path):
-    return bind(HUB, "showEntity", path)
+def show(thing):
+    return bind(HUB, "showEntity", thing.path)
 
 
-def hide(path):
-    return bind(HUB, "hideEntity", path)
+def hide(thing):
+    return bind(HUB, "hideEntity", thing.path)
 
 
 # Promotion tiles -----------------------------------------------------------------------------------
@@ -90,8 +96,9 @@ def scene_tile(i, name, active=False):
 
 
 def tile_slot(name, first, count, anchor, pos, size):
+    """A slot of promotion tiles; `.tiles` are its tiles."""
     kids = [scene_tile(first + k, "Tile%d" % k) for k in range(count)]
-    return obj(name, [rect(anchor, pos, size)], children=kids)
+    return obj(name, [rect(anchor, pos, size)], children=kids).keep(tiles=kids)
 
 
 def level_tile_template(i):
@@ -108,12 +115,14 @@ def write_all(write):
 # Pieces --------------------------------------------------------------------------------------------
 
 def coins_pill(name, anchor, pos):
+    """A coin counter; `.coins` is its label."""
+    coins = obj("Coins", [rect(amin=(0, 0), amax=(1, 1), pos=(24, 0), size=(-70, 0)),
+                          text("0", 30, GOLD, "center", bold=True)])
     return obj(name, [rect(anchor, pos, (230, 62)), image([0, 0, 0, 0.55], 31, outline=2,
                                                           outline_color=[1, 0.82, 0.18, 0.6])], children=[
         obj("Icon", [rect((0, 0.5), (36, 0), (40, 40)), image(GOLD, icon="coin", raycast=False)]),
-        obj("Coins", [rect(amin=(0, 0), amax=(1, 1), pos=(24, 0), size=(-70, 0)),
-                      text("0", 30, GOLD, "center", bold=True)]),
-    ])
+        coins,
+    ]).keep(coins=coins)
 
 
 def round_button(name, icon, on_click, anchor, pos, color=GREY, size=72):
@@ -134,15 +143,27 @@ def title(name, value, y=150, size=(760, 70), font=50):
 def back_action(*buttons):
     """While shown, the panel takes every pointer from what was drawn before it; the back action (Escape,
     Android Back) presses the first shown button of the list (none: it is swallowed)."""
-    return comp("ModalPanel", backButtons=["%s:Button" % b for b in buttons])
+    return comp("ModalPanel", backButtons=[b.ref("Button") for b in buttons])
 
 
 def modal(name, box_children, size, back, color=PANEL):
     """A panel over the whole screen: a dim layer that takes every press, and the box in the middle;
-    `back` names the box's button that the back action presses."""
-    path = MAIN + "/" + name
+    `back` is the box's button that the back action presses. Made empty and filled by `fill_modal`, since
+    the box's buttons usually hide the panel itself."""
     return panel(name, [panel("Box", box_children, color, size=size, active=True)], DIM, full=True,
-                 extra=[back_action(path + "/Box/" + back)])
+                 extra=[back_action(back)])
+
+
+def modal_shell(name):
+    """The full-screen panel of a modal dialog, made first so its own buttons can hide it."""
+    return obj(name, active=False)
+
+
+def fill_modal(shell, box_children, size, back, color=PANEL):
+    made = modal(shell["name"], box_children, size, back, color)
+    shell.set_components(made["components"])
+    shell["children"] = made["children"]
+    return shell
 
 
 # Main menu and its panels --------------------------------------------------------------------------
@@ -158,96 +179,99 @@ def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off
     ]
 
 
-SETTINGS = MAIN + "/SettingsPanel"
-BOX = SETTINGS + "/Box"
-
-
-def settings_panel():
+def settings_panel(wire):
+    shell = modal_shell("SettingsPanel")
     refresh = bind(MM, "checkAllSettingsPreferenceAtStart")
     rows = []
-    # The ghost switch's GhostSwitch sits on its caption, so it refreshes its buttons whenever the panel shows.
-    ghost = comp("GhostSwitch", ghostOn=BOX + "/GhostOn", ghostOff=BOX + "/GhostOff")
+    toggles = {}
     for y, caption in ((110, "Sound"), (180, "Music"), (250, "Controls side"), (320, "Drive with"), (390, "Ghost")):
         rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-180, y), (280, 56), font=26,
-                          align="left", bold=True, extra=[ghost] if caption == "Ghost" else None))
-    rows += toggle_pair(110, "SoundOn", "SoundOff", "Sound on", "Sound off",
-                        click(bind(MM, "setSoundPreference", 0), refresh),
-                        click(bind(MM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
-    rows += toggle_pair(180, "MusicOn", "MusicOff", "Music on", "Music off",
-                        click(bind(MM, "setMusicPreference", 1), refresh),
-                        click(bind(MM, "setMusicPreference", 0), refresh), "music", "music")
+                          align="left", bold=True))
+    ghost_row = rows[-1]
+    toggles["soundOn"], toggles["soundOff"] = toggle_pair(110, "SoundOn", "SoundOff", "Sound on", "Sound off",
+                                                          click(bind(MM, "setSoundPreference", 0), refresh),
+                                                          click(bind(MM, "setSoundPreference", 1), refresh),
+                                                          "sound-on", "sound-off")
+    toggles["musicOn"], toggles["musicOff"] = toggle_pair(180, "MusicOn", "MusicOff", "Music on", "Music off",
+                                                          click(bind(MM, "setMusicPreference", 1), refresh),
+                                                          click(bind(MM, "setMusicPreference", 0), refresh),
+                                                          "music", "music")
     # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    rows += toggle_pair(250, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
-                        click(bind(MM, "setSteeringPositionPreference", 1), refresh),
-                        click(bind(MM, "setSteeringPositionPreference", 0), refresh),
-                        "arrow-right", "arrow-left", BLUE, BLUE)
+    toggles["ControlRight"], toggles["ControlLeft"] = toggle_pair(
+        250, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
+        click(bind(MM, "setSteeringPositionPreference", 1), refresh),
+        click(bind(MM, "setSteeringPositionPreference", 0), refresh), "arrow-right", "arrow-left", BLUE, BLUE)
     # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    rows += toggle_pair(320, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
-                        click(bind(MM, "setControlPreference", 1), refresh),
-                        click(bind(MM, "setControlPreference", 0), refresh),
-                        "steering-wheel", "arrow-up", BLUE, BLUE)
-    # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them; the same switch as in a level.
-    switch = SETTINGS + "/Box/RowGhost:GhostSwitch"
-    rows += toggle_pair(390, "GhostOn", "GhostOff", "Ghost on", "Ghost off",
-                        click(bind(switch, "setGhostPreference", 1)), click(bind(switch, "setGhostPreference", 0)),
-                        "play", "close")
-    return modal("SettingsPanel", [
+    toggles["DriveSteering"], toggles["DriveArrows"] = toggle_pair(
+        320, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
+        click(bind(MM, "setControlPreference", 1), refresh),
+        click(bind(MM, "setControlPreference", 0), refresh), "steering-wheel", "arrow-up", BLUE, BLUE)
+    rows += list(toggles.values())
+    # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them; the same switch as in a level. Its
+    # GhostSwitch sits on the row's caption, so it refreshes its buttons whenever the panel shows.
+    switch = ghost_row.ref("GhostSwitch")
+    ghost_on, ghost_off = toggle_pair(390, "GhostOn", "GhostOff", "Ghost on", "Ghost off",
+                                      click(bind(switch, "setGhostPreference", 1)),
+                                      click(bind(switch, "setGhostPreference", 0)), "play", "close")
+    ghost_row["components"].append(comp("GhostSwitch", ghostOn=ghost_on.path, ghostOff=ghost_off.path))
+    rows += [ghost_on, ghost_off]
+    wire.update(toggles)
+    done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
+                  icon="check", font=24)
+    return fill_modal(shell, [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
         label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, 447),
               (640, 40), font=20, color="#c8d2ea"),
-        button("BackButton", "Done", click(hide(SETTINGS)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
-               icon="check", font=24),
-    ], (760, 560), "BackButton")
+        done,
+    ], (760, 560), done)
 
 
-RATE = MAIN + "/RateUsPanel"
-
-
-def rate_us_panel():
-    return modal("RateUsPanel", rate_us.contents(MM, click)[0] + [
-        button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(RATE)), (0.5, 0),
+def rate_us_panel(wire):
+    shell = modal_shell("RateUsPanel")
+    contents, wire["stars"] = rate_us.contents(MM, click)
+    no = button("NoButton", "Later", click(hide(shell)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close")
+    return fill_modal(shell, contents + [
+        button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(shell)), (0.5, 0),
                (140, 300), (250, 70), color=GREEN, icon="star"),
-        button("NoButton", "Later", click(hide(RATE)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close"),
-    ], (700, 400), "NoButton")
+        no,
+    ], (700, 400), no)
 
 
-EXIT = MAIN + "/ExitPanel"
-
-
-def exit_panel():
-    return modal("ExitPanel", [
+def exit_panel(wire):
+    shell = modal_shell("ExitPanel")
+    left = tile_slot("LeftSlot", 0, 2, (0.5, 0), (-250, 200), (230, 130))
+    middle = tile_slot("MiddleSlot", 2, 2, (0.5, 0), (0, 200), (230, 130))
+    right = tile_slot("RightSlot", 1, 2, (0.5, 0), (250, 200), (230, 130))
+    wire.update(exitLeftAds=left.tiles, exitRightAds=right.tiles, exitMiddleAds=middle.tiles)
+    no = button("NoButton", "Keep playing", click(bind(MM, "onExitNoButtonClick"), hide(shell)), (0.5, 1),
+                (-140, -56), (250, 70), color=GREEN, icon="play", font=24)
+    return fill_modal(shell, [
         label("Title", "Leave Skyway Stunts?", (0.5, 0), (0, 52), (640, 60), font=38, bold=True),
         label("Line", "Try one of our other games:", (0.5, 0), (0, 100), (600, 40), font=22, color="#c8d2ea"),
-        tile_slot("LeftSlot", 0, 2, (0.5, 0), (-250, 200), (230, 130)),
-        tile_slot("MiddleSlot", 2, 2, (0.5, 0), (0, 200), (230, 130)),
-        tile_slot("RightSlot", 1, 2, (0.5, 0), (250, 200), (230, 130)),
+        left, middle, right,
         button("YesButton", "Quit", click(bind(MM, "exitButton")), (0.5, 1), (140, -56), (250, 70), color=GREY,
                icon="close"),
-        button("NoButton", "Keep playing", click(bind(MM, "onExitNoButtonClick"), hide(EXIT)), (0.5, 1),
-               (-140, -56), (250, 70), color=GREEN, icon="play", font=24),
-    ], (780, 420), "NoButton")
-
-
-GIFTS = MAIN + "/GiftsPanel"
+        no,
+    ], (780, 420), no)
 
 
 def reward_row(name, y, unpaid, paid, icon, color, on_click):
+    """A gift's button; `.unpaid` and `.paid` are its two captions."""
+    unpaid_label = obj("Unpaid", [rect(amin=(0, 0), amax=(1, 1), pos=(30, 0), size=(-90, 0)),
+                                  text(unpaid, 24, bold=True)])
+    paid_label = obj("Paid", [rect(amin=(0, 0), amax=(1, 1), pos=(30, 0), size=(-90, 0)),
+                              text(paid, 24, "#d8ffd8", bold=True)], active=False)
     return button(name, None, on_click, (0.5, 0), (0, y), (560, 70), color=color, icon=None, radius=18, children=[
         obj("Icon", [rect((0, 0.5), (44, 0), (44, 44)), image("#ffffff", icon=icon, raycast=False)]),
-        obj("Unpaid", [rect(amin=(0, 0), amax=(1, 1), pos=(30, 0), size=(-90, 0)), text(unpaid, 24, bold=True)]),
-        obj("Paid", [rect(amin=(0, 0), amax=(1, 1), pos=(30, 0), size=(-90, 0)),
-                     text(paid, 24, "#d8ffd8", bold=True)], active=False),
-    ])
+        unpaid_label, paid_label,
+    ]).keep(unpaid=unpaid_label.ref("Text"), paid=paid_label.ref("Text"))
 
 
-def gifts_panel():
-    G = GIFTS + "/Box"
-    return modal("GiftsPanel", [
-        label("Title", "Free coins", (0.5, 0), (-120, 50), (420, 60), font=40, bold=True),
-        label("Line", "500 coins for each, once. The coins show up a few seconds later.", (0.5, 0), (0, 98),
-              (640, 36), font=20, color="#c8d2ea"),
-        coins_pill("GiftsCoins", (1, 0), (-140, 48)),
+def gifts_panel(hub_wire):
+    shell = modal_shell("GiftsPanel")
+    pill = coins_pill("GiftsCoins", (1, 0), (-140, 48))
+    rows = [
         reward_row("FacebookButton", 160, "Like us on Facebook  +500", "Liked - thank you!", "star", "#3b5bab",
                    click(bind(HUB, "facebookLikeButton"), bind(HUB, "linkOpener", SOCIAL["facebook"]))),
         reward_row("TwitterButton", 242, "Follow us on Twitter  +500", "Followed - thank you!", "arrow-right",
@@ -256,32 +280,49 @@ def gifts_panel():
                    click(bind(HUB, "shareButton"), bind(HUB, "shareGameButton"))),
         reward_row("YoutubeButton", 406, "Subscribe on YouTube  +500", "Subscribed - thank you!", "play",
                    "#d03030", click(bind(HUB, "youtubeSubscribeButton"), bind(HUB, "linkOpener", SOCIAL["youtube"]))),
-        button("CloseButton", "Close", click(hide(GIFTS)), (0.5, 1), (0, -46), (240, 62), color=GREY, icon="close",
-               font=24),
-    ], (720, 560), "CloseButton")
+    ]
+    for (unpaid, paid), row in zip((("fbT1", "fbT2"), ("tWT1", "tWT2"), ("sHT1", "sHT2"), ("yTT1", "yTT2")), rows):
+        hub_wire[unpaid], hub_wire[paid] = row.unpaid, row.paid
+    hub_wire["giftsPanelCoinsText"] = pill.coins.ref("Text")
+    close = button("CloseButton", "Close", click(hide(shell)), (0.5, 1), (0, -46), (240, 62), color=GREY, icon="close",
+                   font=24)
+    return fill_modal(shell, [
+        label("Title", "Free coins", (0.5, 0), (-120, 50), (420, 60), font=40, bold=True),
+        label("Line", "500 coins for each, once. The coins show up a few seconds later.", (0.5, 0), (0, 98),
+              (640, 36), font=20, color="#c8d2ea"),
+        pill,
+    ] + rows + [close], (720, 560), close)
 
 
-def main_menu():
-    comps = [stretch(), comp("mainMenuManager",
-                             totalCoinsText=MAIN + "/CoinsPill/Coins:Text",
-                             soundOn=BOX + "/SoundOn", soundOff=BOX + "/SoundOff",
-                             musicOn=BOX + "/MusicOn", musicOff=BOX + "/MusicOff",
-                             ControlLeft=BOX + "/ControlLeft", ControlRight=BOX + "/ControlRight",
-                             DriveSteering=BOX + "/DriveSteering", DriveArrows=BOX + "/DriveArrows",
-                             exitLeftAds=[EXIT + "/Box/LeftSlot/Tile%d" % k for k in range(2)],
-                             exitRightAds=[EXIT + "/Box/RightSlot/Tile%d" % k for k in range(2)],
-                             exitMiddleAds=[EXIT + "/Box/MiddleSlot/Tile%d" % k for k in range(2)],
-                             stars=[RATE + "/Box/Star%d" % k for k in range(5)],
-                             mainMenuAds=[MAIN + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)]),
-             back_action(MAIN + "/ExitButton")]
+def main_menu(hub_wire):
+    wire = {}
+    settings, rate, exit_, gifts = settings_panel(wire), rate_us_panel(wire), exit_panel(wire), gifts_panel(hub_wire)
+    pill = coins_pill("CoinsPill", (0, 0), (140, 50))
+    promo = tile_slot("PromoSlot", 0, tiles.TILE_COUNT, (1, 0.5), (-205, 30), (360, 104))
+    exit_button = round_button("ExitButton", "close", click(show(exit_), bind(MM, "onExitButtonClick")), (1, 1),
+                               (-60, -60), "#a83232", 80)
+    hub_wire["mainMenuCoinsText"] = pill.coins.ref("Text")
+    hub_wire["gifts"] = gifts
+    comps = [stretch(), comp("mainMenuManager", totalCoinsText=pill.coins.ref("Text"),
+                             soundOn=wire["soundOn"].path, soundOff=wire["soundOff"].path,
+                             musicOn=wire["musicOn"].path, musicOff=wire["musicOff"].path,
+                             ControlLeft=wire["ControlLeft"].path, ControlRight=wire["ControlRight"].path,
+                             DriveSteering=wire["DriveSteering"].path, DriveArrows=wire["DriveArrows"].path,
+                             exitLeftAds=[t.path for t in wire["exitLeftAds"]],
+                             exitRightAds=[t.path for t in wire["exitRightAds"]],
+                             exitMiddleAds=[t.path for t in wire["exitMiddleAds"]],
+                             stars=[t.path for t in wire["stars"]],
+                             mainMenuAds=[t.path for t in promo.tiles]),
+             back_action(exit_button)]
     side = lambda name, caption, on, icon, color, y: button(name, caption, on, (0, 1), (175, y), (290, 72),
                                                             color=color, icon=icon, font=26)
-    return obj("MainMenu", comps, children=[
-        coins_pill("CoinsPill", (0, 0), (140, 50)),
-        round_button("SettingsButton", "gear", click(show(SETTINGS), bind(MM, "checkAllSettingsPreferenceAtStart")),
+    MAIN_MENU.set_components(comps)
+    MAIN_MENU["children"] = [
+        pill,
+        round_button("SettingsButton", "gear", click(show(settings), bind(MM, "checkAllSettingsPreferenceAtStart")),
                      (1, 0), (-55, 50)),
         round_button("ShareButton", "arrow-up", click(bind(HUB, "shareGameButton")), (1, 0), (-140, 50), BLUE),
-        round_button("RateButton", "star", click(show(RATE), bind(MM, "resetAllStarsColor")), (1, 0), (-225, 50),
+        round_button("RateButton", "star", click(show(rate), bind(MM, "resetAllStarsColor")), (1, 0), (-225, 50),
                      ORANGE),
         label("Title", "SKYWAY STUNTS", (0.5, 0), (0, 150), (900, 90), font=72, color=GOLD, bold=True),
         label("Subtitle", "Stunt driving high above the sea", (0.5, 0), (0, 212), (800, 44), font=28),
@@ -289,13 +330,13 @@ def main_menu():
                color=GREEN, icon="play", font=42),
         side("GarageButton", "Garage", click(bind(HUB, "turnOnModule", 3)), "steering-wheel", BLUE, -270),
         side("OffersButton", "Offers", click(bind(HUB, "turnOnModule", 4)), "coin", ORANGE, -185),
-        side("GiftsButton", "Free coins", click(show(GIFTS), bind(HUB, "checkIfOfferAvailedOrNot")), "star",
+        side("GiftsButton", "Free coins", click(show(gifts), bind(HUB, "checkIfOfferAvailedOrNot")), "star",
              "#8e44d8", -100),
-        round_button("ExitButton", "close", click(show(EXIT), bind(MM, "onExitButtonClick")), (1, 1), (-60, -60),
-                     "#a83232", 80),
-        tile_slot("PromoSlot", 0, tiles.TILE_COUNT, (1, 0.5), (-205, 30), (360, 104)),
-        settings_panel(), rate_us_panel(), exit_panel(), gifts_panel(),
-    ])
+        exit_button,
+        promo,
+        settings, rate, exit_, gifts,
+    ]
+    return MAIN_MENU
 
 
 # Mode selection ------------------------------------------------------------------------------------
@@ -315,18 +356,15 @@ def mode_card(i):
 
 
 def mode_selection():
-    P = "/Canvas/ModeSelection"
-    return obj("ModeSelection", [stretch(), image([0.02, 0.05, 0.12, 0.55], raycast=True),
-                                 comp("modeSelectionManager", totalCoinsText=P + "/CoinsPill/Coins:Text",
-                                      bigAds=[P + "/PromoSlot/Tile%d" % k for k in range(tiles.TILE_COUNT)]),
-                                 back_action(P + "/BackButton")],
-               active=False, children=[
-                   back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
-                   coins_pill("CoinsPill", (1, 0), (-140, 50)),
-                   title("Title", "Choose a mode"),
-                   mode_card(0), mode_card(1),
-                   tile_slot("PromoSlot", 1, tiles.TILE_COUNT, (0.5, 1), (0, -78), (560, 104)),
-               ])
+    back = back_button("BackButton", click(bind(HUB, "turnOnModule", 0)))
+    pill = coins_pill("CoinsPill", (1, 0), (-140, 50))
+    promo = tile_slot("PromoSlot", 1, tiles.TILE_COUNT, (0.5, 1), (0, -78), (560, 104))
+    MODE_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.55], raycast=True),
+                                   comp("modeSelectionManager", totalCoinsText=pill.coins.ref("Text"),
+                                        bigAds=[t.path for t in promo.tiles]),
+                                   back_action(back)])
+    MODE_SELECTION["children"] = [back, pill, title("Title", "Choose a mode"), mode_card(0), mode_card(1), promo]
+    return MODE_SELECTION
 
 
 # Level selection -----------------------------------------------------------------------------------
@@ -364,23 +402,27 @@ def level_button(i, title_text, mode, color):
 
 
 def level_list(name, mode, caption, color, with_slots):
+    """One mode's list of level buttons (`.buttons`, by level) with room for promotion tiles (`.spots`)."""
     count = levels_info.LEVEL_COUNT
     titles = levels_info.titles()
     rows, height = list_rows(count)
     kids = [label("Header", caption, (0.5, 0), (0, HEADER_H / 2), (700, 50), font=30, bold=True)]
+    buttons, spots = [], []
     for kind, first, y in rows:
         if kind == "levels":
             for i in range(first, min(first + COLUMNS, count)):
                 b = level_button(i, titles[i], mode, color)
                 b["components"][0]["anchoredPosition"] = [column_x(i % COLUMNS), y + CELL_H / 2]
+                buttons.append(b)
                 kids.append(b)
         elif with_slots:
             for k in range(TILES_PER_PROMO_ROW):
                 x = (k - (TILES_PER_PROMO_ROW - 1) / 2.0) * 470
-                kids.append(obj("PromoSpot%d" % (first + k), [rect((0.5, 0), (x, y + PROMO_H / 2), (440, PROMO_H - 16)),
-                                                                comp("Button", onClick=[])]))
+                spots.append(obj("PromoSpot%d" % (first + k), [rect((0.5, 0), (x, y + PROMO_H / 2), (440, PROMO_H - 16)),
+                                                                 comp("Button", onClick=[])]))
+                kids.append(spots[-1])
     return obj(name, [rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), size=(0, height))], children=kids,
-               active=(mode == 0))
+               active=(mode == 0)).keep(buttons=buttons, spots=spots)
 
 
 def scroll_positions(count):
@@ -395,43 +437,35 @@ def scroll_positions(count):
 
 
 def level_selection():
-    P = LEVELS_PANEL
-    V = P + "/BackgroundImage"
     count = levels_info.LEVEL_COUNT
-    rows, _ = list_rows(count)
-    spots = ["%s/DayLevels/PromoSpot%d" % (V, k) for kind, first, _ in rows if kind == "promo"
-             for k in range(first, first + TILES_PER_PROMO_ROW)]
-    manager = comp(
-        "levelSelectionManager",
-        levelBasedOnModes=[V + "/DayLevels", V + "/AutumnLevels"],
-        crossPromoAdImage=spots,
-        crossPromoAdsToAssign=["template:tiles/level_promo%d" % k for k in range(tiles.TILE_COUNT)],
-        crossPromoButtons=[s + ":Button" for s in spots],
-        crossPromoLinkToAssign=[a[3] for a in tiles.APPS],
-        dayLevels=["%s/DayLevels/Level%02d" % (V, i + 1) for i in range(count)],
-        autumnLevels=["%s/AutumnLevels/Level%02d" % (V, i + 1) for i in range(count)],
-        backgroundImage=V,
-        resetPosition=P + "/ResetPosition",
-        unlockedLevelColor=[1, 1, 1, 1],
-        currentLevelColor=GOLD,
-        myScrollRect=V + ":ScrollView",
-        scrollrectPosition=scroll_positions(count),
-    )
+    day = level_list("DayLevels", 0, "Day mode", "#2456b8", True)
+    autumn = level_list("AutumnLevels", 1, "Autumn mode", "#b8561e", False)
     view = obj("BackgroundImage", [
         rect(amin=(0, 0), amax=(1, 1), pos=(0, 80), size=(-100, -220)),
         image([0, 0, 0, 0.35], 20),
-        comp("ScrollView", content=V + "/DayLevels", horizontal=False, vertical=True, normalizedPosition=[0, 1]),
-    ], children=[
-        level_list("DayLevels", 0, "Day mode", "#2456b8", True),
-        level_list("AutumnLevels", 1, "Autumn mode", "#b8561e", False),
-    ])
-    return obj("LevelSelection", [stretch(), image([0.02, 0.05, 0.12, 0.72]), manager,
-                                  back_action(P + "/BackButton")], active=False, children=[
-        back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), bind(HUB, "turnOnModule", 1))),
-        title("Title", "Choose a level", y=140),
-        obj("ResetPosition", []),
-        view,
-    ])
+        comp("ScrollView", content=day.path, horizontal=False, vertical=True, normalizedPosition=[0, 1]),
+    ], children=[day, autumn])
+    reset = obj("ResetPosition", [])
+    manager = comp(
+        "levelSelectionManager",
+        levelBasedOnModes=[day.path, autumn.path],
+        crossPromoAdImage=[s.path for s in day.spots],
+        crossPromoAdsToAssign=["template:tiles/level_promo%d" % k for k in range(tiles.TILE_COUNT)],
+        crossPromoButtons=[s.ref("Button") for s in day.spots],
+        crossPromoLinkToAssign=[a[3] for a in tiles.APPS],
+        dayLevels=[b.path for b in day.buttons],
+        autumnLevels=[b.path for b in autumn.buttons],
+        backgroundImage=view.path,
+        resetPosition=reset.path,
+        unlockedLevelColor=[1, 1, 1, 1],
+        currentLevelColor=GOLD,
+        myScrollRect=view.ref("ScrollView"),
+        scrollrectPosition=scroll_positions(count),
+    )
+    back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), bind(HUB, "turnOnModule", 1)))
+    LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
+    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view]
+    return LEVEL_SELECTION
 
 
 # Garage and offers ---------------------------------------------------------------------------------
@@ -441,11 +475,13 @@ def garage_module():
     return garage.module(click(bind(HUB, "turnOnModule", 0)))
 
 
-def offers():
-    return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72]), back_action("/Canvas/Offers/BackButton")],
+def offers(hub_wire):
+    back = back_button("BackButton", click(bind(HUB, "turnOnModule", 0)))
+    pill = coins_pill("CoinsPill", (1, 0), (-140, 50))
+    hub_wire["offersPanelCoinsText"] = pill.coins.ref("Text")
+    return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72]), back_action(back)],
                active=False, children=[
-        back_button("BackButton", click(bind(HUB, "turnOnModule", 0))),
-        coins_pill("CoinsPill", (1, 0), (-140, 50)),
+        back, pill,
         title("Title", "Offers"),
         button("OffersVideoButton", None, click(bind(garage.rewarded_target(), "showRewarded", 0)), (0.5, 0.5), (0, -20),
                (520, 200), color=ORANGE, radius=26, children=[
@@ -453,7 +489,7 @@ def offers():
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
                    obj("Reward", [rect((0.5, 0), (0, 165), (480, 40)), text("+500 coins", 26, GOLD, bold=True)]),
                ]),
-        button("GiftsButton", "More free coins", click(bind(HUB, "turnOnModule", 0), show(GIFTS),
+        button("GiftsButton", "More free coins", click(bind(HUB, "turnOnModule", 0), show(hub_wire["gifts"]),
                                                        bind(HUB, "checkIfOfferAvailedOrNot")),
                (0.5, 1), (0, -80), (360, 72), color="#8e44d8", icon="star", font=26),
     ])
@@ -462,39 +498,34 @@ def offers():
 # Loading screen ------------------------------------------------------------------------------------
 
 def loading_panel():
+    bar = obj("ProgressBar", [rect((0.5, 0.5), (0, 60), (700, 34)),
+                              comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, showHandle=False)])
     return panel("LoadingPanel", [
         label("Title", "Loading...", (0.5, 0.5), (0, -90), (700, 80), font=48, bold=True),
         label("Hint", "Hold gas on the ramps, let go in the air.", (0.5, 0.5), (0, -20), (800, 40), font=24,
               color="#c8d2ea"),
-        obj("ProgressBar", [rect((0.5, 0.5), (0, 60), (700, 34)),
-                            comp("Slider", minValue=0, maxValue=1, value=0, interactable=False, showHandle=False)]),
-    ], (0.02, 0.03, 0.06, 0.97), full=True, extra=[back_action()])
+        bar,
+    ], (0.02, 0.03, 0.06, 0.97), full=True, extra=[back_action()]).keep(bar=bar)
 
 
 # The scene -----------------------------------------------------------------------------------------
 
-def hub(modules):
-    C = "/Canvas"
-    G = GIFTS + "/Box"
-    R = lambda row, which: "%s/%s/%s:Text" % (G, row, which)
-    return obj("Hub", [comp(
+def hub(modules, wire, click_sound, note):
+    return HUB_OBJECT.set_components([comp(
         "sceneSwitchManager",
-        allModules=[C + "/" + m["name"] for m in modules],
+        allModules=[m.path for m in modules],
         deleteAllPreferences=False, getFreeCoins=False, numberOfCoinsYouWant=0,
-        fbT1=R("FacebookButton", "Unpaid"), fbT2=R("FacebookButton", "Paid"),
-        tWT1=R("TwitterButton", "Unpaid"), tWT2=R("TwitterButton", "Paid"),
-        sHT1=R("ShareButton", "Unpaid"), sHT2=R("ShareButton", "Paid"),
-        yTT1=R("YoutubeButton", "Unpaid"), yTT2=R("YoutubeButton", "Paid"),
-        mainMenuCoinsText=MAIN + "/CoinsPill/Coins:Text",
-        offersPanelCoinsText=C + "/Offers/CoinsPill/Coins:Text",
-        giftsPanelCoinsText=G + "/GiftsCoins/Coins:Text",
+        fbT1=wire["fbT1"], fbT2=wire["fbT2"], tWT1=wire["tWT1"], tWT2=wire["tWT2"],
+        sHT1=wire["sHT1"], sHT2=wire["sHT2"], yTT1=wire["yTT1"], yTT2=wire["yTT2"],
+        mainMenuCoinsText=wire["mainMenuCoinsText"],
+        offersPanelCoinsText=wire["offersPanelCoinsText"],
+        giftsPanelCoinsText=wire["giftsPanelCoinsText"],
         vehicleSelectionCoinsText=garage.wallet_label(),
-        buttonClickSound="/Sounds/ButtonClick:AudioSource",
+        buttonClickSound=click_sound.ref("AudioSource"),
         developerMode=False,
         storePageAddress=STORE_PAGE,
-        linkCopiedNote=C + "/LinkCopiedNote",
-    )], tag=HUB_TAG, comment="The hub: one module of allModules at a time (0 main menu, 1 mode, 2 level, "
-                             "3 garage, 4 offers).")
+        linkCopiedNote=note.path,
+    )])
 
 
 def backdrop():
@@ -508,7 +539,7 @@ def backdrop():
         obj("MenuCamera", [comp("Camera", fieldOfView=45, nearClip=0.2, farClip=600)], pos=eye,
             rot=look_euler(eye, (0, 0.55, 0))),
         obj("Turntable", [mesh("cylinder", (7, 0.4, 7), "metal"), comp("Rotator", dir=[0, 1, 0], speed=25),
-                          comp("turntableCar", cars=["/Turntable/ShowCar%d" % i for i in range(cars.CAR_COUNT)])],
+                          comp("turntableCar", cars=[c.path for c in shows])],
             pos=(0, -0.2, 0), children=[part("Ring", "cylinder", (7.4, 0.2, 7.4), "orange", pos=(0, -0.2, 0))] + shows,
             comment="The chosen car (\"CarID\") turning behind the interface."),
         obj("Ground", [mesh("plane", (400, 1, 400), "grass", shadows=False)], pos=(0, -0.45, 0)),
@@ -516,22 +547,23 @@ def backdrop():
 
 
 def build():
-    modules = [main_menu(), mode_selection(), level_selection(), garage_module(), offers()]
+    hub_wire = {}
+    modules = [main_menu(hub_wire), mode_selection(), level_selection(), garage_module(), offers(hub_wire)]
     note = obj("LinkCopiedNote", [rect((0.5, 1), (0, -200), (360, 64)), image("#2fb24ae6", 30, raycast=False)],
                active=False, children=[obj("Label", [stretch(), text("Link copied", 28, "#ffffff", bold=True)])])
+    click_sound = obj("ButtonClick", [comp("AudioSource", clip=sound("click"), volume=0.8)])
+    loading = loading_panel()
+    LOADING_SCREEN.set_components([comp("loading", load=loading.path, slider=loading.bar.ref("Slider"))])
     return scene("menu", "Menu scene (build index 0). Generated by tools/scenes/build_scenes.py; edit the "
                  "generator, not this file.", [
                      obj("AdsControl", [comp("AdOverlayControl")]),
                      obj("FlagHolder", [comp("dontDestroyOnLoad")], comment="Cross-scene flags, kept across loads."),
-                     hub(modules),
-                     obj("LoadingScreen", [comp("loading", load="/Canvas/LoadingPanel",
-                                                slider="/Canvas/LoadingPanel/ProgressBar:Slider")],
-                         comment="Starts a level: loading panel, adverts, then the asynchronous load."),
+                     hub(modules, hub_wire, click_sound, note),
+                     LOADING_SCREEN,
                      obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35),
                                    comp("MusicPlayer")]),
-                     obj("Sounds", [], children=[
-                         obj("ButtonClick", [comp("AudioSource", clip=sound("click"), volume=0.8)])]),
+                     obj("Sounds", [], children=[click_sound]),
                  ] + backdrop() + [
                      obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], match=0.5)],
-                         children=modules + [note, loading_panel()]),
+                         children=modules + [note, loading]),
                  ])
