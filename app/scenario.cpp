@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -39,6 +41,24 @@ std::string fmtFloat(double v) {
 }
 
 const char* kControls[] = {"gas", "brake", "left", "right", "handbrake", "nitro"};
+
+// How long a scenario may run: bounded, so a typo in a number can't make a run that never ends.
+constexpr double kMinFrameTime = 0.0001;
+constexpr double kMaxFrameTime = 1.0;
+constexpr long long kMaxFramesPerCommand = 1000000;  // 4.6 hours at 1/60 s
+constexpr long long kMaxFramesPerScenario = 10000000;
+
+// Frames that `seconds S` (or `hold C S`) runs at frame length `frameTime`; past the limit for
+// values too large to count.
+long long framesFor(double seconds, double frameTime) {
+    double n = std::ceil(seconds / frameTime - 1e-6);
+    return n > double(kMaxFramesPerCommand) ? kMaxFramesPerCommand + 1 : std::max(0LL, (long long)n);
+}
+
+std::string tooLong() {
+    return "that runs more than " + std::to_string(kMaxFramesPerCommand) + " frames; one command may run at most " +
+           std::to_string(kMaxFramesPerCommand) + " (split the run or lengthen frame-time)";
+}
 
 bool isIdentifier(std::string_view s) {
     if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
@@ -261,6 +281,8 @@ int ScenarioRunner::run(const std::string& file) {
         {"scene", {1, 1}}, {"frames", {1, 1}}, {"seconds", {1, 1}}, {"frame-time", {1, 1}}, {"click", {1, 1}},
         {"call", {2, 3}}, {"key", {1, 1}}, {"hold", {2, 2}}, {"autopilot", {1, 1}}, {"pref", {1, 3}},
         {"expect", {2, 6}}, {"screenshot", {1, 1}}, {"dump", {1, 1}}};
+    double frameTime = frameTime_;  // as `frame-time` lines set it, in file order
+    long long totalFrames = 0;
     for (auto& c : cmds) {
         const std::string& verb = c.words[0];
         auto it = std::find_if(arity.begin(), arity.end(), [&](auto& a) { return a.first == verb; });
@@ -270,14 +292,31 @@ int ScenarioRunner::run(const std::string& file) {
             return malformed(c, "wrong number of arguments for '" + verb + "'");
         double d;
         long long ll;
+        long long frames = 0;
         if ((verb == "frames") && (!parseInt(c.words[1], ll) || ll < 0)) return malformed(c, "frames needs a whole number");
+        if (verb == "frames") frames = ll > kMaxFramesPerCommand ? kMaxFramesPerCommand + 1 : ll;
         if ((verb == "seconds" || verb == "frame-time") && (!parseFloat(c.words[1], d) || d < 0 || (verb == "frame-time" && d <= 0)))
             return malformed(c, verb + " needs a positive number of seconds");
+        if (verb == "frame-time" && (d < kMinFrameTime || d > kMaxFrameTime))
+            return malformed(c, "frame-time " + c.words[1] + " is out of range: a frame lasts from " + fmtFloat(kMinFrameTime) +
+                                    " to " + fmtFloat(kMaxFrameTime) + " s");
+        if (verb == "frame-time") frameTime = d;
+        if (verb == "seconds") frames = framesFor(d, frameTime);
         if (verb == "hold") {
             if (std::find(std::begin(kControls), std::end(kControls), c.words[1]) == std::end(kControls))
                 return malformed(c, "unknown control '" + c.words[1] + "' (gas, brake, left, right, handbrake, nitro)");
             if (!parseFloat(c.words[2], d) || d < 0) return malformed(c, "hold needs a number of seconds");
+            frames = framesFor(d, frameTime);
         }
+        if (frames > kMaxFramesPerCommand) return malformed(c, tooLong());
+        totalFrames += frames;
+        if (totalFrames > kMaxFramesPerScenario)
+            return malformed(c, "the scenario runs more than " + std::to_string(kMaxFramesPerScenario) +
+                                    " frames by here; split it into several scenarios");
+        if (verb == "scene" && parseInt(c.words[1], ll) &&
+            (ll < 0 || size_t(ll) >= engine_.scenes().buildList().size()))
+            return malformed(c, "no scene " + c.words[1] + " in the build list (it has " +
+                                    std::to_string(engine_.scenes().buildList().size()) + ")");
         if (verb == "autopilot" && c.words[1] != "on" && c.words[1] != "off") return malformed(c, "autopilot on|off");
         if (verb == "dump" && c.words[1] != "prefs" && c.words[1] != "log" && c.words[1] != "tree")
             return malformed(c, "dump prefs|log|tree");
@@ -286,7 +325,11 @@ int ScenarioRunner::run(const std::string& file) {
             bool set = c.words.size() == 4 && (c.words[1] == "int" || c.words[1] == "float");
             if (!del && !set) return malformed(c, "pref int|float KEY VALUE, or pref delete-all");
             if (set && c.words[1] == "int" && !parseInt(c.words[3], ll)) return malformed(c, "pref int needs a whole number");
+            if (set && c.words[1] == "int" && (ll < INT32_MIN || ll > INT32_MAX))
+                return malformed(c, "pref int " + c.words[3] + " is out of range: the store keeps -2147483648 to 2147483647");
             if (set && c.words[1] == "float" && !parseFloat(c.words[3], d)) return malformed(c, "pref float needs a number");
+            if (set && c.words[1] == "float" && std::fabs(d) > double(FLT_MAX))
+                return malformed(c, "pref float " + c.words[3] + " is out of range: the store keeps floats of at most 3.4e38 in size");
         }
         if (verb == "screenshot" && (c.words[1].size() < 5 || c.words[1].substr(c.words[1].size() - 4) != ".png"))
             return malformed(c, "screenshot needs a FILE.png");
@@ -344,7 +387,7 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
 
     if (verb == "scene") {
         int index = -1;
-        if (parseInt(w[1], ll)) index = int(ll);
+        if (parseInt(w[1], ll)) index = ll >= 0 && size_t(ll) < engine_.scenes().buildList().size() ? int(ll) : -1;
         else index = engine_.scenes().buildIndexOf(w[1]);
         if (index < 0 || size_t(index) >= engine_.scenes().buildList().size())
             return malformed(c, "no scene '" + w[1] + "' in the build list");
@@ -356,7 +399,7 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
     if (verb == "frames") { parseInt(w[1], ll); runFrames(int(ll)); return 0; }
     if (verb == "seconds") {
         parseFloat(w[1], d);
-        runFrames(int(std::ceil(d / frameTime_ - 1e-6)));
+        runFrames(int(framesFor(d, frameTime_)));
         return 0;
     }
     if (verb == "frame-time") { parseFloat(w[1], d); frameTime_ = float(d); return 0; }
@@ -395,7 +438,7 @@ int ScenarioRunner::execute(const ScenarioCommand& c) {
         if (!hooks.autopilot) return malformed(c, "hold is not available in this build (no vehicle module)");
         parseFloat(w[2], d);
         engine_.input().holdControl(w[1], float(d));
-        runFrames(int(std::ceil(d / frameTime_ - 1e-6)));
+        runFrames(int(framesFor(d, frameTime_)));
         return 0;
     }
     if (verb == "autopilot") {

@@ -27,6 +27,17 @@ float ParticleSystem::rand01() {
     return float(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
+std::string ParticleSystem::validate() const {
+    const std::string most = std::to_string(kMaxParticles);
+    if (burst < 0 || burst > kMaxParticles) return "field 'burst' is " + std::to_string(burst) + "; a burst may be 0 to " + most + " particles";
+    if (maxParticles < 0 || maxParticles > kMaxParticles)
+        return "field 'maxParticles' is " + std::to_string(maxParticles) + "; a system may hold 0 to " + most + " particles";
+    if (!(emissionRate >= 0 && emissionRate <= kMaxEmissionRate))
+        return "field 'emissionRate' is " + std::to_string(emissionRate) + "; a system may emit 0 to " +
+               std::to_string(int(kMaxEmissionRate)) + " particles per second";
+    return {};
+}
+
 void ParticleSystem::play() {
     if (playing_) return;
     playing_ = true;

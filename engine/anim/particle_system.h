@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -55,6 +56,12 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     int emittedCount() const { return emitted_; }  // since creation
 
+    // Live particles a system may hold, and particles per second it may emit: each one is simulated and
+    // drawn every frame.
+    static constexpr int kMaxParticles = 10000;
+    static constexpr float kMaxEmissionRate = 100000.0f;
+
+    std::string validate() const override;
     void onEnable() override;
     void onDisable() override;
     void update() override;

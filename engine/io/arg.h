@@ -2,6 +2,7 @@
 // runner): nothing, an integer, a number, a text or an object.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/handle.h"
@@ -22,7 +23,13 @@ struct Arg {
 
     static Arg none() { return {}; }
     static Arg ofInt(long long v) { Arg a; a.type = ArgType::Int; a.i = v; a.f = double(v); return a; }
-    static Arg ofFloat(double v) { Arg a; a.type = ArgType::Float; a.f = v; a.i = (long long)v; return a; }
+    static Arg ofFloat(double v) {
+        Arg a;
+        a.type = ArgType::Float;
+        a.f = v;
+        a.i = std::fabs(v) < 9.2e18 ? (long long)v : 0;  // NaN and huge values have no whole-number reading
+        return a;
+    }
     static Arg ofString(std::string v) { Arg a; a.type = ArgType::String; a.s = std::move(v); return a; }
     static Arg ofObject(SceneObject* o) { Arg a; a.type = ArgType::Object; a.obj = o; return a; }
 };

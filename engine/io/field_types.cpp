@@ -1,10 +1,53 @@
 #include "engine/io/field_types.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/engine.h"
 
 namespace sky {
+
+bool readInteger(const json& v, long long lo, long long hi, long long& out, std::string& e) {
+    auto range = [&] { return " from " + std::to_string(lo) + " to " + std::to_string(hi); };
+    bool fits = false;
+    if (v.is_number_unsigned()) {
+        fits = v.get<uint64_t>() <= uint64_t(hi);
+        if (fits) out = static_cast<long long>(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        out = v.get<long long>();
+        fits = out >= lo && out <= hi;
+    } else if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!(std::trunc(d) == d)) { e = "expected an integer" + range() + " (got " + v.dump() + ")"; return false; }
+        fits = d >= double(lo) && d <= double(hi);
+        if (fits) out = static_cast<long long>(d);
+    } else {
+        e = "expected an integer";
+        return false;
+    }
+    if (!fits) e = "expected an integer" + range() + " (got " + v.dump() + ")";
+    return fits;
+}
+
+bool readDouble(const json& v, double& out, std::string& e) {
+    if (!v.is_number()) { e = "expected a number"; return false; }
+    out = v.get<double>();
+    if (std::isfinite(out)) return true;
+    e = "expected a finite number";
+    return false;
+}
+
+bool readFloat(const json& v, float& out, std::string& e) {
+    double d;
+    if (!readDouble(v, d, e)) return false;
+    if (std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        e = "expected a number of at most 3.4e38 in size (got " + v.dump() + ")";
+        return false;
+    }
+    out = float(d);
+    return true;
+}
 
 bool loadFloats(const json& v, float* out, size_t minCount, size_t maxCount, std::string& e) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
@@ -13,7 +56,8 @@ bool loadFloats(const json& v, float* out, size_t minCount, size_t maxCount, std
     }
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) { e = "expected numbers in the list"; return false; }
-        out[i] = v[i].get<float>();
+        std::string why;
+        if (!readFloat(v[i], out[i], why)) { e = "item " + std::to_string(i) + ": " + why; return false; }
     }
     return true;
 }
@@ -111,8 +155,16 @@ bool FieldTraits<Binding>::load(Binding& f, const json& v, LoadContext& ctx, std
     f.call = v["call"].get<std::string>();
     if (v.contains("arg")) {
         const json& a = v["arg"];
-        if (a.is_number_integer()) f.arg = Arg::ofInt(a.get<long long>());
-        else if (a.is_number()) f.arg = Arg::ofFloat(a.get<double>());
+        long long i = 0;
+        double d = 0;
+        std::string why;
+        if (a.is_number_integer()) {
+            if (!readInteger(a, INT32_MIN, INT32_MAX, i, why)) { e = "binding argument: " + why; return false; }
+            f.arg = Arg::ofInt(i);
+        } else if (a.is_number()) {
+            if (!readDouble(a, d, why)) { e = "binding argument: " + why; return false; }
+            f.arg = Arg::ofFloat(d);
+        }
         else if (a.is_boolean()) f.arg = Arg::ofInt(a.get<bool>() ? 1 : 0);
         else if (a.is_string()) {
             std::string s = a.get<std::string>();

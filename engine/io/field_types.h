@@ -6,6 +6,7 @@
 // Add a FieldTraits<T> specialisation for a new type.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,7 @@
 #include "engine/io/assets.h"
 #include "engine/io/binding.h"
 #include "engine/io/load_context.h"
+#include "engine/io/load_limits.h"
 #include "engine/io/registry.h"
 #include "engine/io/template.h"
 
@@ -64,14 +66,20 @@ struct FieldTraits<bool> : PlainTraits<bool> {
     static json save(const bool& f) { return f; }
 };
 
+// A whole number within lo..hi (an integral float such as 3.0 counts); false with `e` naming the range.
+bool readInteger(const json& v, long long lo, long long hi, long long& out, std::string& e);
+// A number that is finite as a float (or a double); false with `e` naming the limit.
+bool readFloat(const json& v, float& out, std::string& e);
+bool readDouble(const json& v, double& out, std::string& e);
+
 template <>
 struct FieldTraits<int> : PlainTraits<int> {
     static const char* name() { return "int"; }
     static bool load(int& f, const json& v, LoadContext&, std::string& e) {
-        if (v.is_number_integer()) { f = v.get<int>(); return true; }
-        if (v.is_number_float() && v.get<double>() == double((long long)v.get<double>())) { f = (int)v.get<double>(); return true; }
-        e = "expected an integer";
-        return false;
+        long long x;
+        if (!readInteger(v, INT32_MIN, INT32_MAX, x, e)) return false;
+        f = int(x);
+        return true;
     }
     static json save(const int& f) { return f; }
 };
@@ -79,22 +87,14 @@ struct FieldTraits<int> : PlainTraits<int> {
 template <>
 struct FieldTraits<float> : PlainTraits<float> {
     static const char* name() { return "float"; }
-    static bool load(float& f, const json& v, LoadContext&, std::string& e) {
-        if (v.is_number()) { f = v.get<float>(); return true; }
-        e = "expected a number";
-        return false;
-    }
+    static bool load(float& f, const json& v, LoadContext&, std::string& e) { return readFloat(v, f, e); }
     static json save(const float& f) { return f; }
 };
 
 template <>
 struct FieldTraits<double> : PlainTraits<double> {
     static const char* name() { return "double"; }
-    static bool load(double& f, const json& v, LoadContext&, std::string& e) {
-        if (v.is_number()) { f = v.get<double>(); return true; }
-        e = "expected a number";
-        return false;
-    }
+    static bool load(double& f, const json& v, LoadContext&, std::string& e) { return readDouble(v, f, e); }
     static json save(const double& f) { return f; }
 };
 
@@ -152,9 +152,11 @@ template <class E>
 struct FieldTraits<E> : PlainTraits<E> {
     static const char* name() { return "enum"; }
     static bool load(E& f, const json& v, LoadContext&, std::string& e) {
-        if (v.is_number_integer()) { f = static_cast<E>(v.get<int>()); return true; }
-        e = "expected an integer";
-        return false;
+        long long x;
+        if (!v.is_number_integer()) { e = "expected an integer"; return false; }
+        if (!readInteger(v, INT32_MIN, INT32_MAX, x, e)) return false;
+        f = static_cast<E>(int(x));
+        return true;
     }
     static json save(const E& f) { return static_cast<int>(f); }
 };
@@ -249,6 +251,11 @@ struct FieldTraits<std::vector<T>> {
     static const char* name() { return "list"; }
     static bool load(std::vector<T>& f, const json& v, LoadContext& ctx, std::string& e) {
         if (!v.is_array()) { e = "expected a list"; return false; }
+        if (v.size() > limits::kMaxListItems) {
+            e = "a list of " + std::to_string(v.size()) + " items; a list may have at most " +
+                std::to_string(limits::kMaxListItems);
+            return false;
+        }
         f.clear();
         f.resize(v.size());  // sized first: deferred references keep pointing at stable elements
         for (size_t i = 0; i < v.size(); ++i) {

@@ -35,6 +35,11 @@ public:
     // Template files being loaded (cycle detection).
     std::vector<std::string>& templateStack() { return templateStack_; }
 
+    // Objects built so far (a template copy counts all of its objects) and how deep the one being built
+    // sits (1 for a root), checked against the limits in load_limits.h.
+    size_t objectCount = 0;
+    size_t objectDepth = 0;
+
 private:
     struct Deferred {
         std::string ref;

@@ -106,14 +106,14 @@ public:
     }
     ClassBuilder& op(const char* name, void (T::*fn)(int)) {
         return add(name, ArgType::Int, false, [fn](Component& c, const Arg& a, std::string& e) {
-            if (!numeric(a, e)) return false;
+            if (!numeric(a, e) || !wholeNumber(a, e)) return false;
             (static_cast<T&>(c).*fn)(static_cast<int>(a.type == ArgType::Float ? (long long)a.f : a.i));
             return true;
         });
     }
     ClassBuilder& op(const char* name, void (T::*fn)(float)) {
         return add(name, ArgType::Float, false, [fn](Component& c, const Arg& a, std::string& e) {
-            if (!numeric(a, e)) return false;
+            if (!numeric(a, e) || !finiteFloat(a, e)) return false;
             (static_cast<T&>(c).*fn)(static_cast<float>(a.type == ArgType::Int ? double(a.i) : a.f));
             return true;
         });
@@ -167,6 +167,19 @@ private:
     static bool numeric(const Arg& a, std::string& e) {
         if (a.type == ArgType::Int || a.type == ArgType::Float) return true;
         e = "this operation takes a number";
+        return false;
+    }
+    // An int operation takes -2147483648..2147483647 (a float argument is cut to its whole part).
+    static bool wholeNumber(const Arg& a, std::string& e) {
+        double v = a.type == ArgType::Float ? std::trunc(a.f) : double(a.i);
+        if (v >= -2147483648.0 && v <= 2147483647.0) return true;
+        e = "this operation takes a whole number from -2147483648 to 2147483647";
+        return false;
+    }
+    static bool finiteFloat(const Arg& a, std::string& e) {
+        double v = a.type == ArgType::Int ? double(a.i) : a.f;
+        if (std::fabs(v) <= 3.4028234663852886e38) return true;
+        e = "this operation takes a finite number of at most 3.4e38 in size";
         return false;
     }
     static std::string argText(const Arg& a) {

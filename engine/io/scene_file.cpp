@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/load_limits.h"
 #include "engine/io/registry.h"
 #include "engine/io/template.h"
 
@@ -18,6 +19,12 @@ struct PathGuard {
     LoadContext& ctx;
     PathGuard(LoadContext& c, const std::string& seg) : ctx(c) { ctx.push(seg); }
     ~PathGuard() { ctx.pop(); }
+};
+
+struct DepthGuard {
+    LoadContext& ctx;
+    explicit DepthGuard(LoadContext& c) : ctx(c) { ++ctx.objectDepth; }
+    ~DepthGuard() { --ctx.objectDepth; }
 };
 
 bool fail(LoadContext& ctx, std::string& error, const std::string& problem) {
@@ -72,6 +79,12 @@ size_t countObjects(const json& desc) {
 }
 
 std::unique_ptr<SceneObject> buildObject(const json& desc, Scene* scene, LoadContext& ctx, std::string& error) {
+    DepthGuard depth(ctx);
+    if (ctx.objectDepth > limits::kMaxObjectDepth) {
+        fail(ctx, error, "objects nest deeper than " + std::to_string(limits::kMaxObjectDepth) +
+                             " levels; flatten the tree");
+        return nullptr;
+    }
     if (!desc.is_object()) {
         fail(ctx, error, "an object is {\"name\": ..., \"components\": [...], \"children\": [...]}");
         return nullptr;
@@ -96,8 +109,26 @@ std::unique_ptr<SceneObject> buildObject(const json& desc, Scene* scene, LoadCon
             fail(ctx, error, e);
             return nullptr;
         }
+        // Counted before copying: templates nested in templates multiply quickly.
+        TreeShape shape = shapeOf(tpl->root());
+        if (ctx.objectDepth - 1 + shape.depth > limits::kMaxObjectDepth) {
+            fail(ctx, error, "the copy of \"" + tpl->name() + "\" would nest objects deeper than " +
+                                 std::to_string(limits::kMaxObjectDepth) + " levels; flatten the tree");
+            return nullptr;
+        }
+        ctx.objectCount += shape.objects;
+        if (ctx.objectCount > limits::kMaxObjectsPerFile) {
+            fail(ctx, error, "with the copy of \"" + tpl->name() + "\" the file holds more than " +
+                                 std::to_string(limits::kMaxObjectsPerFile) + " objects; use fewer copies");
+            return nullptr;
+        }
         obj = cloneTree(tpl->root(), scene);
     } else {
+        if (++ctx.objectCount > limits::kMaxObjectsPerFile) {
+            fail(ctx, error, "the file holds more than " + std::to_string(limits::kMaxObjectsPerFile) +
+                                 " objects; split it into templates");
+            return nullptr;
+        }
         obj = std::make_unique<SceneObject>("Object", scene);
     }
     if (desc.contains("name")) {
@@ -123,11 +154,13 @@ std::unique_ptr<SceneObject> buildObject(const json& desc, Scene* scene, LoadCon
     }
     if (desc.contains("layer")) {
         PathGuard g(ctx, "layer");
-        if (!desc["layer"].is_number_integer() || desc["layer"].get<int>() < 0 || desc["layer"].get<int>() > 31) {
+        long long layer = 0;
+        std::string e;
+        if (!desc["layer"].is_number_integer() || !readInteger(desc["layer"], 0, 31, layer, e)) {
             fail(ctx, error, "expected a layer number 0..31");
             return nullptr;
         }
-        obj->setLayer(desc["layer"].get<int>());
+        obj->setLayer(int(layer));
     }
     if (desc.contains("active")) {
         PathGuard g(ctx, "active");
@@ -218,13 +251,10 @@ bool SceneBuilder::step(double budgetMs) {
     };
     if (stage_ == Stage::Parse) {
         std::string path = assets_.pathOf(file_);
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         if (path.empty() || !in) return failWith(file_ + ": cannot read the scene file; check the build list");
-        try {
-            doc_ = json::parse(in);
-        } catch (const std::exception& e) {
-            return failWith(file_ + ": at /: not valid JSON (" + e.what() + ")");
-        }
+        std::string err;
+        if (!parseJsonStream(in, file_, doc_, err)) return failWith(err);
         if (!doc_.is_object()) return failWith("at /: a scene file is {\"name\": ..., \"objects\": [...]}");
         for (auto it = doc_.begin(); it != doc_.end(); ++it)
             if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
@@ -241,6 +271,9 @@ bool SceneBuilder::step(double budgetMs) {
         scene_ = std::make_unique<Scene>(name, buildIndex_);
         ctx_ = std::make_unique<LoadContext>(file_, assets_);
         for (auto& o : doc_["objects"]) totalObjects_ += countObjects(o);
+        if (totalObjects_ > limits::kMaxObjectsPerFile)
+            return failWith("at /objects: the file holds " + std::to_string(totalObjects_) + " objects; a file may hold at most " +
+                            std::to_string(limits::kMaxObjectsPerFile) + " (split it into templates)");
         stage_ = Stage::Build;
         if (spent() >= budgetMs) return false;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/load_limits.h"
 #include "engine/io/registry.h"
 #include "engine/io/scene_file.h"
 
@@ -138,18 +139,13 @@ void registerTemplateAssets() {
         // Read and built when first needed: a scene that lists many templates pays only for those it copies.
         auto build = [assets, name, rel, path](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
                                                std::string& error) {
-            std::ifstream in(path);
+            std::ifstream in(path, std::ios::binary);
             if (!in) {
                 error = rel + ": the template file could not be read";
                 return false;
             }
             json doc;
-            try {
-                doc = json::parse(in);
-            } catch (const std::exception& ex) {
-                error = rel + ": at /: not valid JSON (" + ex.what() + ")";
-                return false;
-            }
+            if (!parseJsonStream(in, rel, doc, error)) return false;
             store = std::make_unique<Scene>("template:" + name, -1);
             LoadContext ctx(rel, *assets);
             std::string err;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -31,6 +32,19 @@ void Collider::refresh() {
     if (isActiveAndEnabled()) onEnable();
 }
 
+std::string Collider::validate() const {
+    if (!hasOwner()) return {};
+    Vec3 sc = object().transform().lossyScale();
+    double span = double(localSpan()) * std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+    if (!(span <= kMaxSide)) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "the collider is %.6g m long at its object's scale; a collider side may be at most %.0f m",
+                      span, double(kMaxSide));
+        return buf;
+    }
+    return {};
+}
+
 void Collider::reflect(ClassBuilder<Collider>& b) {
     b.field("center", &Collider::center)
         .field("isTrigger", &Collider::isTrigger)
@@ -47,15 +61,33 @@ std::string BoxCollider::problem() const {
     return {};
 }
 
+float BoxCollider::localSpan() const { return maxOf(size); }
+
 std::unique_ptr<NativeShape> BoxCollider::buildShape(Vec3 s) const {
     auto n = std::make_unique<NativeShape>();
     Vec3 half = scale(size, s) * 0.5f;
-    // Bullet's ray test against a box loses centimetres far from the box's centre, which makes wheel rays
-    // miss a long road: sides longer than this are split into a grid of shorter boxes.
-    constexpr float kLongest = 32.0f;
     float h[3] = {half.x, half.y, half.z};
+    if (!(2 * std::max({h[0], h[1], h[2]}) <= kMaxSide)) {
+        // Scaled up at run time past what the load accepts.
+        logError("BoxCollider on '" + (hasOwner() ? object().path() : std::string("?")) + "': a side is longer than " +
+                 std::to_string(int(kMaxSide)) + " m at its object's scale; it is left out of the physics world");
+        return nullptr;
+    }
+    // Bullet's ray test against a box loses centimetres far from the box's centre, which makes wheel rays
+    // miss a long road: sides longer than this are split into a grid of shorter boxes. A huge box takes
+    // longer parts instead of more than kMaxParts of them.
+    constexpr double kMaxParts = 4096;
+    double longest = 32.0;
     int count[3];
-    for (int a = 0; a < 3; ++a) count[a] = std::max(1, int(std::ceil(2 * h[a] / kLongest)));
+    for (;;) {
+        double c[3];
+        for (int a = 0; a < 3; ++a) c[a] = std::max(1.0, std::ceil(2 * double(h[a]) / longest));
+        if (c[0] * c[1] * c[2] <= kMaxParts) {
+            for (int a = 0; a < 3; ++a) count[a] = int(c[a]);
+            break;
+        }
+        longest *= 2;
+    }
     if (count[0] * count[1] * count[2] == 1) {
         n->shape = std::make_unique<btBoxShape>(toBt(half));
         return n;
@@ -85,6 +117,8 @@ std::string SphereCollider::problem() const {
     return {};
 }
 
+float SphereCollider::localSpan() const { return 2 * radius; }
+
 std::unique_ptr<NativeShape> SphereCollider::buildShape(Vec3 s) const {
     auto n = std::make_unique<NativeShape>();
     n->shape = std::make_unique<btSphereShape>(radius * maxOf(s));
@@ -101,6 +135,8 @@ std::string CapsuleCollider::problem() const {
     if (direction < 0 || direction > 2) return "field 'direction' must be 0 (x), 1 (y) or 2 (z)";
     return {};
 }
+
+float CapsuleCollider::localSpan() const { return std::max(float(height), 2 * radius); }
 
 std::unique_ptr<NativeShape> CapsuleCollider::buildShape(Vec3 s) const {
     float axisScale = direction == 0 ? s.x : direction == 1 ? s.y : s.z;

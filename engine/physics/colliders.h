@@ -49,6 +49,12 @@ public:
 
     static void reflect(ClassBuilder<Collider>& b);
 
+    // The longest side a collider may have in the world, scale included: Bullet loses precision far
+    // beyond it and a split box would need millions of parts.
+    static constexpr float kMaxSide = 100000.0f;
+    // Refuses a shape longer than kMaxSide at the object's scale where it was loaded.
+    std::string validate() const override;
+
     // Physics internals -------------------------------------------------------------------------
     // Empty when the collider can be built; otherwise "field 'x' ..." saying what to fix.
     virtual std::string problem() const { return {}; }
@@ -56,6 +62,8 @@ public:
     virtual std::unique_ptr<NativeShape> buildShape(Vec3 scale) const = 0;
     // Concave shapes (triangle meshes) may only be static or kinematic.
     virtual bool concave() const { return false; }
+    // The longest side of the shape in local space, before the object's scale (0: not checked).
+    virtual float localSpan() const { return 0; }
     Ref<RigidBody> body;  // owner body while part of a compound (set by the world)
 };
 
@@ -63,6 +71,7 @@ class BoxCollider : public Collider {
 public:
     Extent3 size{1, 1, 1};
     std::string problem() const override;
+    float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
     static void reflect(ClassBuilder<BoxCollider>& b);
 };
@@ -71,6 +80,7 @@ class SphereCollider : public Collider {
 public:
     Extent radius = 0.5f;
     std::string problem() const override;
+    float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
     static void reflect(ClassBuilder<SphereCollider>& b);
 };
@@ -81,6 +91,7 @@ public:
     Extent height = 2.0f;  // end to end, caps included
     int direction = 1;     // axis: 0 x, 1 y, 2 z
     std::string problem() const override;
+    float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
     static void reflect(ClassBuilder<CapsuleCollider>& b);
 };

@@ -13,8 +13,8 @@ template <>
 struct FieldTraits<Extent> : PlainTraits<Extent> {
     static const char* name() { return "length"; }
     static bool load(Extent& f, const json& v, LoadContext&, std::string& e) {
-        if (!v.is_number()) { e = "expected a number"; return false; }
-        float x = v.get<float>();
+        float x;
+        if (!readFloat(v, x, e)) return false;
         if (x < 0) { e = "must not be negative (got " + v.dump() + ")"; return false; }
         f = x;
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -388,12 +389,23 @@ void TweenComponent::update() {
         if (t.duration <= 0) {
             run.forward = !(t.loopType == LoopType::Yoyo && t.loops != -1 && t.loops % 2 == 0);
             done = true;
-        } else {
-            while (run.time >= t.duration) {
-                ++run.loopsDone;
-                if (t.loops != -1 && run.loopsDone >= t.loops) { done = true; break; }
-                run.time -= t.duration;
-                if (t.loopType == LoopType::Yoyo) run.forward = !run.forward;
+        } else if (run.time >= t.duration) {
+            // Whole loops passed in one go (a long frame or a tiny duration can hold millions of them).
+            double passed = std::floor(double(run.time) / double(t.duration));
+            double left = t.loops == -1 ? INFINITY : double(t.loops - run.loopsDone);
+            if (!std::isfinite(passed) || passed >= left) {
+                if (t.loops != -1) {
+                    // The turns between here and the end of the last loop.
+                    if (t.loopType == LoopType::Yoyo && (t.loops - run.loopsDone - 1) % 2 == 1) run.forward = !run.forward;
+                    run.loopsDone = t.loops;
+                    done = true;
+                } else {
+                    run.time = 0;  // no sensible phase left: start the loop over
+                }
+            } else {
+                if (t.loops != -1) run.loopsDone += int(passed);
+                run.time = float(std::fmod(double(run.time), double(t.duration)));
+                if (t.loopType == LoopType::Yoyo && std::fmod(passed, 2.0) == 1.0) run.forward = !run.forward;
             }
         }
         if (done) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/io/template.h"
 #include "engine/ui/image.h"
 #include "sim_world.h"
@@ -80,6 +82,47 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"RestartLoops", with(kBase, [](TweenSpec& s) { s.loops = 3; }), 90, 7.0f, true},
         TimingCase{"InfiniteNeverEnds", with(kBase, [](TweenSpec& s) { s.loops = -1; }), 630, 7.0f, true},
         TimingCase{"ZeroDuration", with(kBase, [](TweenSpec& s) { s.duration = 0; }), 1, 12.0f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Loops that a frame holds by the million (a tiny duration or a huge frame) end the frame at once:
+// finite loops complete at their end value, endless ones go on.
+struct ManyLoopsCase {
+    const char* name;
+    float duration;
+    int loops;
+    sky::LoopType type;
+    float dt;
+    float expectX;  // NaN: any point of the loop
+    bool expectPlaying;
+};
+
+class TweenManyLoops : public ::testing::TestWithParam<ManyLoopsCase> {};
+
+TEST_P(TweenManyLoops, OneFrameEnds) {
+    const ManyLoopsCase& c = GetParam();
+    TweenWorld w;
+    TweenSpec s = with(kBase, [&](TweenSpec& t) { t.duration = c.duration; t.loops = c.loops; t.loopType = c.type; });
+    auto* t = w.tweened("Mover", {s});
+    t->transform().setLocalPosition({2, 0, 0});
+    t->play();
+    w.frames(1, c.dt);
+    float x = t->transform().localPosition().x;
+    if (std::isnan(c.expectX)) EXPECT_TRUE(x >= 2 && x <= 12) << x;
+    else EXPECT_NEAR(x, c.expectX, 1e-3f);
+    EXPECT_EQ(t->isPlaying(), c.expectPlaying);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TweenManyLoops,
+    ::testing::Values(
+        ManyLoopsCase{"TinyDurationForever", 1e-10f, -1, sky::LoopType::Restart, 1.0f / 60, NAN, true},
+        ManyLoopsCase{"TinyDurationYoyoForever", 1e-12f, -1, sky::LoopType::Yoyo, 1.0f / 60, NAN, true},
+        ManyLoopsCase{"HugeFrameForever", 1.0f, -1, sky::LoopType::Restart, 1e30f, NAN, true},
+        ManyLoopsCase{"InfiniteFrameForever", 1.0f, -1, sky::LoopType::Yoyo, INFINITY, NAN, true},
+        ManyLoopsCase{"HugeFrameEndsYoyoAtStart", 1.0f, 1000, sky::LoopType::Yoyo, 1e30f, 2.0f, false},
+        ManyLoopsCase{"HugeFrameEndsOddYoyoAtEnd", 1.0f, 3, sky::LoopType::Yoyo, 1e30f, 12.0f, false},
+        ManyLoopsCase{"TinyDurationEndsRestartAtEnd", 1e-10f, 5, sky::LoopType::Restart, 1.0f / 60, 12.0f, false},
+        ManyLoopsCase{"ThreeAndAHalfYoyoLoops", 1.0f, 5, sky::LoopType::Yoyo, 3.5f, 7.0f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tween, OtherPropertiesReachTheirEndValues) {

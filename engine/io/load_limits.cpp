@@ -1,0 +1,114 @@
+#include "engine/io/load_limits.h"
+
+#include <istream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace sky {
+
+namespace {
+
+// Finds the first place where lists and records nest deeper than the limit, before the parser sees the
+// text: everything that walks a document afterwards may then recurse. Returns the JSON path of the
+// value that went too deep, or "" when the text stays within the limit. Not a validator: bad JSON is
+// left for the parser to report.
+std::string tooDeepAt(const std::string& text, size_t limit) {
+    struct Frame {
+        bool array;
+        size_t index = 0;
+        std::string key;
+    };
+    std::vector<Frame> stack;
+    std::string lastString;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        switch (ch) {
+            case '"': {
+                size_t start = ++i;
+                while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+                if (!stack.empty() && !stack.back().array) lastString = text.substr(start, std::min(i, text.size()) - start);
+                break;
+            }
+            case ':':
+                if (!stack.empty() && !stack.back().array) stack.back().key = lastString;
+                break;
+            case ',':
+                if (!stack.empty() && stack.back().array) ++stack.back().index;
+                break;
+            case '[':
+            case '{':
+                if (stack.size() >= limit) {
+                    std::string path;
+                    for (const Frame& f : stack) path += "/" + (f.array ? std::to_string(f.index) : f.key);
+                    return path.empty() ? "/" : path;
+                }
+                stack.push_back({ch == '['});
+                break;
+            case ']':
+            case '}':
+                if (!stack.empty()) stack.pop_back();
+                break;
+            default:
+                break;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+namespace {
+std::string tooBig(const std::string& file, size_t size) {
+    return file + ": at /: the file is " + std::to_string(size) + " bytes; a scene or template file may have at most " +
+           std::to_string(limits::kMaxFileBytes) + " (split it into templates)";
+}
+}  // namespace
+
+bool parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error) {
+    if (text.size() > limits::kMaxFileBytes) {
+        error = tooBig(file, text.size());
+        return false;
+    }
+    if (std::string at = tooDeepAt(text, limits::kMaxJsonDepth); !at.empty()) {
+        error = file + ": at " + at + ": lists and records nest deeper than " + std::to_string(limits::kMaxJsonDepth) +
+                " levels; flatten the file";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        error = file + ": at /: not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error) {
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > std::streamoff(limits::kMaxFileBytes)) {
+        error = tooBig(file, size_t(size));
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseJsonText(ss.str(), file, out, error);
+}
+
+TreeShape shapeOf(const SceneObject& root) {
+    TreeShape s;
+    std::vector<std::pair<const SceneObject*, size_t>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        auto [o, depth] = todo.back();
+        todo.pop_back();
+        ++s.objects;
+        s.depth = std::max(s.depth, depth);
+        for (auto& ch : o->children()) todo.emplace_back(ch.get(), depth + 1);
+    }
+    return s;
+}
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+// How big scene and template files may get, and the checked reader both loaders use. Every limit is
+// one the engine can honour without running out of stack or memory; a file past one fails its load
+// whole with "FILE: at JSONPATH: PROBLEM" naming the limit (docs/scenes.md lists them). Pure functions,
+// callable from any thread.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sky {
+
+class SceneObject;
+
+namespace limits {
+inline constexpr size_t kMaxFileBytes = 64u << 20;       // one scene or template file
+inline constexpr size_t kMaxJsonDepth = 2048;            // nested lists and records in a file
+inline constexpr size_t kMaxObjectDepth = 1000;          // a root and 999 generations below it
+inline constexpr size_t kMaxObjectsPerFile = 100000;     // with every template copy counted in full
+inline constexpr size_t kMaxListItems = 100000;          // items of one list field (path points, ...)
+}  // namespace limits
+
+// Parses a whole file; `file` is the name used in messages. False with `error` set to
+// "FILE: at JSONPATH: PROBLEM" when it is too big, nested too deep or not valid JSON.
+bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error);
+bool parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
+
+// Objects in the tree below `root` (itself included) and its depth (1 for a lone object), without
+// recursion.
+struct TreeShape {
+    size_t objects = 0;
+    size_t depth = 0;
+};
+TreeShape shapeOf(const SceneObject& root);
+
+}  // namespace sky
