@@ -1,6 +1,7 @@
 // skyway: the game. Windowed by default; --headless runs the same code without a window (tests, bots,
 // benchmarks); --scenario FILE drives it with the scenario runner.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,8 +50,11 @@ int main(int argc, char** argv) {
             const char* v = value("--size");
             int w = 0, h = 0;
             char x = 0, rest = 0;
-            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1) {
-                std::fprintf(stderr, "skyway: --size needs a width and a height such as 800x400\n");
+            // Digits are counted first: %d past the int range is undefined.
+            bool shortNumbers = std::strspn(v, "0123456789") <= 5 && std::strlen(v) <= 11;
+            if (!shortNumbers || std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 1 ||
+                h < 1 || w > 16384 || h > 16384) {
+                std::fprintf(stderr, "skyway: --size needs a width and a height from 1 to 16384 such as 800x400\n");
                 return 2;
             }
             o.width = w;
@@ -60,8 +64,8 @@ int main(int argc, char** argv) {
             const char* v = value(a.c_str());
             long long n = 0;
             auto [p, ec] = std::from_chars(v, v + std::strlen(v), n);
-            if (ec != std::errc() || *p || n < 0) {
-                std::fprintf(stderr, "skyway: %s needs a whole number\n", a.c_str());
+            if (ec != std::errc() || *p || n < 0 || (a == "--frames" && n > INT32_MAX)) {
+                std::fprintf(stderr, "skyway: %s needs a whole number%s\n", a.c_str(), a == "--frames" ? " up to 2147483647" : "");
                 return 2;
             }
             if (a == "--seed") o.seed = uint64_t(n);

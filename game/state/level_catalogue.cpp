@@ -1,5 +1,6 @@
 #include "game/state/level_catalogue.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,13 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
     }
     std::vector<LevelEntry> out;
     const auto& list = doc["levels"];
+    // The menu makes a tile per level: a bound that any real catalogue stays far below.
+    constexpr size_t kMaxLevels = 1000;
+    if (list.size() > kMaxLevels) {
+        error = "at /levels: " + std::to_string(list.size()) + " levels; a catalogue may list at most " +
+                std::to_string(kMaxLevels);
+        return false;
+    }
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
         const std::string at = "at /levels/" + std::to_string(i);
@@ -52,6 +60,11 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
         auto par = e.find("par");
         if (par != e.end() && par->is_object()) {
             auto gold = par->find("gold"), silver = par->find("silver"), bronze = par->find("bronze");
+            for (auto [key, v] : {std::pair{"gold", gold}, std::pair{"silver", silver}, std::pair{"bronze", bronze}})
+                if (v != par->end() && v->is_number() && !(std::fabs(v->get<double>()) <= 1e9)) {
+                    error = at + "/par/" + key + ": a par time is a finite number of seconds (at most 1e9)";
+                    return false;
+                }
             if (gold != par->end() && silver != par->end() && bronze != par->end() && gold->is_number() &&
                 silver->is_number() && bronze->is_number()) {
                 entry.parGold = gold->get<float>();

@@ -23,6 +23,8 @@ BAD_CASES = {
     "after_finish": "after_finish.track.json: piece 3: 'straight' after the finish",
     "crossing": "crossing.track.json: piece 3: the track runs into piece 0",
     "turned_stunt": "turned_stunt.track.json: piece 2: a stunt needs road heading the way the car starts",
+    "nan_length": "nan_length.track.json: piece 1: 'length' must be a finite number (got nan)",
+    "text_width": "text_width.track.json: 'width' must be a finite number (got 'wide')",
 }
 
 

@@ -26,6 +26,8 @@ TEST(LevelCatalogue, IgnoresFieldsItDoesNotKnowAndNamesWhatIsWrong) {
         {R"({"levels": [{"index": 0, "title": "A"}]})", "at /levels/0/template"},
         {R"({"stages": []})", "at /levels: expected a list of levels"},
         {"{not json", "not valid JSON"},
+        {R"({"levels": [{"index": 0, "title": "A", "template": "t", "par": {"gold": 1e300, "silver": 40, "bronze": 50}}]})",
+         "at /levels/0/par/gold: a par time is a finite number of seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -34,4 +36,11 @@ TEST(LevelCatalogue, IgnoresFieldsItDoesNotKnowAndNamesWhatIsWrong) {
         EXPECT_EQ(cat.parse(c.text, err), std::string(c.error).empty());
         EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;
     }
+    // A catalogue longer than any menu can show.
+    std::string many = R"({"levels": [)";
+    for (int i = 0; i <= 1000; ++i) many += (i ? "," : "") + std::string(R"({"index": )") + std::to_string(i) + R"(, "title": "A", "template": "t"})";
+    game::LevelCatalogue cat;
+    std::string err;
+    EXPECT_FALSE(cat.parse(many + "]}", err));
+    EXPECT_EQ(err, "at /levels: 1001 levels; a catalogue may list at most 1000");
 }

@@ -145,7 +145,10 @@ class Level:
         self.index = index
         self.root = "Level %02d" % index
         self.title = data.get("title", "Level %d" % (index + 1))
-        self.width = float(data.get("width", 12))
+        width = data.get("width", 12)
+        if isinstance(width, bool) or not isinstance(width, (int, float)) or not math.isfinite(width):
+            raise TrackError("%s: 'width' must be a finite number (got %r)" % (fname, width))
+        self.width = float(width)
         self.rails = bool(data.get("rails", True))
         self.material = data.get("material", ROAD)
         self.pos = (0.0, START_TOP, 0.0)
@@ -180,6 +183,8 @@ class Level:
         if isinstance(v, bool) or not isinstance(v, (int, float)):
             self.fail("'%s' must be a number" % key)
         v = float(v)
+        if not math.isfinite(v):
+            self.fail("'%s' must be a finite number (got %r)" % (key, piece.get(key)))
         if (lo is not None and v < lo) or (hi is not None and v > hi):
             self.fail("'%s' is %g; it must be between %g and %g" % (key, v, lo, hi))
         return v
