@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's content files from code: the car, effect and tile templates, the scenes
-menu (build index 0), gameplay (1) and drive-demo (3), and the run-wide objects (settings/run.json).
+menu (build index 0), gameplay (1) and drive-demo (3), the run-wide objects (settings/run.json) and the
+gameplay tests' small scenes (tests/gameplay/data/scenes).
 
     python3 tools/scenes/build_scenes.py           write every file (unchanged files are left alone)
     python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes, or
@@ -21,13 +22,14 @@ import cars  # noqa: E402
 import drive_demo  # noqa: E402
 import effects  # noqa: E402
 import gameplay  # noqa: E402
+import gameplay_test  # noqa: E402
 import levels_info  # noqa: E402
 import menu  # noqa: E402
 import template_scenes  # noqa: E402
 import run_objects  # noqa: E402
 import tiles  # noqa: E402
-from scenelib import (ASSETS, PATH_TAG, TAGS, box_collider, comp, file_text, mesh, obj, tag_differences,  # noqa: E402
-                      waypoint_path, write_json)
+from scenelib import (PATH_TAG, REPO, TAGS, box_collider, comp, file_text, mesh, obj, tag_differences,  # noqa: E402
+                      waypoint_path, write_file)
 
 
 def placeholder_level():
@@ -47,10 +49,10 @@ def placeholder_level():
 
 
 def outputs():
-    files = {}
+    files = {}  # repository-relative path -> value
 
     def put(rel, value):
-        files[rel] = value
+        files["assets/" + rel] = value
 
     effects.write_all(put)
     cars.write_all(put)
@@ -64,6 +66,7 @@ def outputs():
     put("scenes/drive_demo.json", drive_demo.build())
     template_scenes.write_all(put)
     put("settings/run.json", run_objects.build())
+    gameplay_test.write_all(files.__setitem__)
     return files, missing
 
 
@@ -80,16 +83,16 @@ def main():
             print(line)
         bad = []
         for rel, value in sorted(files.items()):
-            path = os.path.join(ASSETS, rel)
+            path = os.path.join(REPO, rel)
             want = file_text(value)
             have = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             if have != want:
                 bad.append(rel)
         for rel in bad:
-            print("differs: assets/" + rel)
+            print("differs: " + rel)
         return 1 if bad or problems else 0
     for rel, value in sorted(files.items()):
-        write_json(rel, value)
+        write_file(rel, value)
     print("wrote %d files" % len(files))
     return 0
 

@@ -437,7 +437,13 @@ def file_text(value):
 
 
 def write_json(rel_path, value):
-    path = os.path.join(ASSETS, rel_path)
+    """Writes assets/REL_PATH (only when its text changes)."""
+    return write_file(os.path.join("assets", rel_path), value)
+
+
+def write_file(repo_path, value):
+    """Writes the generated file at REPO/repo_path (only when its text changes)."""
+    path = os.path.join(REPO, repo_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     body = file_text(value)
     old = None
