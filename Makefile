@@ -1,7 +1,7 @@
 # Two commands on a fresh Debian 12 machine:
 #   make run    installs what is missing, builds the game alone, starts it
 #   make test   the same set-up, builds the game and the tests, then runs the whole test suite
-#   make bench  builds the benchmarks and runs them
+#   make bench  builds the benchmarks and runs them, then the whole-process figures (bench/process)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -29,8 +29,9 @@ test: build-all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks skyway
 	@for b in $(BUILD)/bench/*/*_bench; do echo "== $$b"; $$b; done
+	@echo "== whole-process figures (bench/process)"; python3 bench/process/process_bench.py --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log

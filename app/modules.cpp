@@ -230,8 +230,16 @@ int ModuleHost::runLoop(int frames) {
 #endif
         return e.platform().quitRequested();
     };
+    // Whole-process start-up measurements (bench/process) wait for this line.
+    auto shown = [&e, said = false]() mutable {
+        if (!said) e.log().info("First frame shown");
+        said = true;
+    };
     if (frames >= 0) {
-        for (int i = 0; i < frames && !closed(); ++i) step(1.0f / 60.0f);
+        for (int i = 0; i < frames && !closed(); ++i) {
+            step(1.0f / 60.0f);
+            shown();
+        }
         return 0;
     }
     using Clock = std::chrono::steady_clock;
@@ -241,6 +249,7 @@ int ModuleHost::runLoop(int frames) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         step(std::min(dt, 0.1f));
+        shown();
         if (!impl_->windowed) std::this_thread::sleep_until(now + std::chrono::microseconds(16666));
     }
     return 0;

@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the game, each as the median of several fresh processes, printed with its
+goal and the ratio against its comparison:
+
+  menu     process start to the first menu frame in a window (warm and cold caches); needs a display
+           (DISPLAY, or Xvfb on the PATH, which this script then starts on a free display of its own)
+  load     the first gameplay scene load (level 3, no intro) in a fresh process, from the gameplay
+           benchmark's one-shot case
+  speed    headless runs of levels_00 and levels_19: game time over wall time of the whole process
+  memory   peak resident memory of a level run, headless and windowed (windowed needs a display)
+  all      every one of them (what `make bench` runs)
+
+Usage: bench/process/process_bench.py [all|menu|load|speed|memory ...] [--build DIR] [--runs N]
+Times come from the clock around each process (start to the marker line for the menu, start to exit for
+the level runs); peak memory from the kernel's accounting of the finished child (wait4's ru_maxrss).
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCENARIOS = os.path.join(ROOT, "tests", "scenarios")
+FIRST_FRAME = "First frame shown"  # the game's log line after its first frame is presented
+
+
+def median(xs):
+    return statistics.median(xs) if xs else float("nan")
+
+
+def spread(xs, unit, scale=1.0, fmt="{:.3g}"):
+    return "median " + fmt.format(median(xs) * scale) + unit + " (" + fmt.format(min(xs) * scale) + "-" + \
+        fmt.format(max(xs) * scale) + unit + ", " + str(len(xs)) + " runs)"
+
+
+class Home:
+    """A data, cache and home folder of its own, so no run reads another run's (or the user's) store or
+    shader caches unless it is meant to."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="sky_process_bench_")
+
+    def env(self, display=None):
+        e = dict(os.environ)
+        e["HOME"] = self.dir
+        e["XDG_DATA_HOME"] = os.path.join(self.dir, "data")
+        e["XDG_CACHE_HOME"] = os.path.join(self.dir, "cache")
+        e["ALSOFT_DRIVERS"] = "null"  # OpenAL without sound hardware, same work as a real device
+        if display:
+            e["DISPLAY"] = display
+        return e
+
+    def prefs(self):
+        return os.path.join(self.dir, "prefs.sqlite")
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def run_child(args, env):
+    """Runs a process to its end: (wall seconds, peak resident KiB, exit status, output)."""
+    out = tempfile.TemporaryFile()
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, env=env, stdout=out, stderr=subprocess.STDOUT)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    p.returncode = os.waitstatus_to_exitcode(status)
+    out.seek(0)
+    text = out.read().decode(errors="replace")
+    out.close()
+    return wall, usage.ru_maxrss, p.returncode, text
+
+
+def until_line(args, env, marker):
+    """Seconds from the process start to the first output line holding `marker` (None when it never
+    comes); the process then runs to its end."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    seen = None
+    for raw in p.stdout:
+        if seen is None and marker in raw.decode(errors="replace"):
+            seen = time.perf_counter() - t0
+    p.wait()
+    return seen if p.returncode == 0 else None
+
+
+class Display:
+    """DISPLAY from the environment, or an Xvfb of our own while the script runs, or none."""
+
+    def __init__(self):
+        self.proc = None
+        self.name = os.environ.get("DISPLAY") or None
+        if self.name or not shutil.which("Xvfb"):
+            return
+        for n in range(90, 120):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                    self.name = ":%d" % n
+                    return
+                if self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+            self.stop()
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait()
+        self.proc = None
+
+
+def game_seconds(scenario):
+    """Game time a scenario runs: its `seconds`, `hold` and `frames` lines (60 frames a second unless
+    `frame-time` says otherwise)."""
+    total, frame = 0.0, 1.0 / 60
+    for line in open(scenario):
+        w = line.split()
+        if not w or w[0].startswith("#"):
+            continue
+        if w[0] == "frame-time":
+            frame = float(w[1])
+        elif w[0] == "seconds":
+            total += float(w[1])
+        elif w[0] == "hold" and len(w) >= 3:
+            total += float(w[2])
+        elif w[0] == "frames":
+            total += int(w[1]) * frame
+    return total
+
+
+def report(what, figure, goal, ratio_text, met):
+    verdict = "met" if met else "not met"
+    print("%-58s %s" % (what, figure))
+    print("%-58s goal %s; %s; %s" % ("", goal, ratio_text, verdict))
+
+
+# The figures -------------------------------------------------------------------------------------------
+
+def menu(opts, display):
+    if not display.name:
+        print("menu: no display here (no DISPLAY and no Xvfb): the windowed start-up is not measured")
+        return
+    args = [opts.game, "--frames", "1"]
+    for cache, goal in (("warm", 0.15), ("cold", 0.3)):
+        times, failed = [], 0
+        home = Home()
+        try:
+            if cache == "warm":  # one run first fills the data folder's shader programs and Mesa's cache
+                until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name), FIRST_FRAME)
+            for _ in range(opts.runs):
+                if cache == "cold":
+                    home.remove()
+                    home = Home()
+                t = until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name), FIRST_FRAME)
+                if t is None:
+                    failed += 1
+                else:
+                    times.append(t)
+        finally:
+            home.remove()
+        if not times:
+            print("menu (%s caches): the game never showed a first frame" % cache)
+            continue
+        m = median(times)
+        report("process start to first menu frame, windowed, %s caches" % cache, spread(times, " s"),
+               "<= %.2f s" % goal, "%.2fx the goal" % (m / goal), m <= goal)
+        if failed:
+            print("  (%d runs failed and are not counted)" % failed)
+
+
+def load(opts):
+    bench = os.path.join(opts.build, "bench", "gameplay", "sky_gameplay_bench")
+    if not os.path.exists(bench):
+        print("load: %s is missing; build the benchmarks first (cmake --build %s --target benchmarks)"
+              % (bench, opts.build))
+        return
+    times = []
+    for _ in range(opts.runs):
+        home = Home()
+        r = subprocess.run([bench, "--benchmark_filter=BM_GameplaySceneFirstLoad",
+                            "--benchmark_format=json"], env=home.env(), capture_output=True, text=True)
+        home.remove()
+        try:
+            rows = json.loads(r.stdout)["benchmarks"]
+            times.append(rows[0]["real_time"] / 1000.0 if rows[0]["time_unit"] == "ms" else float("nan"))
+        except (ValueError, KeyError, IndexError):
+            print("load: the gameplay benchmark printed no figure:\n" + r.stderr[-2000:])
+            return
+    m = median(times)
+    report("first gameplay scene load, fresh process (level 3)", spread(times, " ms", 1000.0),
+           "<= 20 ms", "%.2fx the goal" % (m / 0.020), m <= 0.020)
+
+
+def level_runs(opts, scenario, headless, display_name=None):
+    args = [opts.game, "--scenario", scenario]
+    if headless:
+        args.append("--headless")
+    walls, peaks = [], []
+    for _ in range(opts.runs):
+        home = Home()
+        wall, peak, rc, text = run_child(args + ["--prefs", home.prefs()], home.env(display_name))
+        home.remove()
+        if rc != 0:
+            print("%s: the scenario failed (exit %d):\n%s" % (scenario, rc, text[-2000:]))
+            return None
+        walls.append(wall)
+        peaks.append(peak)
+    return walls, peaks
+
+
+def speed(opts):
+    for scenario in ("levels_00.scenario", "levels_19.scenario"):
+        r = level_runs(opts, os.path.join(SCENARIOS, scenario), True)
+        if not r:
+            continue
+        game = game_seconds(os.path.join(SCENARIOS, scenario))
+        ratios = [game / w for w in r[0]]
+        m = median(ratios)
+        report("headless %s, game time over wall time" % scenario,
+               spread(ratios, "x", fmt="{:.0f}") + ", %.0f s of game time in %.2f s" % (game, median(r[0])),
+               ">= 500x", "%.2fx the goal" % (m / 500.0), m >= 500.0)
+
+
+# A window renders every frame (on llvmpipe about 45 s for a whole level), so the windowed run drives the
+# same level for the first 10 s of game time: by then everything the level loads is in memory.
+SHORT_RUN = """# Level 19 for 10 s of game time (written by bench/process/process_bench.py).
+pref int LevelToPlay 19
+scene gameplay
+autopilot on
+seconds 10
+"""
+
+
+def memory(opts, display):
+    rows = [("headless", True, None, 50, os.path.join(SCENARIOS, "levels_19.scenario"))]
+    short = None
+    if display.name:
+        fd, short = tempfile.mkstemp(prefix="sky_level19_", suffix=".scenario")
+        with os.fdopen(fd, "w") as f:
+            f.write(SHORT_RUN)
+        rows.append(("windowed", False, display.name, 110, short))
+    else:
+        print("memory: no display here (no DISPLAY and no Xvfb): the windowed level run is not measured")
+    try:
+        for name, headless, disp, goal, scenario in rows:
+            r = level_runs(opts, scenario, headless, disp)
+            if not r:
+                continue
+            mib = [k / 1024.0 for k in r[1]]
+            m = median(mib)
+            what = "levels_19" if headless else "level 19, first 10 s"
+            report("peak resident memory, %s level run (%s)" % (name, what), spread(mib, " MiB", fmt="{:.1f}"),
+                   "<= %d MiB" % goal, "%.2fx the goal" % (m / goal), m <= goal)
+    finally:
+        if short:
+            os.remove(short)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("what", nargs="*", help="all (the default), menu, load, speed, memory")
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build folder (default: build)")
+    ap.add_argument("--runs", type=int, default=5, help="fresh processes per figure (default 5)")
+    opts = ap.parse_args()
+    known = {"all", "menu", "load", "speed", "memory"}
+    if set(opts.what) - known:
+        ap.error("unknown figure %s; choose from %s" % (", ".join(sorted(set(opts.what) - known)), ", ".join(sorted(known))))
+    opts.what = opts.what or ["all"]
+    opts.build = os.path.abspath(opts.build)
+    opts.runs = max(1, opts.runs)
+    opts.game = os.path.join(opts.build, "skyway")
+    if not os.path.exists(opts.game):
+        print("process_bench: %s is missing; build the game first (make build)" % opts.game)
+        return 1
+    what = {"menu", "load", "speed", "memory"} if "all" in opts.what else set(opts.what)
+    display = Display() if what & {"menu", "memory"} else None
+    try:
+        if "menu" in what:
+            menu(opts, display)
+        if "load" in what:
+            load(opts)
+        if "speed" in what:
+            speed(opts)
+        if "memory" in what:
+            memory(opts, display)
+    finally:
+        if display:
+            display.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
