@@ -1,6 +1,8 @@
 // Latency of one committed preference write and one read, per operation (median and p99 as counters),
 // next to a whole-file rewrite store holding the same ~40 keys (serialise all, write temp file, rename),
-// and next to plain SQLite with synchronous=FULL to show what an fsync per write would cost.
+// and next to plain SQLite with synchronous=FULL to show what an fsync per write would cost. The two
+// *Versus* cases compare like with like, turn by turn on the same disk: the store against the rewrite
+// without fsync (neither waits for the disk), SQLite with a full sync against the rewrite with fsync.
 // Files go to $SKY_BENCH_DIR if set, else the system temp folder.
 #include "engine/store/pref_store.h"
 
@@ -175,30 +177,88 @@ void BM_RewriteRead(benchmark::State& st) {
 
 // ---- reference: the same upsert with an fsync per commit ----
 
+class FullSyncSqlite {
+public:
+    explicit FullSyncSqlite(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO prefs VALUES(?1,'int',?2) ON CONFLICT(key) DO UPDATE SET type=excluded.type, "
+                           "value=excluded.value",
+                           -1, &up_, nullptr);
+        for (int i = 0; i < kKeys; ++i) put(i);
+    }
+    ~FullSyncSqlite() {
+        sqlite3_finalize(up_);
+        sqlite3_close(db_);
+    }
+    void put(int n) {
+        const std::string& k = keys()[n % kKeys];
+        sqlite3_bind_text(up_, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+        sqlite3_bind_int(up_, 2, n);
+        if (sqlite3_step(up_) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_reset(up_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* up_ = nullptr;
+};
+
 void BM_SqliteFullSyncWrite(benchmark::State& st) {
     TempDir d;
-    sqlite3* db = nullptr;
-    sqlite3_open((d.path / "full.sqlite").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* up = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO prefs VALUES(?1,'int',?2) ON CONFLICT(key) DO UPDATE SET type=excluded.type, "
-                       "value=excluded.value",
-                       -1, &up, nullptr);
-    auto put = [&](int n) {
-        const std::string& k = keys()[n % kKeys];
-        sqlite3_bind_text(up, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
-        sqlite3_bind_int(up, 2, n);
-        if (sqlite3_step(up) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(up);
+    FullSyncSqlite db(d.path / "full.sqlite");
+    timeEach(st, [&](int n) { db.put(n); });
+}
+
+// ---- like with like, turn by turn ----
+
+// Each iteration runs one write of `a` and one of `b`, each timed on its own; the counters are both
+// medians and how many times longer the baseline's (b) takes.
+template <typename A, typename B>
+void timePair(benchmark::State& st, A&& a, B&& b) {
+    std::vector<double> na, nb;
+    na.reserve(static_cast<size_t>(st.max_iterations));
+    nb.reserve(static_cast<size_t>(st.max_iterations));
+    int n = 0;
+    for (auto _ : st) {
+        auto t0 = Clock::now();
+        a(n);
+        auto t1 = Clock::now();
+        b(n++);
+        auto t2 = Clock::now();
+        na.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        nb.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    for (int i = 0; i < kKeys; ++i) put(i);
-    timeEach(st, put);
-    sqlite3_finalize(up);
-    sqlite3_close(db);
+    const double ma = median(na), mb = median(nb);
+    st.counters["ours_p50_ns"] = ma;
+    st.counters["rewrite_p50_ns"] = mb;
+    st.counters["rewrite_over_ours"] = ma > 0 ? mb / ma : 0.0;
+}
+
+// Neither waits for the disk: the store (WAL, synchronous=NORMAL) against the rewrite without fsync.
+void BM_StoreVersusRewriteNoFsync(benchmark::State& st) {
+    TempDir d;
+    auto s = filledStore(d);
+    RewriteStore r(d.path / "prefs.txt", false);
+    for (int i = 0; i < kKeys; ++i) r.setInt(keys()[i], i);
+    timePair(st, [&](int n) { s->setInt(keys()[n % kKeys], n); }, [&](int n) { r.setInt(keys()[n % kKeys], n); });
+}
+
+// Both wait for the disk on every write: SQLite with synchronous=FULL against the rewrite with fsync.
+void BM_FullSyncVersusRewriteFsync(benchmark::State& st) {
+    TempDir d;
+    FullSyncSqlite db(d.path / "full.sqlite");
+    RewriteStore r(d.path / "prefs.txt", true);
+    for (int i = 0; i < kKeys; ++i) r.setInt(keys()[i], i);
+    timePair(st, [&](int n) { db.put(n); }, [&](int n) { r.setInt(keys()[n % kKeys], n); });
 }
 
 }  // namespace
@@ -208,5 +268,7 @@ BENCHMARK(BM_StoreRead)->Iterations(10000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RewriteWrite)->ArgName("fsync")->Arg(1)->Arg(0)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RewriteRead)->Iterations(10000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SqliteFullSyncWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreVersusRewriteNoFsync)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullSyncVersusRewriteFsync)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
