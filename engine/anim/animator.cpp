@@ -252,10 +252,14 @@ void ClipPlayer::update() {
             u = std::min(1.0f, p.time / d);
             if (finished) ended.push_back(c.onEnd);
         } else {
-            while (p.time >= d) {
-                p.time -= d;
-                ++p.cycle;
-                ended.push_back(c.onEnd);
+            if (p.time >= d) {
+                // Whole cycles at once: a long frame may hold many. Each ends with its event, up to a
+                // bounded number a frame.
+                double cycles = std::floor(double(p.time) / double(d));
+                p.time = std::isfinite(cycles) ? float(std::fmod(double(p.time), double(d))) : 0.0f;
+                if (!std::isfinite(cycles)) cycles = 0;
+                p.cycle = (p.cycle + int(std::fmod(cycles, 2.0))) & 1;
+                for (double n = 0; n < std::min(cycles, 100.0); ++n) ended.push_back(c.onEnd);
             }
             u = p.time / d;
             if (wrapMode == WrapMode::PingPong && (p.cycle & 1)) u = 1.0f - u;  // every other cycle runs back

@@ -99,7 +99,7 @@ private:
     struct Playing {
         size_t clip;
         float time = 0;   // seconds into the current cycle
-        int cycle = 0;    // completed cycles (PingPong runs the odd ones backwards)
+        int cycle = 0;    // completed cycles, odd or even (1: PingPong runs this one backwards)
     };
     std::vector<Playing> playing_;
     PoseLayer layer_;

@@ -145,13 +145,15 @@ TEST(Animator, MotionsMoveOnTopOfOtherMovers) {
     EXPECT_EQ(o->transform().localPosition(), (Vec3{5, 0, 0}));
 }
 
-// A clip that moves 4 m along +x over one second, read at 1.25 s.
+// A clip that moves 4 m along +x over one second, read at 1.25 s (or after one long frame).
 struct WrapCase {
     const char* name;
     sky::WrapMode mode;
     float expectX;
     bool stillPlaying;
     int endEvents;
+    int frames = 75;
+    float dt = 1.0f / 60;
 };
 
 class ClipWrap : public ::testing::TestWithParam<WrapCase> {};
@@ -171,7 +173,7 @@ TEST_P(ClipWrap, PositionAfterOneAndAQuarterCycles) {
     cp->clips = {c};
     cp->wrapMode = GetParam().mode;
     cp->play("slide");
-    w.frames(75);
+    w.frames(GetParam().frames, GetParam().dt);
     EXPECT_NEAR(o->transform().localPosition().x, GetParam().expectX, 1e-3f);
     EXPECT_EQ(cp->isPlaying("slide"), GetParam().stillPlaying);
     EXPECT_EQ(counter->count, GetParam().endEvents);
@@ -180,7 +182,10 @@ TEST_P(ClipWrap, PositionAfterOneAndAQuarterCycles) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClipWrap,
                          ::testing::Values(WrapCase{"Once", sky::WrapMode::Once, 4.0f, false, 1},
                                            WrapCase{"Loop", sky::WrapMode::Loop, 1.0f, true, 1},
-                                           WrapCase{"PingPong", sky::WrapMode::PingPong, 3.0f, true, 1}),
+                                           WrapCase{"PingPong", sky::WrapMode::PingPong, 3.0f, true, 1},
+                                           WrapCase{"PingPongLongFrame", sky::WrapMode::PingPong, 3.0f, true, 3, 1, 3.25f},
+                                           // A frame of 1e30 s: the cycles are counted at once, the events bounded.
+                                           WrapCase{"LoopHugeFrame", sky::WrapMode::Loop, 0.0f, true, 100, 1, 1e30f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipPlayer, SeveralClipsPlayTogetherFromASceneFile) {
