@@ -1,12 +1,15 @@
 #include "engine/core/component.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_lists.h"
 #include "engine/core/object.h"
 #include "engine/io/registry.h"
 
 namespace sky {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (lists_) lists_->setMembership(*this, 0);
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
@@ -16,6 +19,7 @@ void Component::setEnabled(bool e) {
         if (owner_->activeInHierarchy()) runActivate();
     } else if (enabledInWorld_) {
         enabledInWorld_ = false;
+        relist();
         Engine::guarded("onDisable", [this] { onDisable(); });
     }
 }
@@ -42,13 +46,17 @@ void Component::runActivate() {
     }
     if (enabled_ && !enabledInWorld_ && !destroyPending_ && owner_->activeInHierarchy()) {
         enabledInWorld_ = true;
+        relist();
         Engine::guarded("onEnable", [this] { onEnable(); });
+    } else {
+        relist();
     }
 }
 
 void Component::runDeactivate() {
     if (enabledInWorld_) {
         enabledInWorld_ = false;
+        relist();
         Engine::guarded("onDisable", [this] { onDisable(); });
     }
     if (Engine* e = Engine::current()) {
@@ -60,6 +68,7 @@ void Component::runDeactivate() {
 void Component::runStartIfDue(uint64_t frame) {
     if (started_ || bornFrame >= frame) return;
     started_ = true;
+    relist();
     Engine::guarded("start", [this] { start(); });
 }
 
@@ -79,6 +88,27 @@ void Component::markDestroyed() {
     if (destroyPending_) return;
     destroyPending_ = true;
     retireHandle();
+    relist();
+}
+
+void Component::relist() {
+    uint8_t mask = 0;
+    if (enabledInWorld_ && !destroyPending_ && owner_ && owner_->live() && !owner_->destroyPending() &&
+        owner_->activeInHierarchy()) {
+        if (!started_) {
+            mask = FrameLists::bit(FrameLists::Start);
+        } else {
+            const ClassInfo* ci = classInfo();
+            const uint8_t hooks = ci ? ci->hooks : 0xFF;  // unregistered classes: assume every hook
+            if (hooks & HookFixedUpdate) mask |= FrameLists::bit(FrameLists::Fixed);
+            if (hooks & HookUpdate) mask |= FrameLists::bit(FrameLists::Update);
+            if (hooks & HookLateUpdate) mask |= FrameLists::bit(FrameLists::Late);
+        }
+    }
+    Engine* e = mask ? Engine::current() : nullptr;
+    FrameLists* target = e ? &e->frameLists() : nullptr;
+    if (lists_ && lists_ != target) lists_->setMembership(*this, 0);
+    if (target) target->setMembership(*this, mask);
 }
 
 RoutineId Component::startRoutine(Routine routine) {

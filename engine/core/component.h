@@ -15,6 +15,7 @@ namespace sky {
 
 class SceneObject;
 class Transform;
+class FrameLists;
 struct ClassInfo;
 
 class Component : public Object {
@@ -78,12 +79,18 @@ public:
     void runStartIfDue(uint64_t frame);  // start once, in a frame after the one it was born in
     void runStart();
     void runDestroy();      // runDeactivate + onDestroy (only if it was awoken)
+    // Puts this component into the frame passes it has work in now and takes it out of the others
+    // (frame_lists.h); called whenever enabled, started, destroyed, active or live changes.
+    void relist();
     int routineCount = 0;   // routines of this component still pending (maintained by the scheduler)
     int invokeCount = 0;
     uint64_t bornFrame = 0; // frame in which it was attached; it starts in a later frame
 
 private:
+    friend class FrameLists;
     SceneObject* owner_ = nullptr;
+    FrameLists* lists_ = nullptr;
+    int32_t listSlots_[4] = {-1, -1, -1, -1};  // index in each of the lists' passes, -1 when out
     const ClassInfo* classInfo_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

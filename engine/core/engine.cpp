@@ -19,18 +19,6 @@ double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void collectComponents(SceneObject& o, std::vector<Component*>& out) {
-    if (o.destroyPending()) return;
-    for (auto& c : o.components()) {
-        if (!c->alive()) continue;
-        // Started components without per-frame hooks (colliders, markers) have nothing to do in a frame.
-        const ClassInfo* ci = c->classInfo();
-        if (c->started() && ci && ci->hooks == 0) continue;
-        out.push_back(c.get());
-    }
-    for (size_t i = 0; i < o.children().size(); ++i) collectComponents(*o.children()[i], out);
-}
-
 void destroySubtree(SceneObject& o) {
     for (size_t i = o.children().size(); i-- > 0;) destroySubtree(*o.children()[i]);
     for (auto& c : o.mutableComponents()) c->runDestroy();
@@ -124,23 +112,6 @@ void Engine::guarded(const char* where, const std::function<void()>& fn) {
     }
 }
 
-void Engine::forEachLiveComponent(const std::function<void(Component&)>& fn) {
-    // One snapshot per frame serves every pass: components that join during the frame have not started
-    // and are skipped anyway; memory is only released at the end of the frame.
-    if (snapshotFrame_ != time_.frameCount) {
-        snapshot_.clear();
-        for (auto& r : scenes_.persistent().roots()) collectComponents(*r, snapshot_);
-        if (Scene* s = scenes_.active())
-            for (size_t i = 0; i < s->roots().size(); ++i) collectComponents(*s->roots()[i], snapshot_);
-        snapshotFrame_ = time_.frameCount;
-    }
-    for (size_t i = 0; i < snapshot_.size(); ++i) {
-        Component* c = snapshot_[i];
-        if (!c->alive()) continue;
-        fn(*c);
-    }
-}
-
 #define SKY_CALL(where, expr)                                              \
     do {                                                                   \
         try {                                                              \
@@ -168,10 +139,7 @@ void Engine::frame(float dt) {
     for (auto& m : modules_) SKY_CALL("module beginFrame", m->beginFrame());
 
     // Components that joined in an earlier frame start now, before their first fixed step or update.
-    snapshotFrame_ = 0;
-    forEachLiveComponent([&](Component& c) {
-        if (!c.started() && c.isActiveAndEnabled()) c.runStartIfDue(frameNo);
-    });
+    frameLists_.forEach(FrameLists::Start, [&](Component& c) { c.runStartIfDue(frameNo); });
 
     // 2. Fixed steps
     auto tf = Clock::now();
@@ -185,9 +153,7 @@ void Engine::frame(float dt) {
             time_.fixedAccumulator -= step;
             time_.inFixedStep = true;
             time_.deltaTime = float(step);
-            forEachLiveComponent([&](Component& c) {
-                if (c.started() && c.isActiveAndEnabled()) SKY_CALL("fixedUpdate", c.fixedUpdate());
-            });
+            frameLists_.forEach(FrameLists::Fixed, [](Component& c) { SKY_CALL("fixedUpdate", c.fixedUpdate()); });
             for (auto& m : modules_) SKY_CALL("physics step", m->fixedStep(float(step)));
             time_.inFixedStep = false;
             ++steps;
@@ -200,9 +166,7 @@ void Engine::frame(float dt) {
 
     // 3. Update
     auto tu = Clock::now();
-    forEachLiveComponent([&](Component& c) {
-        if (c.started() && c.isActiveAndEnabled()) SKY_CALL("update", c.update());
-    });
+    frameLists_.forEach(FrameLists::Update, [](Component& c) { SKY_CALL("update", c.update()); });
     // 4. Routines and delayed calls, then scene loading work.
     scheduler_.runDue(time_.time, frameNo);
     scenes_.stepAsyncLoads();
@@ -211,9 +175,7 @@ void Engine::frame(float dt) {
 
     // 5. Late update
     auto tl = Clock::now();
-    forEachLiveComponent([&](Component& c) {
-        if (c.started() && c.isActiveAndEnabled()) SKY_CALL("lateUpdate", c.lateUpdate());
-    });
+    frameLists_.forEach(FrameLists::Late, [](Component& c) { SKY_CALL("lateUpdate", c.lateUpdate()); });
     for (auto& m : modules_) SKY_CALL("module lateUpdate", m->lateUpdate());
     phases_.late = msSince(tl);
 
@@ -226,8 +188,6 @@ void Engine::frame(float dt) {
     // 7. End of frame
     scheduler_.runEndOfFrame(frameNo);
     flushDestroys();
-    snapshot_.clear();
-    snapshotFrame_ = 0;
     scenes_.endOfFrame();
     flushDestroys();
     for (auto& m : modules_) SKY_CALL("module endFrame", m->endFrame());

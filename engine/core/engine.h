@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_lists.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/platform.h"
@@ -76,6 +77,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     AssetRegistry& assets() { return *assets_; }
     ScenarioHooks& scenarioHooks() { return hooks_; }
+    // The components each frame pass calls (kept by the components themselves).
+    FrameLists& frameLists() { return frameLists_; }
 
     void addModule(std::unique_ptr<EngineModule> m);
     template <class T>
@@ -98,7 +101,6 @@ public:
     static void guarded(const char* where, const std::function<void()>& fn);
 
 private:
-    void forEachLiveComponent(const std::function<void(Component&)>& fn);
     EngineConfig config_;
     Time time_;
     Input input_;
@@ -107,12 +109,11 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<AssetRegistry> assets_;
+    FrameLists frameLists_;  // before scenes_: outlives the components that are listed in it
     SceneManager scenes_;
     Scheduler scheduler_;
     ScenarioHooks hooks_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-    std::vector<Component*> snapshot_;
-    uint64_t snapshotFrame_ = 0;
     PhaseTimes phases_;
     Engine* previous_ = nullptr;
 };

@@ -188,7 +188,10 @@ void SceneObject::setSceneRecursive(Scene* s) {
 
 void SceneObject::setLiveRecursive(Scene* s, bool live) {
     scene_ = s;
+    const bool changed = live_ != live;
     live_ = live;
+    if (changed)
+        for (auto& c : components_) c->relist();
     for (auto& ch : children_) ch->setLiveRecursive(s, live);
 }
 

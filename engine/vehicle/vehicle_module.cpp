@@ -25,11 +25,6 @@ WaypointPath* findAutopilotPath(Scene& s) {
     return nullptr;
 }
 
-SceneObject* findLiveCar(Scene& s) {
-    for (SceneObject* o : s.findAllWithTag("Player"))
-        if (o->getComponent<CarController>()) return o;
-    return nullptr;
-}
 
 // SDL game controller layout (see GamepadState).
 constexpr int kAxisLeftX = 0, kAxisTriggerLeft = 4, kAxisTriggerRight = 5;
@@ -39,6 +34,22 @@ constexpr float kDeadZone = 0.15f;
 float beyondDeadZone(float v) { return v <= kDeadZone ? 0.0f : (v - kDeadZone) / (1.0f - kDeadZone); }
 
 }  // namespace
+
+SceneObject* DrivingInput::liveCar(Scene& s) {
+    // The car found last time stays while it is still the scene's live, active "Player" car; the tag
+    // search runs only when it is gone (a new scene, a respawn).
+    if (CarController* c = car_.get()) {
+        SceneObject& o = c->object();
+        if (o.scene() == &s && o.compareTag("Player") && o.activeInHierarchy()) return &o;
+    }
+    car_.reset();
+    for (SceneObject* o : s.findAllWithTag("Player"))
+        if (auto* c = o->getComponent<CarController>()) {
+            car_ = c;
+            return o;
+        }
+    return nullptr;
+}
 
 void DrivingInput::feedDevices(Input& in) {
     auto keys = [&](std::initializer_list<const char*> names) {
@@ -70,7 +81,7 @@ void DrivingInput::feedSteeringKeys(Input& in) {
     float dt = engine().time().deltaTime;
     float kmh = 0;
     if (Scene* s = engine().scenes().active())
-        if (SceneObject* car = findLiveCar(*s)) kmh = std::fabs(car->getComponent<CarController>()->forwardSpeed()) * 3.6f;
+        if (SceneObject* car = liveCar(*s)) kmh = std::fabs(car->getComponent<CarController>()->forwardSpeed()) * 3.6f;
     float fast = std::clamp(kmh / kRampFullSpeed, 0.0f, 1.0f);
     bool centring = std::fabs(target) < std::fabs(keySteer_) || target * keySteer_ < 0;
     float seconds = centring ? kRampOut : kRampInStill + (kRampInFast - kRampInStill) * fast;
@@ -94,7 +105,7 @@ void DrivingInput::attachAutopilot() {
     }
     attached_.erase(std::remove_if(attached_.begin(), attached_.end(), [](auto& r) { return !r.alive(); }),
                     attached_.end());
-    SceneObject* car = findLiveCar(*s);
+    SceneObject* car = liveCar(*s);
     if (!car) return;
     Autopilot* ap = car->getComponent<Autopilot>();
     if (!ap) {

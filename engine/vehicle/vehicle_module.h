@@ -15,6 +15,7 @@
 namespace sky {
 
 class Autopilot;
+class CarController;
 
 class DrivingInput : public EngineModule {
 public:
@@ -38,9 +39,11 @@ private:
     void feedDevices(Input& in);
     void feedSteeringKeys(Input& in);
     void attachAutopilot();
+    SceneObject* liveCar(Scene& s);  // the active object tagged "Player" with a CarController
     bool autopilot_ = false;
     float keySteer_ = 0;
     std::vector<Ref<Autopilot>> attached_;
+    Ref<CarController> car_;
     bool missingReported_ = false;
     const Scene* lastScene_ = nullptr;  // compared only, never followed
 };
