@@ -170,8 +170,8 @@ void BM_PhysicsModuleStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsModuleStep);
 
 // All three on the same world, taking turns in blocks of 100 steps, so machine noise hits them alike and
-// none of them always runs with the caches another left behind: what the whole engine and the physics
-// module alone add over bare Bullet, in percent (the goal is at most 25).
+// none of them always runs with the caches another left behind: the whole engine's step and the physics
+// module's alone as a ratio to the bare Bullet step (engine_x, physics_x; the goal is at most 1.2).
 void BM_EngineOverBullet(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Track& t = track();
@@ -192,8 +192,8 @@ void BM_EngineOverBullet(benchmark::State& state) {
     state.counters["engine_us"] = engine / 1000;
     state.counters["physics_us"] = physics / 1000;
     state.counters["bullet_us"] = bare / 1000;
-    state.counters["engine_over_pct"] = (engine / bare - 1) * 100;
-    state.counters["physics_over_pct"] = (physics / bare - 1) * 100;
+    state.counters["engine_x"] = engine / bare;
+    state.counters["physics_x"] = physics / bare;
     state.counters["trigger_entries"] = double(t.counter->entries - before);
 }
 BENCHMARK(BM_EngineOverBullet)->Iterations(60000);
