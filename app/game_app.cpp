@@ -15,9 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
-#ifdef SKY_HAVE_WINDOW
 #include "engine/window/desktop_platform.h"
-#endif
 
 namespace sky {
 
@@ -82,9 +80,7 @@ int runGame(const AppOptions& o) {
     else if (!(o.headless && !o.scenario.empty())) cfg.prefsPath = defaultPrefsFile();
 
     std::unique_ptr<Platform> platform;
-#ifdef SKY_HAVE_WINDOW
     if (!o.headless) platform = std::make_unique<DesktopPlatform>();
-#endif
     // Headless runs use the test double: it records what the game asked of the system (the scenario
     // runner reads it) and opens nothing.
     if (!platform) platform = std::make_unique<TestPlatform>();
@@ -159,7 +155,6 @@ int runGame(const AppOptions& o) {
             }
         }
     }
-    host.shutdown();
     // The engine (and its renderer) goes before the window that holds the GL context.
     engine.reset();
     return rc;

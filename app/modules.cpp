@@ -7,110 +7,50 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 
-#ifdef SKY_HAVE_PHYSICS
 #include "engine/physics/physics_module.h"
-#endif
-#ifdef SKY_HAVE_VEHICLE
 #include "engine/vehicle/vehicle_module.h"
-#endif
-#ifdef SKY_HAVE_TWEEN
 #include "engine/tween/tween.h"
-#endif
-#ifdef SKY_HAVE_PATH
 #include "engine/path/path_follower.h"
-#endif
-#ifdef SKY_HAVE_AUDIO
 #include "engine/audio/audio_module.h"
 #include "engine/audio/audio_source.h"
-#endif
-#ifdef SKY_HAVE_ANIM
 #include "engine/anim/animator.h"
-#endif
-#ifdef SKY_HAVE_RENDER
 #include "engine/render/material.h"
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
-#endif
-#ifdef SKY_HAVE_WINDOW
 #include "engine/render/screenshot.h"
 #include "engine/window/deferred_window.h"
 #include "engine/window/desktop_platform.h"
 #include "engine/window/window.h"
-#endif
-#ifdef SKY_HAVE_UI
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_register.h"
-#endif
-#ifdef SKY_HAVE_ADNET
 #include "engine/adnet/ad_networks.h"
 #include "engine/adnet/ad_overlay_control.h"
-#endif
-#ifdef SKY_HAVE_ADNET_DRAW
 #include "engine/adnet/ad_overlay_draw.h"
-#endif
-#ifdef SKY_HAVE_GAME_ADS
 #include "game/ads/ads_script.h"
-#endif
-#ifdef SKY_HAVE_GAME_STATE
 #include "game/state/cross_scene_flags.h"
-#endif
-#ifdef SKY_HAVE_GAME
 #include "game/gameplay/register_gameplay.h"
-#endif
-#ifdef SKY_HAVE_GAME_MENU
 #include "game/menu/register_menu.h"
-#endif
-#ifdef SKY_HAVE_GAME_GARAGE
 #include "game/garage/register_garage.h"
-#endif
 
 namespace sky {
 
 void registerModuleComponents() {
-#ifdef SKY_HAVE_PHYSICS
     registerPhysicsComponents();
-#endif
-#ifdef SKY_HAVE_AUDIO
     registerAudioComponents();
-#endif
-#ifdef SKY_HAVE_PATH
     registerPathComponents();
-#endif
-#ifdef SKY_HAVE_ANIM
     registerAnimComponents();
-#endif
-#ifdef SKY_HAVE_RENDER
     registerRenderComponents();
-#endif
-#ifdef SKY_HAVE_UI
     registerUiComponents();
-#endif
-#ifdef SKY_HAVE_TWEEN
     registerTweenComponents();
-#endif
-#ifdef SKY_HAVE_VEHICLE
     registerVehicleComponents();
-#endif
-#ifdef SKY_HAVE_ADNET
     adnet::registerAdNetComponents();
-#endif
-#ifdef SKY_HAVE_GAME_STATE
     game::registerStateComponents();
-#endif
-#ifdef SKY_HAVE_GAME_ADS
     game::registerAdsComponents();
-#endif
-#ifdef SKY_HAVE_GAME
     game::registerGameplayComponents();
-#endif
-#ifdef SKY_HAVE_GAME_MENU
     game::registerMenuComponents();
     game::registerTemplateMenuComponents();
-#endif
-#ifdef SKY_HAVE_GAME_GARAGE
     game::registerGarageComponents();
-#endif
 }
 
 const char* startSceneName() { return "menu"; }
@@ -118,25 +58,20 @@ const char* startSceneName() { return "menu"; }
 struct ModuleHost::Impl {
     Engine& engine;
     AppOptions options;
-#ifdef SKY_HAVE_WINDOW
     std::unique_ptr<Window> window;
     std::unique_ptr<DeferredWindow> deferred;  // headless: opened by the first screenshot
-#endif
     bool windowed = false;
 };
 
 ModuleHost::ModuleHost(Engine& engine, const AppOptions& options)
     : impl_(std::make_unique<Impl>(Impl{engine, options})) {}
 
-ModuleHost::~ModuleHost() { shutdown(); }
+ModuleHost::~ModuleHost() = default;
 
 bool ModuleHost::install(std::string& error) {
     Engine& e = impl_->engine;
-#ifdef SKY_HAVE_RENDER
     registerMaterialAssets();
-#endif
     // The window first: without a display the game stops with one clear message before anything else starts.
-#if defined(SKY_HAVE_WINDOW) && defined(SKY_HAVE_RENDER)
     {
         WindowDef def;
         def.offscreen = impl_->options.headless;
@@ -167,39 +102,18 @@ bool ModuleHost::install(std::string& error) {
             installRenderer(e, *impl_->window);
         }
     }
-#else
-    if (!impl_->options.headless) {
-        std::fprintf(stderr, "skyway: this build has no window; running headless\n");
-        e.mutableConfig().headless = true;
-    }
-#endif
-#ifdef SKY_HAVE_PHYSICS
     installPhysics(e);
-#endif
-#ifdef SKY_HAVE_VEHICLE
     installVehicle(e);
-#endif
-#ifdef SKY_HAVE_AUDIO
     AudioOptions audio;
     audio.quietDrivers = !impl_->options.verbose;  // the module still logs a missing device
     installAudio(e, audio);
-#endif
-#ifdef SKY_HAVE_ADNET
     adnet::install(e);
-#endif
-#ifdef SKY_HAVE_UI
     installUi(e);
-#endif
-#if defined(SKY_HAVE_ADNET) && defined(SKY_HAVE_UI)
     // Banners and the close button follow the interface's scale, like every widget of the canvases.
     adnet::AdNetworks::setInterfaceScale([](const ScreenSize& s) {
         return defaultCanvasScale({float(s.width), float(s.height)});
     });
-#endif
-#ifdef SKY_HAVE_ADNET_DRAW
     adnet::installDrawing(e);
-#endif
-#ifdef SKY_HAVE_WINDOW
     if (impl_->deferred) {
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&e.platform())) {
             DeferredWindow* w = impl_->deferred.get();
@@ -216,7 +130,6 @@ bool ModuleHost::install(std::string& error) {
             };
         }
     }
-#endif
     return true;
 }
 
@@ -225,9 +138,7 @@ void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;
     auto closed = [&] {
-#ifdef SKY_HAVE_WINDOW
         if (impl_->window && impl_->window->closeRequested()) return true;
-#endif
         return e.platform().quitRequested();
     };
     // Whole-process start-up measurements (bench/process) wait for this line.
@@ -255,6 +166,5 @@ int ModuleHost::runLoop(int frames) {
     return 0;
 }
 
-void ModuleHost::shutdown() {}
 
 }  // namespace sky

@@ -1,6 +1,6 @@
-// The engine modules of this build (physics, audio, interface, renderer, window, ad networks, the game's
-// scripts), chosen at build time: registration of their component classes, installation into the
-// engine, and the frame loop, which differs between the windowed and the headless build.
+// The engine modules the game runs with (physics, audio, interface, renderer, window, ad networks, the
+// game's scripts): registration of their component classes, installation into the engine, and the frame
+// loop, which differs between the windowed and the headless build.
 #pragma once
 
 #include <memory>
@@ -22,7 +22,6 @@ public:
     bool install(std::string& error);
     void step(float dt);           // one frame (renders and presents when windowed)
     int runLoop(int frames);       // until quit, or for `frames` frames when >= 0
-    void shutdown();
 
 private:
     struct Impl;

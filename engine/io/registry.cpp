@@ -90,9 +90,7 @@ bool Registry::call(Component& target, std::string_view opName, const Arg& arg, 
         error = ci->name + " has no operation '" + std::string(opName) + "'";
         return false;
     }
-    if (op->arg == ArgType::None && arg.type != ArgType::None) {
-        // An argument given to an operation that takes none is ignored, like an unused event parameter.
-    }
+    // An argument given to an operation that takes none is ignored, like an unused event parameter.
     if (op->arg != ArgType::None && arg.type == ArgType::None) {
         error = ci->name + "." + op->name + " needs an argument";
         return false;
