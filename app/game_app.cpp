@@ -33,6 +33,13 @@ std::string defaultAssets() {
     return SKY_ASSETS_DIR;
 }
 
+std::string defaultPrefsFile() {
+    std::string dir = dataFolder();
+    return dir.empty() ? "" : defaultPrefsPath(dir);
+}
+
+}  // namespace
+
 std::string dataFolder() {
     char* dir = SDL_GetPrefPath("SkywayStunts", "SkywayStunts");
     if (!dir) return "";
@@ -40,13 +47,6 @@ std::string dataFolder() {
     SDL_free(dir);
     return path;
 }
-
-std::string defaultPrefsFile() {
-    std::string dir = dataFolder();
-    return dir.empty() ? "" : defaultPrefsPath(dir);
-}
-
-}  // namespace
 
 int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
     auto& list = e.scenes().buildList();

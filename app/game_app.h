@@ -29,6 +29,10 @@ class Engine;
 // menu, build index 0). -1 with `error` set when `wanted` names no scene of the build list.
 int startSceneIndex(Engine& engine, const std::string& wanted, std::string& error);
 
+// The player's data folder of this game (log, store, shader cache), ending in a separator; "" when the
+// system has none.
+std::string dataFolder();
+
 // Returns the process exit code.
 int runGame(const AppOptions& options);
 

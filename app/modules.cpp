@@ -99,7 +99,9 @@ bool ModuleHost::install(std::string& error) {
                 error = werr;
                 return false;
             }
-            installRenderer(e, *impl_->window);
+            Renderer& renderer = installRenderer(e, *impl_->window);
+            // Linked shader programs are kept for the next start (headless runs leave the folder alone).
+            if (std::string dir = dataFolder(); !dir.empty()) renderer.setProgramCacheFolder(dir + "shader-cache");
         }
     }
     installPhysics(e);

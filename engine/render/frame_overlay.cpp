@@ -31,8 +31,8 @@ FrameOverlay::~FrameOverlay() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-bool FrameOverlay::init(std::string& error) {
-    if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, "", error)) return false;
+bool FrameOverlay::init(ProgramCache& programs, std::string& error) {
+    if (!programs.build(program_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, "", error)) return false;
     uScreen_ = program_.uniform("uScreen");
     uScale_ = program_.uniform("uScale");
     glGenVertexArrays(1, &vao_);

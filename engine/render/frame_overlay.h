@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/render/gl_program.h"
+#include "engine/render/program_cache.h"
 
 namespace sky {
 
 class FrameOverlay {
 public:
     ~FrameOverlay();
-    bool init(std::string& error);
+    bool init(ProgramCache& programs, std::string& error);
     // Draws `lines` at `scale` (pixel size multiplier) onto a `width` x `height` framebuffer.
     void draw(const std::vector<std::string>& lines, int width, int height, float scale);
     int drawCalls() const { return 2; }

@@ -44,6 +44,7 @@ bool GlProgram::build(const char* label, const char* vertex, const char* fragmen
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
+    glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -59,6 +60,32 @@ bool GlProgram::build(const char* label, const char* vertex, const char* fragmen
         id_ = 0;
         return false;
     }
+    return true;
+}
+
+bool GlProgram::loadBinary(GLenum format, const void* data, GLsizei size) {
+    if (id_) glDeleteProgram(id_);
+    id_ = glCreateProgram();
+    glProgramBinary(id_, format, data, size);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {}  // a refused binary may also raise GL_INVALID_ENUM
+    if (!ok) {
+        glDeleteProgram(id_);
+        id_ = 0;
+    }
+    return ok != 0;
+}
+
+bool GlProgram::binary(GLenum& format, std::vector<uint8_t>& out) const {
+    GLint len = 0;
+    if (id_) glGetProgramiv(id_, GL_PROGRAM_BINARY_LENGTH, &len);
+    if (len <= 0) return false;
+    out.resize(size_t(len));
+    GLsizei written = 0;
+    glGetProgramBinary(id_, len, &written, &format, out.data());
+    if (glGetError() != GL_NO_ERROR || written <= 0) return false;
+    out.resize(size_t(written));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/render/point_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/shaders.h"
 
@@ -184,6 +185,19 @@ std::vector<uint8_t> makeNoise() {
     return out;
 }
 
+// The next mip level of a square single-channel image: each texel the rounded mean of four.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int size) {
+    const int half = size / 2;
+    std::vector<uint8_t> out(size_t(half) * size_t(half));
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x) {
+            auto at = [&](int i, int j) { return int(src[size_t(j) * size_t(size) + size_t(i)]); };
+            int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+            out[size_t(y) * size_t(half) + size_t(x)] = uint8_t((sum + 2) / 4);
+        }
+    return out;
+}
+
 Material defaultSky() {
     Material m;
     m.name = "default sky";
@@ -203,9 +217,20 @@ struct FrameBuffers {
     GLuint ubo = 0, instances = 0, shadowInstances = 0, particles = 0;
 };
 
+enum class Program { Mesh, Water, Shadow, Sky, Particle };
+constexpr int kProgramCount = int(Program::Particle) + 1;
+
 struct Renderer::Gpu {
+    explicit Gpu(const std::string& cacheFolder) : cache(cacheFolder) {}
+
     GpuMesh meshes[kMeshCount];
-    GlProgram mesh, water, shadow, sky, particle;
+    struct ProgramSlot {
+        GlProgram program;
+        bool built = false, ok = false;
+    };
+    ProgramSlot programs[kProgramCount];
+    ProgramCache cache;
+    std::string failure;  // the first program that could not be built
     MaterialUniforms meshU, waterU;
     GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
     FrameBuffers ring[3];
@@ -215,6 +240,7 @@ struct Renderer::Gpu {
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
+    bool overlayReady = false;  // built when first shown
     Material fallbackMaterial, fallbackSky = defaultSky();
     int drawCalls = 0;
     long vertices = 0;
@@ -244,37 +270,68 @@ struct Renderer::Gpu {
         glDeleteTextures(1, &noiseTex);
     }
 
-    bool init(std::string& err) {
-        if (!mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, "", err)) return false;
-        if (!water.build("water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n", err)) return false;
-        if (!shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, "", err)) return false;
-        if (!sky.build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "", err)) return false;
-        if (!particle.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, "", err)) return false;
-        if (!overlay.init(err)) return false;
-        meshU.find(mesh);
-        waterU.find(water);
-        for (GlProgram* p : {&mesh, &water, &sky, &particle}) p->bindBlock("Frame", kFrameBinding);
-        for (GlProgram* p : {&mesh, &water, &sky}) {
-            p->use();
-            glUniform1i(p->uniform("uShadowMap"), 1);
-            glUniform1i(p->uniform("uNoise"), 2);
+    // The scene's programs, each built (or loaded from the cache) when a pass first needs it: a frame
+    // without water, particles or shadows compiles none of theirs. Null after a failure, which is
+    // kept in `failure` (the renderer then stops).
+    GlProgram* program(Program which) {
+        ProgramSlot& slot = programs[int(which)];
+        if (slot.built) return slot.ok ? &slot.program : nullptr;
+        slot.built = true;
+        struct Source {
+            const char *label, *vertex, *fragment, *defines;
+        };
+        static const Source sources[] = {
+            {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, ""},
+            {"water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n"},
+            {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
+            {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
+            {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
+        };
+        const Source& src = sources[int(which)];
+        std::string err;
+        if (!cache.build(slot.program, src.label, src.vertex, src.fragment, src.defines, err)) {
+            if (failure.empty()) failure = err;
+            return nullptr;
         }
+        slot.ok = true;
+        GlProgram& p = slot.program;
+        if (which != Program::Shadow) p.bindBlock("Frame", kFrameBinding);
+        if (which == Program::Mesh || which == Program::Water || which == Program::Sky) {
+            p.use();
+            glUniform1i(p.uniform("uShadowMap"), 1);
+            glUniform1i(p.uniform("uNoise"), 2);
+        }
+        if (which == Program::Mesh) meshU.find(p);
+        if (which == Program::Water) waterU.find(p);
+        if (which == Program::Shadow) shadowLvp = p.uniform("uLightViewProj");
+        if (which == Program::Sky) {
+            skyInvVp = p.uniform("uInvViewProj");
+            skyTop = p.uniform("uTop");
+            skyHorizon = p.uniform("uHorizon");
+            skyBottom = p.uniform("uBottom");
+            skyParams = p.uniform("uSky");
+        }
+        return &p;
+    }
+
+    bool init(std::string& err) {
         std::vector<uint8_t> noise = makeNoise();
         glGenTextures(1, &noiseTex);
         glBindTexture(GL_TEXTURE_2D, noiseTex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 256, 256, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Mip levels averaged here: the driver's glGenerateMipmap compiles a blit program on the first
+        // start, which cost software GL about 100 ms.
+        int size = 256;
+        for (int level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+            if (size == 1) break;
+            noise = halve(noise, size);
+            size /= 2;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        shadowLvp = shadow.uniform("uLightViewProj");
-        skyInvVp = sky.uniform("uInvViewProj");
-        skyTop = sky.uniform("uTop");
-        skyHorizon = sky.uniform("uHorizon");
-        skyBottom = sky.uniform("uBottom");
-        skyParams = sky.uniform("uSky");
 
         glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uboAlign);
         uboAlign = std::max(uboAlign, 16);
@@ -527,7 +584,7 @@ void Renderer::render() {
     const int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     if (W <= 0 || H <= 0) return;  // minimised
     if (!gpu_ && error_.empty()) {
-        gpu_ = std::make_unique<Gpu>();
+        gpu_ = std::make_unique<Gpu>(programCacheFolder_);
         if (!gpu_->init(error_)) {
             logError("Renderer could not start: " + error_ + ". Check that the GL context is OpenGL ES 3.0 or newer.");
             gpu_.reset();
@@ -732,6 +789,11 @@ void Renderer::render() {
     upload(GL_UNIFORM_BUFFER, buf.ubo, g.uboData.data(), g.uboData.size());
 
     // --- Draw. ---
+    auto use = [&g](Program which) {
+        GlProgram* p = g.program(which);
+        if (p) p->use();
+        return p != nullptr;
+    };
     if (shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -742,9 +804,10 @@ void Renderer::render() {
         glDisable(GL_CULL_FACE);  // planes and ramps cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        g.shadow.use();
-        glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lightViewProj.m);
-        g.drawRuns(buf.shadowInstances, 0, shadowList, shadowMesh, nullptr);
+        if (!shadowList.empty() && use(Program::Shadow)) {
+            glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lightViewProj.m);
+            g.drawRuns(buf.shadowInstances, 0, shadowList, shadowMesh, nullptr);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -784,14 +847,13 @@ void Renderer::render() {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
         glDisable(GL_BLEND);
-        g.mesh.use();
-        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
+        if (!pass.opaque.empty() && use(Program::Mesh))
+            g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
 
         // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
-        if (cam->clearSky) {
+        if (cam->clearSky && use(Program::Sky)) {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            g.sky.use();
             Mat4 inv = pass.vp.inverse();
             glUniformMatrix4fv(g.skyInvVp, 1, GL_FALSE, inv.m);
             glUniform3f(g.skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
@@ -819,18 +881,17 @@ void Renderer::render() {
                 one[0] = pass.blended[k];
                 oneMesh[0] = pass.blendedMesh[k];
                 bool water = g.items[one[0]].shape == MeshShape::Water;
-                (water ? g.water : g.mesh).use();
+                if (!use(water ? Program::Water : Program::Mesh)) continue;
                 g.drawRuns(buf.instances, pass.blendedFirst + k, one, oneMesh, water ? &g.waterU : &g.meshU);
             }
             glDepthMask(GL_TRUE);
         }
 
         // Particles: camera-facing quads, alpha ones sorted far to near, additive ones in any order.
-        if (!pass.particles.empty()) {
+        if (!pass.particles.empty() && use(Program::Particle)) {
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            g.particle.use();
             glBindVertexArray(g.particleVao);
             glBindBuffer(GL_ARRAY_BUFFER, buf.particles);
             for (const ParticleSpan& span : pass.particles) {
@@ -857,14 +918,26 @@ void Renderer::render() {
 
     st.drawCalls = g.drawCalls;
     st.vertices = g.vertices;
+    st.programsCompiled = g.cache.compiled();
+    st.programsFromCache = g.cache.loadedFromFiles();
     st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     st.submitCpuMs = threadCpuMs() - cpu0;
     stats_ = st;
+    if (!g.failure.empty()) {
+        error_ = g.failure;
+        logError("Renderer stopped: " + error_ + ". Check that the GL context is OpenGL ES 3.0 or newer.");
+        gpu_.reset();
+    }
 }
 
 void Renderer::drawOverlay() {
     if (!overlay_ || !gpu_) return;
     surface_.makeCurrent();
+    if (!gpu_->overlayReady) {
+        std::string err;
+        gpu_->overlayReady = true;
+        if (!gpu_->overlay.init(gpu_->cache, err)) logError("The frame-time overlay could not start: " + err);
+    }
     const auto& pt = engine().phaseTimes();
     char buf[128];
     std::vector<std::string> lines;

@@ -22,6 +22,8 @@ struct RenderStats {
     long vertices = 0;      // mesh vertices submitted (index count x instances), shadow pass included
     double submitMs = 0;    // wall time of the renderer's render() hook (includes waits for the GPU)
     double submitCpuMs = 0; // CPU time the submitting thread spent in it (llvmpipe shades vertices there)
+    int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
+    int programsFromCache = 0;  // shader programs linked from the binary cache so far
 };
 
 class Renderer : public EngineModule {
@@ -36,6 +38,9 @@ public:
     void sceneUnloading(Scene& scene) override;  // the scene's sky goes with it
 
     RenderSurface& surface() { return surface_; }
+    // Where linked shader programs are kept between runs (the game's data folder); "" keeps none.
+    // Takes effect before the first render.
+    void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
     const RenderStats& stats() const { return stats_; }
     // False when the GL programs could not be built (the reason is logged once and kept here).
     bool ok() const { return error_.empty(); }
@@ -54,6 +59,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     RenderStats stats_;
     std::string error_;
+    std::string programCacheFolder_;
     bool overlay_ = false;
     float smoothedFps_ = 0;  // from the wall time between frame starts
     std::chrono::steady_clock::time_point lastFrameStart_{};

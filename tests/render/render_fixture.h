@@ -36,6 +36,11 @@ protected:
         std::string err;
         window = Window::create(def, err);
         if (!window) GTEST_SKIP() << "no GL context: " << err;
+        startEngine();
+    }
+    // A fresh engine with the renderer on the same window (a new run, as far as the renderer knows).
+    void startEngine() {
+        eng.reset();
         EngineConfig cfg;
         cfg.assetsDir = SKY_ASSETS_DIR;
         eng = std::make_unique<Engine>(cfg, std::make_unique<TestPlatform>());
