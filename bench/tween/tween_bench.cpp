@@ -26,7 +26,7 @@ struct Bench {
             o->transform().setPosition({float(i % 40), 0, float(i / 40)});
             if (idle) { o->addComponent<Idle>(); continue; }
             auto* t = o->addComponent<sky::TweenComponent>();
-            sky::TweenSpec lift;
+            sky::TweenDef lift;
             lift.id = "lift";
             lift.property = sky::TweenProperty::LocalPosition;
             lift.to = {0, 3, 0};

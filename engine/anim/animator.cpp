@@ -15,14 +15,6 @@ namespace sky {
 
 namespace {
 
-bool sameName(const std::string& a, const char* b) {
-    size_t n = std::char_traits<char>::length(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
-    return true;
-}
-
 Vec3 safeDiv(Vec3 a, Vec3 b) {
     auto d = [](float x, float y) { return std::fabs(y) > 1e-6f ? x / y : x; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -98,14 +90,17 @@ void Animator::reflect(ClassBuilder<Animator>& b) {
 // Clips -----------------------------------------------------------------------------------------------
 
 namespace {
-struct MotionEntry { ClipMotion m; const char* name; };
-constexpr MotionEntry kMotions[] = {
+constexpr EnumName<ClipMotion> kMotions[] = {
     {ClipMotion::Move, "move"}, {ClipMotion::Rotate, "rotate"}, {ClipMotion::Bob, "bob"},
     {ClipMotion::Swing, "swing"}, {ClipMotion::Jump, "jump"}, {ClipMotion::Pulse, "pulse"},
+    {ClipMotion::Rotate, "spin"},
 };
 
+constexpr EnumName<WrapMode> kWrapModes[] = {
+    {WrapMode::Once, "once"}, {WrapMode::Loop, "loop"}, {WrapMode::PingPong, "pingPong"}};
+
 // Offset of one clip at normalised time u in 0..1.
-PoseOffset evaluate(const ClipSpec& c, float u) {
+PoseOffset evaluate(const ClipDef& c, float u) {
     PoseOffset o;
     Vec3 axis = c.axis.lengthSq() > 1e-12f ? c.axis.normalized() : Vec3{0, 1, 0};
     switch (c.motion) {
@@ -124,78 +119,29 @@ PoseOffset evaluate(const ClipSpec& c, float u) {
 }
 }  // namespace
 
-const char* clipMotionName(ClipMotion m) {
-    for (auto& x : kMotions)
-        if (x.m == m) return x.name;
-    return "bob";
-}
+const char* clipMotionName(ClipMotion m) { return enumName<ClipMotion>(kMotions, m); }
+bool parseClipMotion(const std::string& s, ClipMotion& out) { return parseEnumName<ClipMotion>(kMotions, s, out); }
 
-bool parseClipMotion(const std::string& s, ClipMotion& out) {
-    for (auto& x : kMotions)
-        if (sameName(s, x.name)) { out = x.m; return true; }
-    if (sameName(s, "spin")) { out = ClipMotion::Rotate; return true; }
-    return false;
-}
-
-bool FieldTraits<ClipSpec>::load(ClipSpec& f, const json& v, LoadContext& ctx, std::string& e) {
-    if (!v.is_object()) { e = "expected a clip object like {\"name\": \"intro\", \"motion\": \"move\", ...}"; return false; }
-    f = ClipSpec{};
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string& k = it.key();
-        const json& x = it.value();
-        std::string err;
-        bool ok = true;
-        ctx.push(k);
-        if (k == "name") ok = FieldTraits<std::string>::load(f.name, x, ctx, err);
-        else if (k == "motion") {
-            if (!x.is_string() || !parseClipMotion(x.get<std::string>(), f.motion)) {
-                ok = false;
-                err = "unknown motion; use move, rotate, bob, swing, jump or pulse";
-            }
-        } else if (k == "duration") {
-            ok = FieldTraits<float>::load(f.duration, x, ctx, err);
-            if (ok && !(f.duration > 0)) { ok = false; err = "duration must be more than zero seconds"; }
-        } else if (k == "amplitude") ok = FieldTraits<float>::load(f.amplitude, x, ctx, err);
-        else if (k == "axis") ok = FieldTraits<Vec3>::load(f.axis, x, ctx, err);
-        else if (k == "onEnd") ok = FieldTraits<Event>::load(f.onEnd, x.is_object() ? json::array({x}) : x, ctx, err);
-        else { ok = false; err = "unknown field '" + k + "'"; }
-        ctx.pop();
-        if (!ok) {
-            e = (err.rfind("unknown field", 0) == 0) ? err : k + ": " + err;
-            return false;
-        }
-    }
-    return true;
-}
-
-void FieldTraits<ClipSpec>::copy(ClipSpec& d, const ClipSpec& s, CloneContext& ctx) {
-    Event onEnd;
-    FieldTraits<Event>::copy(onEnd, s.onEnd, ctx);
-    d = s;
-    d.onEnd = std::move(onEnd);
-}
-
-json FieldTraits<ClipSpec>::save(const ClipSpec& f) {
-    json j{{"name", f.name}, {"motion", clipMotionName(f.motion)}, {"duration", f.duration},
-           {"amplitude", f.amplitude}, {"axis", FieldTraits<Vec3>::save(f.axis)}};
-    if (!f.onEnd.empty()) j["onEnd"] = FieldTraits<Event>::save(f.onEnd);
-    return j;
+void ClipDef::reflect(StructBuilder<ClipDef>& b) {
+    b.expected("expected a clip object like {\"name\": \"intro\", \"motion\": \"move\", ...}")
+        .field("name", &ClipDef::name)
+        .named("motion", &ClipDef::motion, kMotions)
+        .field("duration", &ClipDef::duration,
+               [](float& s) { return s > 0 ? "" : "duration must be more than zero seconds"; })
+        .field("amplitude", &ClipDef::amplitude)
+        .field("axis", &ClipDef::axis)
+        .field("onEnd", &ClipDef::onEnd);
 }
 
 bool FieldTraits<WrapMode>::load(WrapMode& f, const json& v, LoadContext&, std::string& e) {
     if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 2) { f = WrapMode(v.get<int>()); return true; }
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if (sameName(s, "once")) { f = WrapMode::Once; return true; }
-        if (sameName(s, "loop")) { f = WrapMode::Loop; return true; }
-        if (sameName(s, "pingPong")) { f = WrapMode::PingPong; return true; }
-    }
+    if (v.is_string() && parseEnumName<WrapMode>(kWrapModes, v.get<std::string>(), f)) return true;
     e = "expected a wrap mode: \"once\", \"loop\" or \"pingPong\"";
     return false;
 }
 
 json FieldTraits<WrapMode>::save(const WrapMode& f) {
-    return f == WrapMode::Loop ? "loop" : f == WrapMode::PingPong ? "pingPong" : "once";
+    return enumName<WrapMode>(kWrapModes, f);
 }
 
 // ClipPlayer ------------------------------------------------------------------------------------------
@@ -242,7 +188,7 @@ void ClipPlayer::update() {
     for (size_t k = 0; k < playing_.size();) {
         Playing& p = playing_[k];
         if (p.clip >= clips.size()) { playing_.erase(playing_.begin() + long(k)); continue; }
-        const ClipSpec& c = clips[p.clip];
+        const ClipDef& c = clips[p.clip];
         float d = std::max(1e-4f, c.duration);
         p.time += dt;
         float u;

@@ -68,18 +68,20 @@ enum class WrapMode { Once, Loop, PingPong };
 // Procedural clip shapes; `axis` gives the direction or turning axis, `amplitude` metres / degrees / factor.
 enum class ClipMotion { Move, Rotate, Bob, Swing, Jump, Pulse };
 
-struct ClipSpec {
+struct ClipDef {
     std::string name;
     ClipMotion motion = ClipMotion::Bob;
     float duration = 1.0f;   // seconds per cycle
     float amplitude = 1.0f;
     Vec3 axis{0, 1, 0};
     Event onEnd;             // each time the clip reaches its end (once for Once; every cycle otherwise)
+
+    static void reflect(StructBuilder<ClipDef>& b);
 };
 
 class ClipPlayer : public Component {
 public:
-    std::vector<ClipSpec> clips;
+    std::vector<ClipDef> clips;
     WrapMode wrapMode = WrapMode::Once;
     std::string playOnStart;            // clip played before the first frame ("" = none)
 
@@ -108,14 +110,6 @@ private:
 const char* clipMotionName(ClipMotion m);
 bool parseClipMotion(const std::string& s, ClipMotion& out);
 
-
-template <>
-struct FieldTraits<ClipSpec> {
-    static const char* name() { return "clip"; }
-    static bool load(ClipSpec& f, const json& v, LoadContext& ctx, std::string& e);
-    static void copy(ClipSpec& d, const ClipSpec& s, CloneContext& ctx);
-    static json save(const ClipSpec& f);
-};
 
 // Wrap modes read as "once", "loop", "pingPong" (or 0, 1, 2).
 template <>

@@ -1,5 +1,6 @@
 #include "engine/io/field_types.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -7,6 +8,13 @@
 #include "engine/core/engine.h"
 
 namespace sky {
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    return true;
+}
 
 bool readInteger(const json& v, long long lo, long long hi, long long& out, std::string& e) {
     auto range = [&] { return " from " + std::to_string(lo) + " to " + std::to_string(hi); };

@@ -2,8 +2,8 @@
 // bool, int, float, double, std::string, Vec2, Vec3 ([x, y, z]), Quat (Euler degrees [x, y, z]),
 // Color ([r, g, b] or [r, g, b, a], 0..1, or "#rrggbb[aa]"), enums (as integers), Ref<SceneObject>
 // ("/A/B"), Ref<SomeComponent> ("/A/B:Class" or "/A/B"), std::shared_ptr<Asset> ("asset:kind/name"),
-// TemplateRef ("template:cars/car0"), Binding / Event, and std::vector of any of these.
-// Add a FieldTraits<T> specialisation for a new type.
+// TemplateRef ("template:cars/car0"), Binding / Event, std::vector of any of these, and definition
+// structs that list their fields (struct_builder.h). Add a FieldTraits<T> specialisation for a new type.
 #pragma once
 
 #include <cstdint>
@@ -256,6 +256,9 @@ struct FieldTraits<std::vector<T>> {
                 std::to_string(limits::kMaxListItems);
             return false;
         }
+        if constexpr (requires { FieldTraits<T>::emptyListError(); }) {
+            if (v.empty() && !FieldTraits<T>::emptyListError().empty()) { e = FieldTraits<T>::emptyListError(); return false; }
+        }
         f.clear();
         f.resize(v.size());  // sized first: deferred references keep pointing at stable elements
         for (size_t i = 0; i < v.size(); ++i) {
@@ -303,3 +306,5 @@ struct FieldTraits<std::vector<T>> {
 };
 
 }  // namespace sky
+
+#include "engine/io/struct_builder.h"

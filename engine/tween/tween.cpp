@@ -1,7 +1,6 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -46,143 +45,51 @@ float applyEase(Ease e, float t) {
 
 namespace {
 
-struct EaseEntry { Ease e; const char* name; };
-constexpr EaseEntry kEases[] = {
+constexpr EnumName<Ease> kEases[] = {
     {Ease::Linear, "linear"},       {Ease::InQuad, "inQuad"},       {Ease::OutQuad, "outQuad"},
     {Ease::InOutQuad, "inOutQuad"}, {Ease::InCubic, "inCubic"},     {Ease::OutCubic, "outCubic"},
     {Ease::InOutCubic, "inOutCubic"}, {Ease::OutBack, "outBack"},   {Ease::OutBounce, "outBounce"},
     {Ease::InOutSine, "inOutSine"},
 };
 
-struct PropEntry { TweenProperty p; const char* name; };
-constexpr PropEntry kProps[] = {
+constexpr EnumName<TweenProperty> kProps[] = {
     {TweenProperty::Position, "position"},       {TweenProperty::LocalPosition, "localPosition"},
     {TweenProperty::Rotation, "rotation"},       {TweenProperty::LocalRotation, "localRotation"},
     {TweenProperty::Scale, "scale"},             {TweenProperty::ImageColor, "imageColor"},
+    {TweenProperty::Scale, "localScale"},
 };
 
-bool sameName(const std::string& a, const char* b) {
-    size_t n = std::char_traits<char>::length(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
-    return true;
-}
-
-template <class Table>
-std::string nameList(const Table& t) {
-    std::string s;
-    for (auto& e : t) s += (s.empty() ? "" : ", ") + std::string(e.name);
-    return s;
-}
+constexpr EnumName<LoopType> kLoopTypes[] = {{LoopType::Restart, "restart"}, {LoopType::Yoyo, "yoyo"}};
 
 }  // namespace
 
-const char* easeName(Ease e) {
-    for (auto& x : kEases)
-        if (x.e == e) return x.name;
-    return "linear";
-}
-
-bool parseEase(const std::string& s, Ease& out) {
-    for (auto& x : kEases)
-        if (sameName(s, x.name)) { out = x.e; return true; }
-    return false;
-}
-
-const char* tweenPropertyName(TweenProperty p) {
-    for (auto& x : kProps)
-        if (x.p == p) return x.name;
-    return "localPosition";
-}
-
-bool parseTweenProperty(const std::string& s, TweenProperty& out) {
-    for (auto& x : kProps)
-        if (sameName(s, x.name)) { out = x.p; return true; }
-    if (sameName(s, "localScale")) { out = TweenProperty::Scale; return true; }
-    return false;
-}
+const char* easeName(Ease e) { return enumName<Ease>(kEases, e); }
+bool parseEase(const std::string& s, Ease& out) { return parseEnumName<Ease>(kEases, s, out); }
+const char* tweenPropertyName(TweenProperty p) { return enumName<TweenProperty>(kProps, p); }
+bool parseTweenProperty(const std::string& s, TweenProperty& out) { return parseEnumName<TweenProperty>(kProps, s, out); }
 
 // Scene-file form -------------------------------------------------------------------------------------
 
-bool FieldTraits<TweenSpec>::load(TweenSpec& f, const json& v, LoadContext& ctx, std::string& e) {
-    if (!v.is_object()) { e = "expected a tween object like {\"id\": \"lift\", \"property\": \"position\", ...}"; return false; }
-    f = TweenSpec{};
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string& k = it.key();
-        const json& x = it.value();
-        std::string err;
-        bool ok = true;
-        ctx.push(k);
-        if (k == "id") ok = FieldTraits<std::string>::load(f.id, x, ctx, err);
-        else if (k == "property") {
-            if (!x.is_string() || !parseTweenProperty(x.get<std::string>(), f.property)) {
-                ok = false;
-                err = "unknown property; use one of " + nameList(kProps);
-            }
-        } else if (k == "to") ok = FieldTraits<Vec3>::load(f.to, x, ctx, err);
-        else if (k == "toColor") ok = FieldTraits<Color>::load(f.toColor, x, ctx, err);
-        else if (k == "relative") ok = FieldTraits<bool>::load(f.relative, x, ctx, err);
-        else if (k == "duration") {
-            ok = FieldTraits<float>::load(f.duration, x, ctx, err);
-            if (ok && !(f.duration >= 0)) { ok = false; err = "duration must be zero or more seconds"; }
-        } else if (k == "delay") {
-            ok = FieldTraits<float>::load(f.delay, x, ctx, err);
-            if (ok && !(f.delay >= 0)) { ok = false; err = "delay must be zero or more seconds"; }
-        } else if (k == "ease") {
-            if (!x.is_string() || !parseEase(x.get<std::string>(), f.ease)) {
-                ok = false;
-                err = "unknown ease; use one of " + nameList(kEases);
-            }
-        } else if (k == "loops") {
-            ok = FieldTraits<int>::load(f.loops, x, ctx, err);
-            if (ok && f.loops < -1) { ok = false; err = "loops must be -1 (forever) or a count of 1 or more"; }
-            if (f.loops == 0) f.loops = 1;
-        } else if (k == "loopType") {
-            if (x.is_string() && sameName(x.get<std::string>(), "restart")) f.loopType = LoopType::Restart;
-            else if (x.is_string() && sameName(x.get<std::string>(), "yoyo")) f.loopType = LoopType::Yoyo;
-            else { ok = false; err = "unknown loopType; use restart or yoyo"; }
-        } else if (k == "onStart" || k == "onComplete") {
-            Event& ev = k == "onStart" ? f.onStart : f.onComplete;
-            // A single binding may be written without the surrounding list.
-            ok = FieldTraits<Event>::load(ev, x.is_object() ? json::array({x}) : x, ctx, err);
-        } else {
-            ok = false;
-            err = "unknown field '" + k + "'";
-        }
-        ctx.pop();
-        if (!ok) {
-            e = (err.rfind("unknown field", 0) == 0) ? err : k + ": " + err;
-            return false;
-        }
-    }
-    return true;
-}
-
-void FieldTraits<TweenSpec>::copy(TweenSpec& d, const TweenSpec& s, CloneContext& ctx) {
-    Event onStart, onComplete;
-    FieldTraits<Event>::copy(onStart, s.onStart, ctx);
-    FieldTraits<Event>::copy(onComplete, s.onComplete, ctx);
-    d = s;
-    d.onStart = std::move(onStart);
-    d.onComplete = std::move(onComplete);
-}
-
-json FieldTraits<TweenSpec>::save(const TweenSpec& f) {
-    json j;
-    j["id"] = f.id;
-    j["property"] = tweenPropertyName(f.property);
-    if (f.property == TweenProperty::ImageColor) j["toColor"] = FieldTraits<Color>::save(f.toColor);
-    else j["to"] = FieldTraits<Vec3>::save(f.to);
-    j["relative"] = f.relative;
-    j["duration"] = f.duration;
-    j["delay"] = f.delay;
-    j["ease"] = easeName(f.ease);
-    j["loops"] = f.loops;
-    j["loopType"] = f.loopType == LoopType::Yoyo ? "yoyo" : "restart";
-    if (!f.onStart.empty()) j["onStart"] = FieldTraits<Event>::save(f.onStart);
-    if (!f.onComplete.empty()) j["onComplete"] = FieldTraits<Event>::save(f.onComplete);
-    return j;
+void TweenDef::reflect(StructBuilder<TweenDef>& b) {
+    b.expected("expected a tween object like {\"id\": \"lift\", \"property\": \"position\", ...}")
+        .field("id", &TweenDef::id)
+        .named("property", &TweenDef::property, kProps)
+        .field("to", &TweenDef::to)
+        .field("toColor", &TweenDef::toColor)
+        .field("relative", &TweenDef::relative)
+        .field("duration", &TweenDef::duration,
+               [](float& s) { return s >= 0 ? "" : "duration must be zero or more seconds"; })
+        .field("delay", &TweenDef::delay, [](float& s) { return s >= 0 ? "" : "delay must be zero or more seconds"; })
+        .named("ease", &TweenDef::ease, kEases)
+        .field("loops", &TweenDef::loops,
+               [](int& n) {
+                   if (n < -1) return "loops must be -1 (forever) or a count of 1 or more";
+                   if (n == 0) n = 1;
+                   return "";
+               })
+        .named("loopType", &TweenDef::loopType, kLoopTypes)
+        .field("onStart", &TweenDef::onStart)
+        .field("onComplete", &TweenDef::onComplete);
 }
 
 // The component ---------------------------------------------------------------------------------------
@@ -222,7 +129,7 @@ void TweenComponent::startTween(size_t i) {
     syncRuns();
     Run& r = runs_[i];
     if (r.broken || r.state == RunState::Waiting || r.state == RunState::Running) return;
-    const TweenSpec& t = tweens[i];
+    const TweenDef& t = tweens[i];
     Transform& tr = transform();
     switch (t.property) {
     case TweenProperty::Position: r.startVec = tr.position(); break;
@@ -330,7 +237,7 @@ bool TweenComponent::isPlaying() const {
 
 // Writes the tween's value at eased progress `e` (0 = start, 1 = end); e < 0 restores the start value.
 void TweenComponent::apply(size_t i, float e) {
-    const TweenSpec& t = tweens[i];
+    const TweenDef& t = tweens[i];
     const Run& r = runs_[i];
     Transform& tr = transform();
     bool restore = e < 0;
@@ -384,7 +291,7 @@ void TweenComponent::update() {
             continue;
         }
         Run& run = runs_[i];
-        const TweenSpec& t = tweens[i];
+        const TweenDef& t = tweens[i];
         bool done = false;
         if (t.duration <= 0) {
             run.forward = !(t.loopType == LoopType::Yoyo && t.loops != -1 && t.loops % 2 == 0);

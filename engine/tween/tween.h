@@ -21,7 +21,7 @@ enum class TweenProperty { Position, LocalPosition, Rotation, LocalRotation, Sca
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, OutBack, OutBounce, InOutSine };
 enum class LoopType { Restart, Yoyo };
 
-struct TweenSpec {
+struct TweenDef {
     std::string id;
     TweenProperty property = TweenProperty::LocalPosition;
     Vec3 to{};                  // end position / Euler angles / scale
@@ -34,6 +34,8 @@ struct TweenSpec {
     LoopType loopType = LoopType::Restart;
     Event onStart;              // once per play, when the delay has passed
     Event onComplete;           // once per play, after the last loop
+
+    static void reflect(StructBuilder<TweenDef>& b);
 };
 
 // Eased progress for t in 0..1.
@@ -46,7 +48,7 @@ bool parseTweenProperty(const std::string& s, TweenProperty& out);
 
 class TweenComponent : public Component {
 public:
-    std::vector<TweenSpec> tweens;
+    std::vector<TweenDef> tweens;
     bool playOnStart = false;
     bool ignoreTimeScale = false;  // advance in real time (menus shown while the game is paused)
     bool paused = false;           // held where they are: no time passes for this component's tweens
@@ -94,14 +96,6 @@ private:
     size_t nextIndex_ = 0;  // where playNext resumes its search
 };
 
-
-template <>
-struct FieldTraits<TweenSpec> {
-    static const char* name() { return "tween"; }
-    static bool load(TweenSpec& f, const json& v, LoadContext& ctx, std::string& e);
-    static void copy(TweenSpec& d, const TweenSpec& s, CloneContext& ctx);
-    static json save(const TweenSpec& f);
-};
 
 // Registers TweenComponent (idempotent).
 void registerTweenComponents();

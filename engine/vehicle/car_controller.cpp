@@ -13,7 +13,6 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/nitro_hook.h"
-#include "engine/vehicle/wheel_fields.h"
 
 namespace sky {
 
@@ -359,7 +358,7 @@ void CarController::drive(float dt, bool held) {
                           float(std::max(n, 1));
     const float gentle = enabled() ? 0.0f : brakeForce * 0.2f;  // disabled: roll on and slow down
     for (int i = 0; i < n; ++i) {
-        const WheelSpec& w = wheels[size_t(i)];
+        const WheelDef& w = wheels[size_t(i)];
         btWheelInfo& wi = v.getWheelInfo(i);
         wi.m_suspensionStiffness = suspensionStiffness;
         wi.m_wheelsDampingCompression = suspensionDamping;
@@ -502,6 +501,17 @@ void CarController::callNitroHook() {
         if (nitroOn_) h->nitroActivated();
         else h->nitroDeactivated();
     }
+}
+
+void WheelDef::reflect(StructBuilder<WheelDef>& b) {
+    b.expected("expected a wheel like {\"position\": [x, y, z], \"front\": true, \"radius\": 0.38}")
+        .nonEmptyList("a car needs wheels: list four, each with position, front, powered and radius")
+        .field("position", &WheelDef::position)
+        .required("a wheel needs a 'position' (its centre, local to the car)")
+        .field("front", &WheelDef::front)
+        .field("powered", &WheelDef::powered)
+        .field("radius", &WheelDef::radius, [](float& r) { return r > 0 ? "" : "must be positive"; })
+        .field("visual", &WheelDef::visual);
 }
 
 void CarController::reflect(ClassBuilder<CarController>& b) {

@@ -18,16 +18,21 @@
 namespace sky {
 
 template <class T> class ClassBuilder;
+template <class T> class StructBuilder;
 class NitroHook;
 class RigidBody;
 class AudioSource;
 
-struct WheelSpec {
+struct WheelDef {
     Vec3 position;        // wheel centre (object's local space) while the car stands still on flat ground
     bool front = false;   // steers
     bool powered = true;
     float radius = 0.38f;
     Ref<SceneObject> visual;  // optional wheel model that follows the wheel
+
+    // Scene files: {"position": [x, y, z], "front": true, "powered": true, "radius": 0.38, "visual":
+    // "/Car/WheelFL"}; a car's list of them must not be empty.
+    static void reflect(StructBuilder<WheelDef>& b);
 };
 
 // Driving controls from a source that drives one car only (the autopilot); 0..1 each.
@@ -43,7 +48,7 @@ public:
     ~CarController() override;
 
     // Tuning (scene or template). Forces in newtons, tuned for a body of about 1200 kg ------------------
-    std::vector<WheelSpec> wheels;
+    std::vector<WheelDef> wheels;
     float engineTorque = 8000.0f;    // drive force at the wheels in first gear; higher gears pull less
     float maxSpeed = 160.0f;         // km/h; nitro goes a fifth beyond
     float reverseSpeed = 35.0f;      // km/h

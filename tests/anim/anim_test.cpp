@@ -163,7 +163,7 @@ TEST_P(ClipWrap, PositionAfterOneAndAQuarterCycles) {
     auto* o = w.scene->create("Stake");
     auto* counter = o->addComponent<Counter>();
     auto* cp = o->addComponent<ClipPlayer>();
-    sky::ClipSpec c;
+    sky::ClipDef c;
     c.name = "slide";
     c.motion = sky::ClipMotion::Move;
     c.amplitude = 4;
@@ -210,7 +210,7 @@ TEST(ClipPlayer, SeveralClipsPlayTogetherFromASceneFile) {
     EXPECT_FALSE(cp->isPlaying());
 }
 
-TEST(ClipPlayer, BadClipSpecsFailTheLoad) {
+TEST(ClipPlayer, BadClipDefsFailTheLoad) {
     AnimWorld w;
     std::string err = w.loadScene(R"({"objects": [{"name": "S", "components": [
         {"class": "ClipPlayer", "clips": [{"name": "a", "wobble": 1}]}]}]})");

@@ -12,8 +12,8 @@ using namespace gameplaytest;
 
 namespace {
 
-sky::TweenSpec moveBy(const std::string& id, float seconds) {
-    sky::TweenSpec t;
+sky::TweenDef moveBy(const std::string& id, float seconds) {
+    sky::TweenDef t;
     t.id = id;
     t.property = sky::TweenProperty::LocalPosition;
     t.relative = true;

@@ -14,13 +14,13 @@
 using namespace simtest;
 using sky::TweenComponent;
 using sky::TweenProperty;
-using sky::TweenSpec;
+using sky::TweenDef;
 using sky::Vec3;
 
 namespace {
 
-TweenSpec tweenDef(const char* id, TweenProperty p, Vec3 to, float duration = 1.0f) {
-    TweenSpec s;
+TweenDef tweenDef(const char* id, TweenProperty p, Vec3 to, float duration = 1.0f) {
+    TweenDef s;
     s.id = id;
     s.property = p;
     s.to = to;
@@ -31,7 +31,7 @@ TweenSpec tweenDef(const char* id, TweenProperty p, Vec3 to, float duration = 1.
 
 struct TweenWorld : World {
     TweenWorld() { sky::registerTweenComponents(); }
-    TweenComponent* tweened(const char* name, std::vector<TweenSpec> specs, sky::SceneObject* parent = nullptr) {
+    TweenComponent* tweened(const char* name, std::vector<TweenDef> specs, sky::SceneObject* parent = nullptr) {
         auto* o = scene->create(name, parent);
         auto* t = o->addComponent<TweenComponent>();
         t->tweens = std::move(specs);
@@ -42,18 +42,18 @@ struct TweenWorld : World {
 // One tween from x = 2, read after a number of 1/60 s frames.
 struct TimingCase {
     const char* name;
-    TweenSpec tween;
+    TweenDef tween;
     int frames;
     float expectX;
     bool expectPlaying;
 };
 
-TweenSpec with(TweenSpec s, std::function<void(TweenSpec&)> f) {
+TweenDef with(TweenDef s, std::function<void(TweenDef&)> f) {
     f(s);
     return s;
 }
 
-const TweenSpec kBase = tweenDef("t", TweenProperty::LocalPosition, {12, 0, 0});
+const TweenDef kBase = tweenDef("t", TweenProperty::LocalPosition, {12, 0, 0});
 
 class TweenTiming : public ::testing::TestWithParam<TimingCase> {};
 
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TimingCase{"LinearHalfway", kBase, 30, 7.0f, true},
         TimingCase{"LinearDone", kBase, 61, 12.0f, false},
-        TimingCase{"DelayHolds", with(kBase, [](TweenSpec& s) { s.delay = 0.5f; }), 30, 2.0f, true},
-        TimingCase{"DelayThenHalfway", with(kBase, [](TweenSpec& s) { s.delay = 0.5f; }), 60, 7.0f, true},
-        TimingCase{"Relative", with(kBase, [](TweenSpec& s) { s.relative = true; }), 30, 8.0f, true},
-        TimingCase{"EaseInQuad", with(kBase, [](TweenSpec& s) { s.ease = sky::Ease::InQuad; }), 30, 4.5f, true},
-        TimingCase{"YoyoComingBack", with(kBase, [](TweenSpec& s) { s.loops = 2; s.loopType = sky::LoopType::Yoyo; }), 90, 7.0f, true},
-        TimingCase{"YoyoEndsAtStart", with(kBase, [](TweenSpec& s) { s.loops = 2; s.loopType = sky::LoopType::Yoyo; }), 125, 2.0f, false},
-        TimingCase{"RestartLoops", with(kBase, [](TweenSpec& s) { s.loops = 3; }), 90, 7.0f, true},
-        TimingCase{"InfiniteNeverEnds", with(kBase, [](TweenSpec& s) { s.loops = -1; }), 630, 7.0f, true},
-        TimingCase{"ZeroDuration", with(kBase, [](TweenSpec& s) { s.duration = 0; }), 1, 12.0f, false}),
+        TimingCase{"DelayHolds", with(kBase, [](TweenDef& s) { s.delay = 0.5f; }), 30, 2.0f, true},
+        TimingCase{"DelayThenHalfway", with(kBase, [](TweenDef& s) { s.delay = 0.5f; }), 60, 7.0f, true},
+        TimingCase{"Relative", with(kBase, [](TweenDef& s) { s.relative = true; }), 30, 8.0f, true},
+        TimingCase{"EaseInQuad", with(kBase, [](TweenDef& s) { s.ease = sky::Ease::InQuad; }), 30, 4.5f, true},
+        TimingCase{"YoyoComingBack", with(kBase, [](TweenDef& s) { s.loops = 2; s.loopType = sky::LoopType::Yoyo; }), 90, 7.0f, true},
+        TimingCase{"YoyoEndsAtStart", with(kBase, [](TweenDef& s) { s.loops = 2; s.loopType = sky::LoopType::Yoyo; }), 125, 2.0f, false},
+        TimingCase{"RestartLoops", with(kBase, [](TweenDef& s) { s.loops = 3; }), 90, 7.0f, true},
+        TimingCase{"InfiniteNeverEnds", with(kBase, [](TweenDef& s) { s.loops = -1; }), 630, 7.0f, true},
+        TimingCase{"ZeroDuration", with(kBase, [](TweenDef& s) { s.duration = 0; }), 1, 12.0f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Loops that a frame holds by the million (a tiny duration or a huge frame) end the frame at once:
@@ -135,7 +135,7 @@ TEST(Tween, OtherPropertiesReachTheirEndValues) {
                         parent);
     auto* img = t->object().addComponent<sky::Image>();
     img->color = {0, 0, 0, 1};
-    TweenSpec c = tweenDef("c", TweenProperty::ImageColor, {});
+    TweenDef c = tweenDef("c", TweenProperty::ImageColor, {});
     c.toColor = {1, 0.5f, 0, 0};
     t->tweens.push_back(c);
     t->play();
@@ -151,7 +151,7 @@ TEST(Tween, OtherPropertiesReachTheirEndValues) {
 
 TEST(Tween, RelativeRotationMakesAFullTurn) {
     TweenWorld w;
-    TweenSpec s = tweenDef("spin", TweenProperty::LocalRotation, {0, 360, 0});
+    TweenDef s = tweenDef("spin", TweenProperty::LocalRotation, {0, 360, 0});
     s.relative = true;
     auto* t = w.tweened("Spinner", {s});
     t->play();
@@ -232,7 +232,7 @@ TEST(Tween, StartAndCompleteEventsFireOncePerPlay) {
     TweenWorld w;
     auto* started = w.scene->create("Started")->addComponent<Counter>();
     auto* completed = w.scene->create("Completed")->addComponent<Counter>();
-    TweenSpec s = tweenDef("t", TweenProperty::LocalPosition, {1, 0, 0}, 0.25f);
+    TweenDef s = tweenDef("t", TweenProperty::LocalPosition, {1, 0, 0}, 0.25f);
     s.delay = 0.5f;
     s.loops = 3;
     s.onStart = {bindingTo(started, "bump")};
@@ -346,7 +346,7 @@ TEST(TweenFile, CopiesRemapEventTargetsIntoTheCopy) {
     sky::SceneObject* original = w.scene->create("Original");
     auto* counter = original->addComponent<Counter>();
     auto* t = original->addComponent<TweenComponent>();
-    sky::TweenSpec s = tweenDef("x", TweenProperty::LocalPosition, {1, 0, 0}, 0.1f);
+    sky::TweenDef s = tweenDef("x", TweenProperty::LocalPosition, {1, 0, 0}, 0.1f);
     s.onComplete = {bindingTo(counter, "bump")};
     t->tweens = {s};
     sky::SceneObject* copy = sky::instantiate(*original, {0, 0, 0}, {});
