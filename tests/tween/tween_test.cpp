@@ -101,7 +101,7 @@ class TweenManyLoops : public ::testing::TestWithParam<ManyLoopsCase> {};
 TEST_P(TweenManyLoops, OneFrameEnds) {
     const ManyLoopsCase& c = GetParam();
     TweenWorld w;
-    TweenSpec s = with(kBase, [&](TweenSpec& t) { t.duration = c.duration; t.loops = c.loops; t.loopType = c.type; });
+    TweenDef s = with(kBase, [&](TweenDef& t) { t.duration = c.duration; t.loops = c.loops; t.loopType = c.type; });
     auto* t = w.tweened("Mover", {s});
     t->transform().setLocalPosition({2, 0, 0});
     t->play();
