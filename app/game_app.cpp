@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/demo_components.h"
 #include "app/modules.h"
@@ -95,12 +96,15 @@ int runGame(const AppOptions& o) {
     // The terminal gets warnings and errors (everything with --verbose); the game's own log file in the
     // data folder gets every line. Headless runs (tests, bots) leave the player's data folder alone.
     Log& log = engine->log();
+    const std::vector<LogLine> startUp = log.lines();  // the store's lines, written while the log was quiet
+    log.clear();
     log.setTerminalLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
     log.setEcho(true);  // the engine starts quiet (unit tests); the game talks to its terminal
     if (!o.headless) {
         std::string dir = dataFolder(), err;
         if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
     }
+    for (const LogLine& line : startUp) log.write(line.level, line.text);
 
     registerCoreComponents();
     registerDemoComponents();

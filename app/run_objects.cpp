@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/store/pref_store.h"
 
 namespace sky {
 
@@ -13,7 +14,10 @@ bool createRunWideObjects(Engine& engine, std::string& error) {
         engine.log().warn(std::string("no ") + kRunObjectsFile + " in the assets folder: the run has no ad service");
         return true;
     }
-    return engine.scenes().addPersistentObjects(kRunObjectsFile, error);
+    if (!engine.scenes().addPersistentObjects(kRunObjectsFile, error)) return false;
+    if (engine.prefs().unsaved() && std::filesystem::exists(engine.assets().pathOf(kStoreNoticeFile), ec))
+        return engine.scenes().addPersistentObjects(kStoreNoticeFile, error);
+    return true;
 }
 
 }  // namespace sky

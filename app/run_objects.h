@@ -12,6 +12,8 @@ namespace sky {
 class Engine;
 
 inline constexpr const char* kRunObjectsFile = "settings/run.json";
+// Added as well when the preference store could not be opened: a note that progress will not be saved.
+inline constexpr const char* kStoreNoticeFile = "settings/store_notice.json";
 
 // False with `error` set when the file is bad. An assets folder without the file (a test's own assets)
 // gets no run-wide objects and one log line.

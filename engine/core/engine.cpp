@@ -84,7 +84,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform)
     registerTemplateAssets();
     time_.fixedDeltaTime = config_.fixedStep;
     if (config_.prefsPath.empty()) prefs_ = PrefStore::openMemory();
-    else prefs_ = PrefStore::openFile(config_.prefsPath, [this](const std::string& l) { log_.warn(l); });
+    else prefs_ = PrefStore::openFileOrMemory(config_.prefsPath, [this](const std::string& l) { log_.warn(l); });
 }
 
 Engine::~Engine() {

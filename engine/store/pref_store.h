@@ -1,12 +1,14 @@
 // The game's preference store: named int and float values kept in one SQLite file (WAL mode, one row per key).
 // PrefStore owns its SQLite connection and an in-memory mirror; reads come from the mirror, every set or
-// deleteAll is committed to the file before it returns, so a crash never loses a write that returned.
+// deleteAll is committed to the file before it returns, so a crash never loses a write that returned. A
+// write the file refuses (disk full) is kept and written again with the next one that goes through.
 // One thread only (the main thread); do not carry a store across fork(). Open it once at start-up.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +35,12 @@ public:
     // saying where it went, and a fresh store starts at `path`. Throws std::runtime_error only when no store
     // can be opened there at all (missing or read-only folder, file locked by another copy of the game);
     // the message says what to fix. Without `log`, the line goes to stderr.
+    // A damaged write-ahead log ("<path>-wal") is set aside the same way, with one line, before SQLite
+    // reads it; a row whose key or value has the wrong type is skipped with one line and left in the file.
     static std::unique_ptr<PrefStore> openFile(const std::string& path, StoreLogFn log = {});
+    // openFile, or, when no store can be opened at `path`, an in-memory store that says so once on `log`
+    // ("Progress will not be saved in this run. ...") and reports unsaved(). The file is left untouched.
+    static std::unique_ptr<PrefStore> openFileOrMemory(const std::string& path, StoreLogFn log = {});
     // Same behaviour with nothing on disk; for tests and as a fallback when no file can be opened.
     static std::unique_ptr<PrefStore> openMemory();
 
@@ -45,6 +52,7 @@ public:
     std::vector<Entry> entries() const;            // sorted by key, byte order
     bool hasKey(std::string_view key) const;
     const std::string& path() const;  // "" for the in-memory form
+    bool unsaved() const { return unsaved_; }  // true for openFileOrMemory's fallback: nothing reaches a file
 
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -69,6 +77,10 @@ private:
     Verdict loadRows(std::string& why);
     void close();
     void put(std::string_view key, Value v);
+    bool write(std::string_view key, const Value& v);  // one upsert; false when the file refused it
+    bool flushPending();                                // writes what waited; false at the first refusal
+    void settle();                                      // flushPending, logging an outage's start and end once
+    void failed();
     void logLine(const std::string& line) const;
 
     sqlite3* db_ = nullptr;
@@ -77,6 +89,11 @@ private:
     std::string path_;
     StoreLogFn log_;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> mirror_;
+    // Changes the file refused, written again (clear first) with the next write that goes through.
+    std::set<std::string, std::less<>> pending_;
+    bool clearPending_ = false;
+    bool failing_ = false;  // inside an outage: its first line is logged, the next success logs its end
+    bool unsaved_ = false;
 };
 
 // Where the store lives by default: `dataDir` is the platform data folder (SDL_GetPrefPath on desktop,

@@ -1,18 +1,23 @@
 // Preference store against real SQLite files in a temporary folder: typed reads, delete-all, persistence
-// across processes, durability when the writer is SIGKILLed, and recovery from files that are not a store.
+// across processes, durability when the writer is SIGKILLed, recovery from files that are not a store, rows
+// of the wrong shape, damaged logs, stores that cannot be opened and a disk that fills up.
 #include "engine/store/pref_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -253,11 +258,6 @@ void makeWrongColumns(const fs::path& p) {
     rawQuery(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT); INSERT INTO prefs VALUES('a', 'b')");
 }
 
-void makeBadRow(const fs::path& p) {
-    rawQuery(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
-                "INSERT INTO prefs VALUES('volume', 'int', 'loud')");
-}
-
 void makeGarbageWithLog(const fs::path& p) {
     makeGarbage(p);
     writeFile(p.string() + "-wal", "left over from the damaged file");
@@ -299,7 +299,6 @@ INSTANTIATE_TEST_SUITE_P(, BadFiles,
                          ::testing::Values(BadFile{"Garbage", makeGarbage}, BadFile{"Truncated", makeTruncatedStore},
                                            BadFile{"OtherDatabase", makeOtherDatabase},
                                            BadFile{"WrongColumns", makeWrongColumns},
-                                           BadFile{"BadRow", makeBadRow},
                                            BadFile{"GarbageWithLog", makeGarbageWithLog}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -322,5 +321,233 @@ TEST_F(StoreFiles, MissingFolderThrowsSayingWhatToFix) {
     EXPECT_EQ(sky::defaultPrefsPath("/data/skyway"), "/data/skyway/prefs.sqlite");
     EXPECT_EQ(sky::defaultPrefsPath("/data/skyway/"), "/data/skyway/prefs.sqlite");
 }
+
+// ---- rows of the wrong shape ----
+
+TEST_F(StoreFiles, WrongTypedRowsAreSkippedWithOneLineEach) {
+    rawQuery(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
+                   "INSERT INTO prefs VALUES('volume', 'int', 'loud');"
+                   "INSERT INTO prefs VALUES(x'6b6579', 'int', 3);"
+                   "INSERT INTO prefs VALUES('big', 'int', 1099511627776);"
+                   "INSERT INTO prefs VALUES('speed', 'float', x'00');"
+                   "INSERT INTO prefs VALUES('Coins', 'int', 70)");
+    auto s = open();
+    EXPECT_EQ(log.size(), 4u);
+    for (const char* named : {"'volume'", "not text", "'big'", "'speed'"})
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(named) != l.npos; }), 1)
+            << named;
+    EXPECT_EQ(s->entries().size(), 1u);
+    EXPECT_EQ(s->getInt("Coins"), 70);
+    EXPECT_FALSE(s->hasKey("volume"));
+    EXPECT_TRUE(asides().empty());
+    s->setInt("volume", 1);  // the game's own write replaces the bad row
+    s.reset();
+    EXPECT_EQ(rawQuery(file, "SELECT count(*) FROM prefs"), "5");
+    EXPECT_EQ(open()->getInt("volume"), 1);
+}
+
+// ---- stores that cannot be opened ----
+
+// Runs `fn` in a child process that cannot override file permissions (root drops to nobody), and
+// returns its exit code.
+int asUnprivileged(const std::function<int()>& fn) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        int rc = 91;
+        try {
+            rc = fn();
+        } catch (...) {
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct OpenFailure {
+    const char* name;
+    // Prepares `dir` and returns the store path to open.
+    fs::path (*make)(const fs::path& dir);
+};
+void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
+
+fs::path savedStore(const fs::path& dir) {
+    auto s = PrefStore::openFile((dir / "prefs.sqlite").string());
+    s->setInt("Coins", 500);
+    return dir / "prefs.sqlite";
+}
+
+const OpenFailure kOpenFailures[] = {
+    {"ReadOnlyFile", [](const fs::path& d) {
+         auto p = savedStore(d);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return p;
+     }},
+    {"ReadOnlyFolder", [](const fs::path& d) {
+         fs::create_directory(d / "locked");
+         fs::permissions(d / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         return d / "locked" / "prefs.sqlite";
+     }},
+    {"MissingFolder", [](const fs::path& d) { return d / "no such folder" / "prefs.sqlite"; }},
+    {"Folder", [](const fs::path& d) {
+         fs::create_directory(d / "prefs.sqlite");
+         return d / "prefs.sqlite";
+     }},
+    {"Fifo", [](const fs::path& d) {
+         mkfifo((d / "prefs.sqlite").c_str(), 0666);
+         return d / "prefs.sqlite";
+     }},
+};
+
+class OpenFailures : public StoreFiles, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(OpenFailures, GoOnInMemorySayingSoOnceAndLeaveTheFileAlone) {
+    fs::permissions(dir, fs::perms::all);  // the unprivileged child may work in the folder itself
+    const fs::path path = GetParam().make(dir);
+    const std::vector<std::string> before = listing(dir);
+    const std::string bytes = fs::is_regular_file(path) ? readFile(path) : "";
+
+    const int rc = asUnprivileged([&] {
+        std::vector<std::string> seen;
+        auto s = PrefStore::openFileOrMemory(path.string(), [&](const std::string& l) { seen.push_back(l); });
+        s->setInt("Coins", 700);
+        const bool works = s->getInt("Coins") == 700 && s->path().empty();
+        if (seen.size() != 1 || seen[0].rfind("Progress will not be saved in this run.", 0) != 0) return 2;
+        return s->unsaved() && works ? 0 : 3;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(listing(dir), before);
+    if (!bytes.empty()) {
+        EXPECT_TRUE(readFile(path) == bytes) << "the file must stay untouched";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpenFailures, ::testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFiles, AStoreThatOpensIsSaved) {
+    auto s = PrefStore::openFileOrMemory(file.string(), [this](const std::string& l) { log.push_back(l); });
+    EXPECT_FALSE(s->unsaved());
+    EXPECT_EQ(s->path(), file.string());
+    EXPECT_TRUE(log.empty());
+}
+
+// ---- a disk that fills during play ----
+
+// The child's file size limit stands in for a full disk: writes past it fail (SIGXFSZ ignored).
+TEST_F(StoreFiles, AFullDiskLogsOnceThenOnceMoreAndLosesNothing) {
+    const fs::path lines = dir / "lines.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::ofstream out(lines);
+        auto s = PrefStore::openFile(file.string(), [&](const std::string& l) { out << l << '\n' << std::flush; });
+        s->setInt("wiped", 1);
+        const auto wal = static_cast<rlim_t>(fs::file_size(file.string() + "-wal"));
+        rlimit full{wal + 4096, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(3);
+        for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), i);
+        s->deleteAll();  // refused too: it must still happen once the disk has room
+        for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), i * 2);
+        s->setFloat("volume", 0.25f);
+        rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &room) != 0) _exit(4);
+        s->setInt("after", 1);
+        _exit(0);  // no close: only what was committed counts
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::ifstream in(lines);
+    std::vector<std::string> logged;
+    for (std::string l; std::getline(in, l);) logged.push_back(l);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("Could not save preferences"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("saved to '" + file.string() + "' again"), std::string::npos) << logged[1];
+
+    auto s = open();
+    EXPECT_FALSE(s->hasKey("wiped"));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(s->getInt("k" + std::to_string(i)), i * 2) << i;
+    EXPECT_EQ(s->getFloat("volume"), 0.25f);
+    EXPECT_EQ(s->getInt("after"), 1);
+}
+
+// ---- a damaged write-ahead log ----
+
+enum class LogDamage { None, Header, MiddleFrame };
+
+struct LogCase {
+    const char* name;
+    LogDamage damage;
+};
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedLogs : public StoreFiles, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(DamagedLogs, AreSetAsideWithOneLineAndTheStoreOpens) {
+    constexpr int kWrites = 20;
+    const std::string wal = file.string() + "-wal";
+    const fs::path image = dir / "image.sqlite";
+    {
+        // A crash image: the files as they are while the writer still runs, log not folded in.
+        auto s = open();
+        for (int i = 0; i < kWrites; ++i) s->setInt("k" + std::to_string(i), i);
+        fs::copy_file(file, image);
+        fs::copy_file(wal, image.string() + "-wal");
+    }
+    fs::remove(file);
+    fs::rename(image, file);
+    fs::rename(image.string() + "-wal", wal);
+    std::string bytes = readFile(wal);
+    const size_t frame = 24 + 4096, frames = (bytes.size() - 32) / frame;
+    ASSERT_GE(frames, size_t{kWrites});
+    if (GetParam().damage == LogDamage::Header) bytes[9] ^= 0x5a;
+    if (GetParam().damage == LogDamage::MiddleFrame) bytes[32 + (frames - 4) * frame + 24 + 100] ^= 0x5a;
+    writeFile(wal, bytes);
+
+    auto s = open();
+    if (GetParam().damage == LogDamage::None) {
+        EXPECT_TRUE(log.empty());
+        for (int i = 0; i < kWrites; ++i) EXPECT_EQ(s->getInt("k" + std::to_string(i)), i);
+        return;
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("was damaged"), std::string::npos) << log[0];
+    std::vector<fs::path> setAside;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().string().ends_with("-wal") && e.path().string().find(".corrupt-") != std::string::npos)
+            setAside.push_back(e.path());
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_NE(log[0].find(setAside[0].string()), std::string::npos) << log[0];
+    EXPECT_TRUE(readFile(setAside[0]) == bytes) << "the damaged log must be kept as it was";
+    if (GetParam().damage == LogDamage::MiddleFrame) {
+        EXPECT_EQ(s->getInt("k0"), 0);
+        EXPECT_TRUE(s->hasKey("k0")) << "the writes before the damage are kept";
+        EXPECT_FALSE(s->hasKey("k" + std::to_string(kWrites - 1)));
+    }
+    s->setInt("later", 1);
+    s.reset();
+    s = open();
+    EXPECT_EQ(log.size(), 1u) << "set aside once, not found again";
+    EXPECT_EQ(s->getInt("later"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DamagedLogs,
+                         ::testing::Values(LogCase{"Intact", LogDamage::None}, LogCase{"Header", LogDamage::Header},
+                                           LogCase{"MiddleFrame", LogDamage::MiddleFrame}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -66,6 +66,7 @@ def outputs():
     put("scenes/drive_demo.json", drive_demo.build())
     template_scenes.write_all(put)
     put("settings/run.json", run_objects.build())
+    put("settings/store_notice.json", run_objects.store_notice())
     gameplay_test.write_all(files.__setitem__)
     return files, missing
 
