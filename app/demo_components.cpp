@@ -1,5 +1,7 @@
 #include "app/demo_components.h"
 
+#include <cstdio>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/platform.h"
@@ -66,6 +68,21 @@ void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
         .op("noop", &DemoCounter::noop);
 }
 
+void DemoStoreBurst::update() {
+    auto& prefs = engine().prefs();
+    for (int i = 0; i < perFrame; ++i, ++written) {
+        prefs.setInt(keyPrefix + std::to_string(written), written);
+        std::printf("acknowledged %d\n", written);
+    }
+    std::fflush(stdout);
+}
+
+void DemoStoreBurst::reflect(ClassBuilder<DemoStoreBurst>& b) {
+    b.field("keyPrefix", &DemoStoreBurst::keyPrefix)
+        .field("perFrame", &DemoStoreBurst::perFrame)
+        .field("written", &DemoStoreBurst::written);
+}
+
 void DemoSystem::openAddress(const std::string& address) { engine().platform().openUrl(address); }
 
 void DemoSystem::share(const std::string& text) {
@@ -91,6 +108,7 @@ void DemoSystem::reflect(ClassBuilder<DemoSystem>& b) {
 void registerDemoComponents() {
     Registry::get().add<DemoCounter>("DemoCounter");
     Registry::get().add<DemoSystem>("DemoSystem");
+    Registry::get().add<DemoStoreBurst>("DemoStoreBurst");
 }
 
 }  // namespace sky

@@ -1,6 +1,6 @@
 // Components of the engine demo scene (assets/scenes/demo.json): a counter that buttons and bindings
 // drive, a timed routine, and a store write, and a panel of platform requests, so the scenario runner
-// can prove the engine end to end.
+// can prove the engine end to end; and a burst of store writes for the app's stop test.
 #pragma once
 
 #include <string>
@@ -31,6 +31,19 @@ public:
     void noop() {}
 
     static void reflect(ClassBuilder<DemoCounter>& b);
+};
+
+// A burst of store writes for the stop test (tests/app): each frame writes `perFrame` new keys
+// "<keyPrefix>N" = N and, once each write has returned, prints "acknowledged N" on standard output, so a
+// run stopped at any moment can be checked for every write it acknowledged.
+class DemoStoreBurst : public Component {
+public:
+    std::string keyPrefix = "burst";
+    int perFrame = 20;
+    int written = 0;
+
+    void update() override;
+    static void reflect(ClassBuilder<DemoStoreBurst>& b);
 };
 
 // Asks the platform and the clock for things from scene bindings: open an address, share or copy a

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/modules.h"
 #include "app/run_objects.h"
 #include "app/scenario.h"
+#include "app/stop_signal.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
@@ -71,6 +73,10 @@ int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
 
 
 int runGame(const AppOptions& o) {
+    // SDL would turn SIGTERM and SIGINT into an SDL_QUIT event that a headless run never reads; the
+    // frame loop reads our flag instead, in the window and headless alike.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installStopSignals();
     EngineConfig cfg;
     cfg.headless = o.headless;
     cfg.developer = o.developer;
@@ -148,7 +154,10 @@ int runGame(const AppOptions& o) {
             return 2;
         }
         rc = host.runLoop(o.frames);
-        if (rc == 0 && !o.screenshot.empty()) {
+        if (stopRequested()) {
+            // A requested quit: no screenshot; the store closes with the engine below, exit code 0.
+            engine->log().info(std::string("Stopped by ") + (stopSignalNumber() == SIGINT ? "SIGINT" : "SIGTERM"));
+        } else if (rc == 0 && !o.screenshot.empty()) {
             auto& shot = engine->scenarioHooks().screenshot;
             if (!shot) {
                 std::fprintf(stderr, "skyway: --screenshot is not available in this build (no renderer)\n");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/stop_signal.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 
@@ -140,6 +141,7 @@ void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;
     auto closed = [&] {
+        if (stopRequested()) return true;  // SIGTERM or SIGINT: a quit like closing the window
         if (impl_->window && impl_->window->closeRequested()) return true;
         return e.platform().quitRequested();
     };

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/stop_signal.h"
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "engine/core/scene.h"
@@ -184,7 +185,7 @@ int ScenarioRunner::malformed(const ScenarioCommand& c, const std::string& probl
 }
 
 void ScenarioRunner::runFrames(int n) {
-    for (int i = 0; i < n; ++i) step_(frameTime_);
+    for (int i = 0; i < n && !stopRequested(); ++i) step_(frameTime_);
 }
 
 std::pair<std::string, std::string> splitClassSuffix(const std::string& word) {
@@ -374,6 +375,11 @@ int ScenarioRunner::run(const std::string& file) {
     for (auto& c : cmds) {
         int rc = execute(c);
         if (rc != 0) return rc;
+        if (stopRequested()) {
+            // Whatever came after was never checked, so this is no pass.
+            message_ = file_ + ":" + std::to_string(c.line) + ": stopped by a signal; the rest was not run";
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,0 +1,95 @@
+// SIGTERM and SIGINT end a run of the real executable the way a quit does: the frame loop stops, the
+// store closes, the exit code is 0, and every store write the run acknowledged is there afterwards. A
+// second signal ends the process at once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/stop_signal.h"
+#include "engine/store/pref_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StopCase {
+    const char* name;
+    int signal;
+};
+
+class StopSignals : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignals, EndTheRunCleanlyKeepingEveryAcknowledgedWrite) {
+    std::string tmpl = (fs::temp_directory_path() / "sky_stop_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl, prefs = dir / "prefs.sqlite";
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(SKYWAY_EXE, SKYWAY_EXE, "--headless", "--assets", SKY_STOP_ASSETS, "--scene", "burst", "--prefs",
+              prefs.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    ASSERT_NE(lines, nullptr);
+    int acknowledged = -1, n = 0;
+    char buf[64];
+    bool signalled = false;
+    // Stop it in the middle of the burst, then take every line it still printed before it ended.
+    while (std::fgets(buf, sizeof buf, lines)) {
+        if (std::sscanf(buf, "acknowledged %d", &n) == 1) acknowledged = n;
+        if (!signalled && acknowledged >= 300) {
+            kill(child, GetParam().signal);
+            signalled = true;
+        }
+    }
+    std::fclose(lines);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(signalled) << "the run ended before it was signalled";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<std::string> log;
+    auto store = sky::PrefStore::openFile(prefs.string(), [&](const std::string& l) { log.push_back(l); });
+    EXPECT_TRUE(log.empty()) << log.front();
+    for (int i = 0; i <= acknowledged; ++i)
+        ASSERT_EQ(store->getInt("burst" + std::to_string(i)), i) << "lost acknowledged write " << i;
+    store.reset();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StopSignals,
+                         ::testing::Values(StopCase{"Term", SIGTERM}, StopCase{"Int", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecondStopSignal, EndsAtOnce) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sky::installStopSignals();
+        std::raise(SIGTERM);
+        if (!sky::stopRequested() || sky::stopSignalNumber() != SIGTERM) _exit(3);
+        std::raise(SIGTERM);
+        _exit(4);  // still running after the second one
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+}  // namespace
