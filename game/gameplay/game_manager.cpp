@@ -2,7 +2,6 @@
 // steering customization. See game_manager.h.
 #include "game/gameplay/game_manager.h"
 
-#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -29,6 +28,7 @@
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/selection.h"
+#include "game/state/settings_toggles.h"
 
 namespace game {
 
@@ -146,29 +146,8 @@ void GameManager::placeLevelMarkers() {
 }
 
 void GameManager::checkAllSettingsPreferenceAtStart() {
-    struct Row {
-        std::string_view key;
-        int value;
-        ObjectRef GameManager::*shown;
-        ObjectRef GameManager::*hidden;
-        const char* line;
-    };
-    static const std::array<Row, 8> rows{{
-        {keys::Sound, 1, &GameManager::soundOn, &GameManager::soundOff, "Sound is on"},
-        {keys::Sound, 0, &GameManager::soundOff, &GameManager::soundOn, "Sound is off"},
-        {keys::Music, 0, &GameManager::musicOn, &GameManager::musicOff, "Music is on"},
-        {keys::Music, 1, &GameManager::musicOff, &GameManager::musicOn, "Music is off"},
-        {keys::SteeringPosition, 0, &GameManager::ControlRight, &GameManager::ControlLeft, "Steering is on left side"},
-        {keys::SteeringPosition, 1, &GameManager::ControlLeft, &GameManager::ControlRight, "Steering is on right side"},
-        {keys::Control, 1, &GameManager::DriveArrows, &GameManager::DriveSteering, "Car Controlled By Steering"},
-        {keys::Control, 0, &GameManager::DriveSteering, &GameManager::DriveArrows, "Car Controlled By Arrows"},
-    }};
-    for (const Row& row : rows) {
-        if (prefs().getInt(row.key) != row.value) continue;
-        show(this->*row.shown);
-        hide(this->*row.hidden);
-        sky::logInfo(row.line);
-    }
+    SettingsToggles{soundOn, soundOff, musicOn, musicOff, ControlLeft, ControlRight, DriveSteering, DriveArrows}
+        .show(prefs());
 }
 
 namespace {

@@ -1,8 +1,5 @@
 #include "game/menu/main_menu_manager.h"
 
-#include <array>
-#include <string_view>
-
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,6 +11,7 @@
 #include "game/ads/ads_script.h"
 #include "game/menu/menu_common.h"
 #include "game/state/keys.h"
+#include "game/state/settings_toggles.h"
 
 namespace game {
 
@@ -58,31 +56,8 @@ void mainMenuManager::ShowBanner() {
 }
 
 void mainMenuManager::checkAllSettingsPreferenceAtStart() {
-    struct Row {
-        std::string_view key;
-        int value;
-        sky::Ref<sky::SceneObject> mainMenuManager::*shown;
-        sky::Ref<sky::SceneObject> mainMenuManager::*hidden;
-        const char* line;
-    };
-    static const std::array<Row, 8> rows{{
-        {keys::Sound, 1, &mainMenuManager::soundOn, &mainMenuManager::soundOff, "Sound is on"},
-        {keys::Sound, 0, &mainMenuManager::soundOff, &mainMenuManager::soundOn, "Sound is off"},
-        {keys::Music, 0, &mainMenuManager::musicOn, &mainMenuManager::musicOff, "Music is on"},
-        {keys::Music, 1, &mainMenuManager::musicOff, &mainMenuManager::musicOn, "Music is off"},
-        {keys::SteeringPosition, 0, &mainMenuManager::ControlRight, &mainMenuManager::ControlLeft,
-         "Steering is on left side"},
-        {keys::SteeringPosition, 1, &mainMenuManager::ControlLeft, &mainMenuManager::ControlRight,
-         "Steering is on right side"},
-        {keys::Control, 1, &mainMenuManager::DriveArrows, &mainMenuManager::DriveSteering, "Car Controlled By Steering"},
-        {keys::Control, 0, &mainMenuManager::DriveSteering, &mainMenuManager::DriveArrows, "Car Controlled By Arrows"},
-    }};
-    for (const Row& row : rows) {
-        if (prefs().getInt(row.key) != row.value) continue;
-        setShown(this->*row.shown, true);
-        setShown(this->*row.hidden, false);
-        sky::logInfo(row.line);
-    }
+    SettingsToggles{soundOn, soundOff, musicOn, musicOff, ControlLeft, ControlRight, DriveSteering, DriveArrows}
+        .show(prefs());
 }
 
 void mainMenuManager::showRandomMainMenuAD() { showRandomOne(mainMenuAds, "mainMenuAds"); }
