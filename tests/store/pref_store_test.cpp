@@ -378,6 +378,7 @@ struct OpenFailure {
     const char* name;
     // Prepares `dir` and returns the store path to open.
     fs::path (*make)(const fs::path& dir);
+    bool fullDisk = false;  // the opening process may write nothing (its file size limit is 0)
 };
 void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
 
@@ -408,6 +409,7 @@ const OpenFailure kOpenFailures[] = {
          mkfifo((d / "prefs.sqlite").c_str(), 0666);
          return d / "prefs.sqlite";
      }},
+    {"FullDiskAtStart", [](const fs::path& d) { return d / "prefs.sqlite"; }, true},
 };
 
 class OpenFailures : public StoreFiles, public ::testing::WithParamInterface<OpenFailure> {};
@@ -419,6 +421,11 @@ TEST_P(OpenFailures, GoOnInMemorySayingSoOnceAndLeaveTheFileAlone) {
     const std::string bytes = fs::is_regular_file(path) ? readFile(path) : "";
 
     const int rc = asUnprivileged([&] {
+        if (GetParam().fullDisk) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit none{0, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 4;
+        }
         std::vector<std::string> seen;
         auto s = PrefStore::openFileOrMemory(path.string(), [&](const std::string& l) { seen.push_back(l); });
         s->setInt("Coins", 700);
