@@ -12,14 +12,18 @@ namespace sky {
 
 namespace {
 constexpr float kGravity = 9.81f;
-uint32_t g_seed = 0x9E3779B9u;
+// Where the next system's stream starts; each engine counts from the same start, so runs repeat.
+struct ParticleSeed {
+    uint32_t next = 0x9E3779B9u;
+};
 }  // namespace
 
 float ParticleSystem::rand01() {
     if (rng_ == 0) {
         // Each system gets its own deterministic stream.
-        g_seed = g_seed * 1664525u + 1013904223u;
-        rng_ = g_seed | 1u;
+        uint32_t& seed = engine().state<ParticleSeed>().next;
+        seed = seed * 1664525u + 1013904223u;
+        rng_ = seed | 1u;
     }
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 17;

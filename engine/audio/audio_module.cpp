@@ -11,7 +11,10 @@
 namespace sky {
 
 namespace {
-AudioModule* g_module = nullptr;
+// The module installed in an engine, so sources of that engine find their backend.
+struct InstalledAudio {
+    AudioModule* module = nullptr;
+};
 
 double engineClock() {
     Engine* e = Engine::current();
@@ -20,7 +23,7 @@ double engineClock() {
 }  // namespace
 
 AudioModule::AudioModule(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-    g_module = this;
+    if (Engine* e = Engine::current()) e->state<InstalledAudio>().module = this;
     backend_->setListener(AudioListener::globalVolume(), {}, {0, 0, 1}, {0, 1, 0});
 }
 
@@ -30,13 +33,16 @@ AudioModule::~AudioModule() {
         if (auto* s = r.get()) s->dropVoice();
     sources_.clear();
     backend_.reset();
-    if (g_module == this) g_module = nullptr;
+    if (Engine* e = Engine::current(); e && e->state<InstalledAudio>().module == this) e->state<InstalledAudio>().module = nullptr;
 }
 
-AudioModule* AudioModule::current() { return g_module; }
+AudioModule* AudioModule::current() {
+    Engine* e = Engine::current();
+    return e ? e->state<InstalledAudio>().module : nullptr;
+}
 
 AudioBackend& audioBackend() {
-    if (g_module) return g_module->backend();
+    if (AudioModule* m = AudioModule::current()) return m->backend();
     static std::unique_ptr<AudioBackend> fallback = makeNullBackend(engineClock);
     return *fallback;
 }

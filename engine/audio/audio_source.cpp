@@ -14,8 +14,13 @@
 namespace sky {
 
 namespace {
-float g_globalVolume = 1.0f;
-std::vector<Ref<AudioListener>> g_listeners;
+// The engine's listener volume and the listeners of its running scenes.
+struct ListenerState {
+    float volume = 1.0f;
+    std::vector<Ref<AudioListener>> listeners;
+};
+
+ListenerState& listenerState() { return engine().state<ListenerState>(); }
 
 Voice* voiceOf(const AudioSource& s) { return static_cast<Voice*>(s.voice); }
 }  // namespace
@@ -131,21 +136,22 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& b) {
 
 // AudioListener ---------------------------------------------------------------------------------------
 
-float AudioListener::globalVolume() { return g_globalVolume; }
+float AudioListener::globalVolume() { return listenerState().volume; }
 
 void AudioListener::setGlobalVolume(float v) {
-    g_globalVolume = clamp(v, 0.0f, 1.0f);
+    listenerState().volume = clamp(v, 0.0f, 1.0f);
     if (auto* m = AudioModule::current()) m->placeListener();  // heard at once, not from the next frame
 }
 
 const std::vector<Ref<AudioListener>>& AudioListener::all() {
-    std::erase_if(g_listeners, [](const Ref<AudioListener>& r) { return !r.alive(); });
-    return g_listeners;
+    auto& listeners = listenerState().listeners;
+    std::erase_if(listeners, [](const Ref<AudioListener>& r) { return !r.alive(); });
+    return listeners;
 }
 
-void AudioListener::awake() { g_listeners.push_back(Ref<AudioListener>(this)); }
+void AudioListener::awake() { listenerState().listeners.push_back(Ref<AudioListener>(this)); }
 
-void AudioListener::onDestroy() { std::erase(g_listeners, Ref<AudioListener>(this)); }
+void AudioListener::onDestroy() { std::erase(listenerState().listeners, Ref<AudioListener>(this)); }
 
 void AudioListener::reflect(ClassBuilder<AudioListener>& b) {}
 

@@ -57,11 +57,11 @@ private:
 
 class AudioListener : public Component {
 public:
-    // Volume of everything heard, 0..1 (the engine's global listener volume).
+    // Volume of everything heard, 0..1: the current engine's global listener volume (1 in a new engine).
     static float globalVolume();
     static void setGlobalVolume(float v);
 
-    // Listeners created in running scenes (the audio module picks the one that hears).
+    // Listeners created in the current engine's running scenes (the audio module picks the one that hears).
     static const std::vector<Ref<AudioListener>>& all();
 
     void awake() override;

@@ -95,6 +95,7 @@ Engine::~Engine() {
     modules_.clear();
     scheduler_.clear();
     assets_->clearCache();
+    states_.clear();
     g_current = previous_;
 }
 

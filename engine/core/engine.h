@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/frame_lists.h"
@@ -89,6 +91,16 @@ public:
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
+    // Run-wide state of a package (the listener volume, the sky material, the control type ...): one T
+    // per engine, made on first use and freed with the engine after its scenes and modules, so a second
+    // engine in the same process starts from T's defaults and never sees the first one's.
+    template <class T>
+    T& state() {
+        auto it = states_.find(typeid(T));
+        if (it == states_.end()) it = states_.emplace(typeid(T), std::make_shared<T>()).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
     // Runs one whole frame of `dt` unscaled seconds. `pollInput` (window builds) fills the input state.
     void frame(float dt);
     std::function<void(Input&)> pollInput;
@@ -114,6 +126,7 @@ private:
     Scheduler scheduler_;
     ScenarioHooks hooks_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
     PhaseTimes phases_;
     Engine* previous_ = nullptr;
 };

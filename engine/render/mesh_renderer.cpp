@@ -1,5 +1,6 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/engine.h"
 #include "engine/render/render_fields.h"
 
 namespace sky {
@@ -29,8 +30,10 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
 }
 
 MaterialRef& SkySettings::skyMaterial() {
-    static MaterialRef sky;
-    return sky;
+    struct Sky {
+        MaterialRef material;
+    };
+    return engine().state<Sky>().material;
 }
 
 }  // namespace sky

@@ -28,7 +28,7 @@ public:
     static void reflect(ClassBuilder<MeshRenderer>& b);
 };
 
-// The scene's sky material (shared by every camera of the active scene).
+// The scene's sky material (shared by every camera of the active scene), kept by the current engine.
 struct SkySettings {
     static MaterialRef& skyMaterial();
 };

@@ -1,10 +1,11 @@
 #include "engine/vehicle/vehicle_settings.h"
 
+#include "engine/core/engine.h"
+
 namespace sky {
 
 VehicleSettings& VehicleSettings::get() {
-    static VehicleSettings settings;
-    return settings;
+    return engine().state<VehicleSettings>();
 }
 
 }  // namespace sky

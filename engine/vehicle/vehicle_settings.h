@@ -1,5 +1,5 @@
-// Global settings of the vehicle package: which kind of on-screen controls phones use. One instance for
-// the process; the level controller writes it at start-up. Main thread only.
+// Run-wide settings of the vehicle package: which kind of on-screen controls phones use. One instance per
+// engine (a new engine starts with touch buttons); the level controller writes it at start-up. Main thread only.
 #pragma once
 
 namespace sky {
@@ -8,7 +8,7 @@ enum class MobileControlType { TouchButtons, SteeringWheel };
 
 struct VehicleSettings {
     MobileControlType mobileControlType = MobileControlType::TouchButtons;
-    static VehicleSettings& get();
+    static VehicleSettings& get();  // the current engine's
 };
 
 }  // namespace sky

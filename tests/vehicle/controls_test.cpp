@@ -175,7 +175,8 @@ TEST(TouchControls, AHeldGasButtonDrivesTheCar) {
     EXPECT_GT(car->speedKmh(), 25.0f);
 }
 
-TEST(VehicleSettings, IsOneGlobalSetting) {
+TEST(VehicleSettings, IsOneSettingOfTheEngine) {
+    sky::Engine engine;
     sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::SteeringWheel;
     EXPECT_EQ(sky::VehicleSettings::get().mobileControlType, sky::MobileControlType::SteeringWheel);
     sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::TouchButtons;
