@@ -1,6 +1,6 @@
 // SIGTERM and SIGINT end a run of the real executable the way a quit does: the frame loop stops, the
-// store closes, the exit code is 0, and every store write the run acknowledged is there afterwards. A
-// second signal ends the process at once.
+// store closes, the exit code is 0 (1 for a scenario, which was not run to its end), and every store
+// write the run acknowledged is there afterwards. A second signal ends the process at once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/stop_signal.h"
@@ -21,6 +23,7 @@ namespace {
 struct StopCase {
     const char* name;
     int signal;
+    bool scenario;  // run under the scenario runner, which reports the stop instead of a pass
 };
 
 class StopSignals : public ::testing::TestWithParam<StopCase> {};
@@ -38,8 +41,13 @@ TEST_P(StopSignals, EndTheRunCleanlyKeepingEveryAcknowledgedWrite) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(SKYWAY_EXE, SKYWAY_EXE, "--headless", "--assets", SKY_STOP_ASSETS, "--scene", "burst", "--prefs",
-              prefs.c_str(), static_cast<char*>(nullptr));
+        if (!std::freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(126);
+        if (GetParam().scenario)
+            execl(SKYWAY_EXE, SKYWAY_EXE, "--headless", "--assets", SKY_STOP_DATA "/assets", "--scenario",
+                  SKY_STOP_DATA "/burst.scenario", "--prefs", prefs.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(SKYWAY_EXE, SKYWAY_EXE, "--headless", "--assets", SKY_STOP_DATA "/assets", "--scene", "burst",
+                  "--prefs", prefs.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);
@@ -61,7 +69,14 @@ TEST_P(StopSignals, EndTheRunCleanlyKeepingEveryAcknowledgedWrite) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(signalled) << "the run ended before it was signalled";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream err(dir / "stderr.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    if (GetParam().scenario) {
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(said.find("burst.scenario:3: stopped by a signal; the rest was not run"), std::string::npos) << said;
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    }
 
     std::vector<std::string> log;
     auto store = sky::PrefStore::openFile(prefs.string(), [&](const std::string& l) { log.push_back(l); });
@@ -73,7 +88,8 @@ TEST_P(StopSignals, EndTheRunCleanlyKeepingEveryAcknowledgedWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, StopSignals,
-                         ::testing::Values(StopCase{"Term", SIGTERM}, StopCase{"Int", SIGINT}),
+                         ::testing::Values(StopCase{"Term", SIGTERM, false}, StopCase{"Int", SIGINT, false},
+                                           StopCase{"TermInAScenario", SIGTERM, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SecondStopSignal, EndsAtOnce) {
