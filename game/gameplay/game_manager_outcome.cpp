@@ -22,6 +22,7 @@
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/progress.h"
+#include "game/state/scene_names.h"
 #include "game/state/selection.h"
 #include "game/state/wallet.h"
 
@@ -347,9 +348,9 @@ void GameManager::onNextLevelClick() {
     if (selection().level() >= LevelCatalogue::current().count() - 1) {
         // The last level is done: back to the menu scene, with no message for it.
         auto& scenes = sky::engine().scenes();
-        if (scenes.buildList().empty() || !scenes.loadScene(0))
-            sky::logError("GameManager: cannot return to the menu: the build list has no scene 0; add the menu "
-                          "scene as entry 0 of the build list");
+        if (scenes.buildIndexOf(game::scenes::Menu) < 0 || !scenes.loadScene(game::scenes::Menu))
+            sky::logError("GameManager: cannot return to the menu: the build list has no scene 'menu'; add the "
+                          "menu scene as entry 0 of the build list");
         return;
     }
     ads::ShowTopCentertBanner();

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
 #include "game/state/selection.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void LevelManager::start() {
 
 void LevelManager::OnLevelButtonClick(int levelToPlay) { selection().setLevel(levelToPlay); }
 
-void LevelManager::onBackButtonClick() { sky::engine().scenes().loadScene(0); }
+void LevelManager::onBackButtonClick() { sky::engine().scenes().loadScene(game::scenes::Menu); }
 
 void LevelManager::reflect(sky::ClassBuilder<LevelManager>& b) {
     b.field("buttons", &LevelManager::buttons)

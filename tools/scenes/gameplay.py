@@ -10,15 +10,15 @@ import levels_info
 import rate_us
 import run_records
 import tiles
-from scenelib import (GUARD_LAYER, TAGS, bind, box_collider, button, comp, copy_of, image, label, look_euler,
-                      material, mesh, obj, panel, part, rect, scene, sound, stretch, text)
+from scenelib import (GUARD_LAYER, MENU_SCENE, TAGS, bind, box_collider, button, comp, copy_of, image, label,
+                      look_euler, material, mesh, obj, panel, part, rect, scene, sound, stretch, text)
 
 # The objects every button binds to; top-level, so they are made first and filled by build().
 MANAGER = obj("GameManager", tag="GameController",
               comment="The level controller; docs/gameplay-scene.md lists what each field points at.")
 GM = MANAGER.ref("GameManager")
 SWITCHER = obj("SceneSwitcher", [comp("SceneSwitcher")],
-               comment="Loads scenes of the build list from button bindings (the menu is build index 0).")
+               comment="Loads scenes of the build list by name from button bindings (the menu is build index 0).")
 MENU_SWITCH = SWITCHER.ref("SceneSwitcher")
 REWARDED_VIDEO = obj("RewardedVideo", [comp("ReelAdsRewardedButton")],
                      comment="Starts rewarded videos and pays them: 1 doubles the level reward, 3 revives.")
@@ -503,8 +503,9 @@ def customize_panel(parts):
 
 def leave_for_menu():
     # Leaving for the menu: the run ends first (its sequences never reach the menu), then the message for
-    # the hub (module 1) and the menu scene (build index 0).
-    return click(bind(GM, "endRun"), bind(GM, "sendMessageToMainScreen", 1), bind(MENU_SWITCH, "loadScene", 0))
+    # the hub (module 1) and the menu scene.
+    return click(bind(GM, "endRun"), bind(GM, "sendMessageToMainScreen", 1),
+                 bind(MENU_SWITCH, "loadSceneNamed", MENU_SCENE))
 
 
 def home_button(name, anchor, pos, size=(230, 70)):

@@ -12,7 +12,7 @@ import levels_info
 import rate_us
 import run_records
 import tiles
-from scenelib import (bind, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
+from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
                       scene, sound, stretch, text)
 
 HUB_TAG = "MenuHub"
@@ -31,7 +31,7 @@ LEVELS = LEVEL_SELECTION.ref("levelSelectionManager")
 LOADING_SCREEN = obj("LoadingScreen", comment="Starts a level: loading panel, adverts, then the asynchronous load.")
 LOAD = LOADING_SCREEN.ref("loading")
 
-GAMEPLAY_INDEX = 1                    # the gameplay scene in assets/build.json
+GAMEPLAY_INDEX = build_index(GAMEPLAY_SCENE)  # load_screen takes the scene's build index
 STORE_PAGE = rate_us.STORE_PAGE
 SOCIAL = {
     "facebook": "https://www.facebook.com/skywaystunts",

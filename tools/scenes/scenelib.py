@@ -15,6 +15,21 @@ import re
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
 
+# The build list's names of the scenes the game switches between (game/state/scene_names.h). Bindings
+# name scenes by these; an operation that takes a build index gets it from build_index.
+MENU_SCENE = "menu"
+GAMEPLAY_SCENE = "gameplay"
+
+
+def build_index(name):
+    """The index of the scene called `name` in assets/build.json."""
+    with open(os.path.join(ASSETS, "build.json")) as f:
+        names = [entry["name"] for entry in json.load(f)["scenes"]]
+    if name not in names:
+        raise SystemExit("assets/build.json has no scene named '%s'; add it to the build list" % name)
+    return names.index(name)
+
+
 # Decimals kept for positions, sizes and other vectors. The level builder works to the millimetre (3).
 PRECISION = 4
 
