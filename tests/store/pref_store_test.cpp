@@ -348,12 +348,14 @@ TEST_F(StoreFiles, WrongTypedRowsAreSkippedWithOneLineEach) {
 
 // ---- stores that cannot be opened ----
 
+constexpr int kCannotDropRoot = 90;
+
 // Runs `fn` in a child process that cannot override file permissions (root drops to nobody), and
 // returns its exit code.
 int asUnprivileged(const std::function<int()>& fn) {
     const pid_t child = fork();
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(kCannotDropRoot);
         int rc = 91;
         try {
             rc = fn();
@@ -433,6 +435,7 @@ TEST_P(OpenFailures, GoOnInMemorySayingSoOnceAndLeaveTheFileAlone) {
         if (seen.size() != 1 || seen[0].rfind("Progress will not be saved in this run.", 0) != 0) return 2;
         return s->unsaved() && works ? 0 : 3;
     });
+    if (rc == kCannotDropRoot) GTEST_SKIP() << "this machine lets root not drop to an unprivileged user";
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(listing(dir), before);
     if (!bytes.empty()) {
