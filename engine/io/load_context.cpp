@@ -2,11 +2,23 @@
 
 namespace sky {
 
-std::string LoadContext::path() const {
+std::string jsonPath(const std::vector<std::string>& segments) {
+    // A path through hundreds of nested objects is cut in the middle, so the message stays readable.
+    constexpr size_t kEnds = 6;
     std::string p;
-    for (auto& s : path_) p += "/" + s;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments.size() > 4 * kEnds && i == kEnds) {
+            size_t skipped = segments.size() - 2 * kEnds;
+            p += "/...(" + std::to_string(skipped) + " more)...";
+            i += skipped - 1;
+            continue;
+        }
+        p += "/" + segments[i];
+    }
     return p.empty() ? "/" : p;
 }
+
+std::string LoadContext::path() const { return jsonPath(path_); }
 
 void LoadContext::deferReference(std::string ref, std::function<std::string(SceneObject*, const std::string&)> set) {
     deferred_.push_back({std::move(ref), path(), std::move(set)});

@@ -66,6 +66,9 @@ private:
     std::unordered_map<const Object*, Object*> map_;
 };
 
+// "/a/b/c" for the segments; a very long path keeps its first and last few segments.
+std::string jsonPath(const std::vector<std::string>& segments);
+
 // Finds "/A/B/C" among `roots` (first segment names a root).
 SceneObject* findPathIn(const std::vector<SceneObject*>& roots, std::string_view path);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/io/load_context.h"
 
 namespace sky {
 
@@ -40,9 +41,9 @@ std::string tooDeepAt(const std::string& text, size_t limit) {
             case '[':
             case '{':
                 if (stack.size() >= limit) {
-                    std::string path;
-                    for (const Frame& f : stack) path += "/" + (f.array ? std::to_string(f.index) : f.key);
-                    return path.empty() ? "/" : path;
+                    std::vector<std::string> segments;
+                    for (const Frame& f : stack) segments.push_back(f.array ? std::to_string(f.index) : f.key);
+                    return jsonPath(segments);
                 }
                 stack.push_back({ch == '['});
                 break;

@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                 }, kLoad, 2, "templates/bad.json: at /components/0/count: " + kIntRange},
         // Nesting and counts.
         Hostile{"Depth1000Loads", [] { return scene(nested(1000)); }, kLoad + "expect active /N/N/N\n", 0, ""},
-        Hostile{"Depth1001Fails", [] { return scene(nested(1001)); }, kLoad, 2, "objects nest deeper than 1000 levels"},
+        Hostile{"Depth1001Fails", [] { return scene(nested(1001)); }, kLoad, 2,
+                "scenes/s.json: at /objects/0/children/0/children/0/...(1990 more).../children/0/children/0/children/0: objects nest deeper than 1000 levels"},
         Hostile{"Depth20000Fails", [] { return scene(nested(20000)); }, kLoad, 2,
-                "scenes/s.json: at /objects/0/children/0/children/0"},
+                "scenes/s.json: at /objects/0/children/0/children/0/...(2036 more).../children/0/children/0/children/0: "},
         Hostile{"Depth20000NamesTheLimit", [] { return scene(nested(20000)); }, kLoad, 2,
                 "lists and records nest deeper than 2048 levels"},
         Hostile{"TemplateCopiedTooDeep", [] { return deepCopy(402); }, kLoad, 2,
