@@ -134,7 +134,9 @@ void ClipDef::reflect(StructBuilder<ClipDef>& b) {
 }
 
 bool FieldTraits<WrapMode>::load(WrapMode& f, const json& v, LoadContext&, std::string& e) {
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 2) { f = WrapMode(v.get<int>()); return true; }
+    long long n = 0;
+    std::string range;
+    if (v.is_number_integer() && readInteger(v, 0, 2, n, range)) { f = WrapMode(int(n)); return true; }
     if (v.is_string() && parseEnumName<WrapMode>(kWrapModes, v.get<std::string>(), f)) return true;
     e = "expected a wrap mode: \"once\", \"loop\" or \"pingPong\"";
     return false;

@@ -36,9 +36,7 @@ bool parseMaterial(const json& j, Material& m, std::string& e) {
             ok = v.is_string() && patternFromName(v.get<std::string>(), m.pattern);
             if (!ok) err = "expected \"none\", \"checker\", \"stripes\", \"gradient\" or \"noise\"";
         } else if (key == "shininess" || key == "emission") {
-            ok = v.is_number();
-            if (ok) (key == "shininess" ? m.shininess : m.emission) = v.get<float>();
-            else err = "expected a number";
+            ok = readFloat(v, key == "shininess" ? m.shininess : m.emission, err);
         } else if (key == "unlit" || key == "transparent" || key == "isSky") {
             ok = v.is_boolean();
             if (ok) (key == "unlit" ? m.unlit : key == "transparent" ? m.transparent : m.isSky) = v.get<bool>();
@@ -47,8 +45,9 @@ bool parseMaterial(const json& j, Material& m, std::string& e) {
             ok = v.is_object();
             if (!ok) err = "expected {\"_Name\": number}";
             for (auto it = v.begin(); ok && it != v.end(); ++it) {
-                if (!it->is_number()) { ok = false; err = "float '" + it.key() + "' must be a number"; break; }
-                m.floats[it.key()] = it->get<float>();
+                float x = 0;
+                if (!readFloat(*it, x, err)) { ok = false; err = "float '" + it.key() + "': " + err; break; }
+                m.floats[it.key()] = x;
             }
         } else {
             e = "unknown field '" + key + "'";

@@ -22,8 +22,10 @@ struct FieldTraits<MeshShape> : PlainTraits<MeshShape> {
     static const char* name() { return "mesh shape"; }
     static bool load(MeshShape& f, const json& v, LoadContext&, std::string& e) {
         if (v.is_string() && meshShapeFromName(v.get<std::string>(), f)) return true;
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= int(MeshShape::Slab)) {
-            f = MeshShape(v.get<int>());
+        long long n = 0;
+        std::string range;
+        if (v.is_number_integer() && readInteger(v, 0, int(MeshShape::Slab), n, range)) {
+            f = MeshShape(int(n));
             return true;
         }
         e = "expected a mesh shape: \"box\", \"wedge\", \"cylinder\", \"sphere\", \"plane\", \"capsule\" or \"water\"";
@@ -40,16 +42,14 @@ struct FieldTraits<std::array<float, 32>> : PlainTraits<std::array<float, 32>> {
         if (v.is_array()) {
             if (v.size() > 32) { e = "at most 32 layer distances"; return false; }
             for (size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) { e = "layer distance " + std::to_string(i) + " must be a number"; return false; }
-                out[i] = v[i].get<float>();
+                if (!readFloat(v[i], out[i], e)) { e = "layer distance " + std::to_string(i) + ": " + e; return false; }
             }
         } else if (v.is_object()) {
             for (auto& [k, d] : v.items()) {
                 char* end = nullptr;
                 long layer = std::strtol(k.c_str(), &end, 10);
                 if (k.empty() || *end || layer < 0 || layer > 31) { e = "layer '" + k + "' must be 0..31"; return false; }
-                if (!d.is_number()) { e = "distance of layer " + k + " must be a number"; return false; }
-                out[size_t(layer)] = d.get<float>();
+                if (!readFloat(d, out[size_t(layer)], e)) { e = "distance of layer " + k + ": " + e; return false; }
             }
         } else {
             e = "expected a list of distances or {\"layer\": distance}";

@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                 kLoad, 2, "scenes/s.json: at /: not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
         Hostile{"PositionPastFloat", [] { return scene(R"({"name": "P", "position": [0, 1e300, 0]})"); }, kLoad, 2,
                 "at /objects/0/position: item 1: expected a number of at most 3.4e38"},
+        Hostile{"ShapeNumberThatWraps", [] { return scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "shape": 4294967297}]})"); },
+                kLoad, 2, "at /objects/0/components/0/shape: expected a mesh shape"},
+        Hostile{"WrapModeThatWraps", [] { return scene(R"({"name": "C", "components": [{"class": "ClipPlayer", "wrapMode": 4294967297}]})"); },
+                kLoad, 2, "at /objects/0/components/0/wrapMode: expected a wrap mode"},
         Hostile{"LayerThatWraps", [] { return scene(R"({"name": "L", "layer": 4294967297})"); }, kLoad, 2,
                 "at /objects/0/layer: expected a layer number 0..31"},
         Hostile{"BindingArgumentPastInt", [] {
