@@ -62,6 +62,8 @@ public:
     // Increases on every change of this transform or of an ancestor's; physics uses it to notice
     // scripts moving bodies.
     uint64_t changeStamp() const;
+    // This transform's own part of changeStamp (its ancestors left out).
+    uint64_t localStamp() const { return stamp_; }
 
 private:
     void touch();

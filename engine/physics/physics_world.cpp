@@ -128,7 +128,12 @@ float dampingFor(float drag, float dt) {
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<SkyDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of still proxies is rebalanced one pass a step instead of 1 % of its leaves a step: Bullet
+    // starts that work afresh whenever a proxy settles into it, which spinning coins and tweened pieces do
+    // all the time, and on a level of thousands of pieces it cost more than the rest of the step.
+    broadphase->m_fupdates = 0;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -555,10 +560,23 @@ void PhysicsWorld::syncTransforms() {
     }
     // Static colliders may be moved by scripts (tweened track parts). Those that moved lately are checked
     // every step; the rest in turn, a quarter each step, so a still track of hundreds of pieces costs little
-    // and a piece that starts to move is followed within four steps, then every step.
+    // and a piece that starts to move is followed within four steps, then every step. Pieces are mostly
+    // siblings listed side by side, so the stamp of the last parent seen is reused: nothing moves while
+    // the pieces are checked.
+    const SceneObject* lastParent = nullptr;
+    uint64_t lastParentStamp = 0;
+    auto stampOf = [&](const Transform& t) {
+        const SceneObject* p = t.object().parent();
+        if (!p) return t.localStamp();
+        if (p != lastParent) {
+            lastParent = p;
+            lastParentStamp = p->transform().changeStamp();
+        }
+        return std::max(t.localStamp(), lastParentStamp);
+    };
     auto check = [&](size_t i) {
         StaticWatch& w = watch_[i];
-        uint64_t s = w.transform->changeStamp();
+        uint64_t s = stampOf(*w.transform);
         if (s == w.stamp) {
             if (w.hot && ++w.stillSteps > kHotSteps) w.hot = false;
             return;

@@ -10,10 +10,22 @@
 
 namespace sky {
 
+namespace {
+// std::remainder(d, len) for the differences of two positions on a closed path (|d| < len): the same
+// exact result without the library call, which ran dozens of times a step.
+float signedWrap(float d, float len) {
+    if (!(std::fabs(d) < len)) return std::remainder(d, len);
+    const float half = 0.5f * len;
+    return d > half ? d - len : d < -half ? d + len : d;  // exact: |d| and len within a factor of two
+}
+}  // namespace
+
 float Autopilot::Polyline::wrap(float s) const {
     float len = length();
     if (len <= 0) return 0;
     if (!closed) return clamp(s, 0.0f, len);
+    if (s >= 0 && s < len) return s;
+    if (s >= len && s < 2 * len) return s - len;  // what fmod gives, exactly, for one lap ahead
     s = std::fmod(s, len);
     return s < 0 ? s + len : s;
 }
@@ -59,7 +71,7 @@ float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) 
         float s = line.cum[i] + t * (line.cum[i + 1] - line.cum[i]);
         if (local) {
             float ds = s - s_;
-            if (line.closed) ds = std::remainder(ds, line.length());
+            if (line.closed) ds = signedWrap(ds, line.length());
             if (ds < -10.0f || ds > 40.0f) continue;
         }
         Vec3 q = lerp(a, b, t);
@@ -73,7 +85,8 @@ float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) 
 void Autopilot::onEnable() { tracking_ = false; }
 
 void Autopilot::fixedUpdate() {
-    CarController* car = object().getComponent<CarController>();
+    CarController* car = car_.get();
+    if (!car || &car->object() != &object()) car_ = car = object().getComponent<CarController>();
     const Polyline* lp = car ? polyline() : nullptr;
     if (!lp) return;
     const Polyline& line = *lp;
@@ -85,7 +98,7 @@ void Autopilot::fixedUpdate() {
     if (!tracking_ || dist > 1e29f) s = nearest(line, pos, false, dist);
     if (tracking_) {
         float ds = s - s_;
-        if (line.closed) ds = std::remainder(ds, line.length());
+        if (line.closed) ds = signedWrap(ds, line.length());
         travelled_ += ds;
     }
     s_ = s;

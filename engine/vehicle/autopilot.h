@@ -14,6 +14,7 @@ namespace sky {
 
 template <class T> class ClassBuilder;
 class WaypointPath;
+class CarController;
 
 class Autopilot : public Component {
 public:
@@ -44,6 +45,7 @@ private:
     const Polyline* polyline();
     float nearest(const Polyline& line, Vec3 p, bool local, float& dist) const;
 
+    Ref<CarController> car_;  // the controller it feeds, found once
     Polyline line_;
     Ref<WaypointPath> linePath_;
     std::vector<Vec3> linePoints_;
