@@ -126,7 +126,12 @@ float dampingFor(float drag, float dt) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4,096 manifolds and collision algorithms, several MB written at once) are
+    // far beyond what a level touches at a time; past the pool Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<SkyDispatcher>(config_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // The tree of still proxies is rebalanced one pass a step instead of 1 % of its leaves a step: Bullet
