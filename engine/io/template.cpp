@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
+#include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
@@ -59,6 +62,7 @@ bool Template::ready(std::string* error) const {
         bool ok = build_ && build_(store_, root_, err);
         building_ = false;
         build_ = nullptr;  // the file is read once, good or bad
+        prefetch_ = nullptr;
         if (!ok) {
             error_ = err.empty() ? "template \"" + name_ + "\" has nothing to build" : err;
             // A broken template copies as an empty object; whoever copies it logs the reason.
@@ -71,6 +75,10 @@ bool Template::ready(std::string* error) const {
     if (error_.empty()) return true;
     if (error) *error = error_;
     return false;
+}
+
+void Template::prefetch() const {
+    if (prefetch_ && !root_ && error_.empty()) prefetch_();
 }
 
 SceneObject& Template::root() const {
@@ -125,6 +133,33 @@ SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotati
     return place(cloneTree(original, scene), position, rotation, parent);
 }
 
+namespace {
+
+// A template file read and parsed, on the main thread or ahead of it on a worker.
+struct ParsedFile {
+    json doc;
+    std::string error;  // "" when doc holds the file
+};
+
+ParsedFile readTemplateFile(const std::string& path, const std::string& rel) {
+    ParsedFile out;
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        out.error = rel + ": the template file could not be read";
+        return out;
+    }
+    try {
+        out.doc = json::parse(text);
+    } catch (const std::exception& ex) {
+        out.error = rel + ": at /: not valid JSON (" + ex.what() + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
 void registerTemplateAssets() {
     Engine& e = engine();
     AssetRegistry* assets = &e.assets();
@@ -137,20 +172,27 @@ void registerTemplateAssets() {
             return nullptr;
         }
         // Read and built when first needed: a scene that lists many templates pays only for those it copies.
-        auto build = [assets, name, rel, path](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
-                                               std::string& error) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) {
-                error = rel + ": the template file could not be read";
+        auto ahead = std::make_shared<std::future<ParsedFile>>();
+        auto prefetch = [ahead, path, rel] {
+            if (ahead->valid()) return;
+            try {
+                *ahead = std::async(std::launch::async, readTemplateFile, path, rel);
+            } catch (const std::system_error&) {
+                // No thread to be had: the file is read when the template is built.
+            }
+        };
+        auto build = [assets, name, rel, path, ahead](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
+                                                      std::string& error) {
+            ParsedFile file = ahead->valid() ? ahead->get() : readTemplateFile(path, rel);
+            if (!file.error.empty()) {
+                error = file.error;
                 return false;
             }
-            json doc;
-            if (!parseJsonStream(in, rel, doc, error)) return false;
             store = std::make_unique<Scene>("template:" + name, -1);
             LoadContext ctx(rel, *assets);
             std::string err;
-            auto root = buildObject(doc, store.get(), ctx, err);
-            doc = json();  // the parsed text goes before the references resolve
+            auto root = buildObject(file.doc, store.get(), ctx, err);
+            file.doc = json();  // the parsed text goes before the references resolve
             std::vector<SceneObject*> roots;
             if (root) roots.push_back(root.get());
             if (!root || !ctx.resolve(roots, err)) {
@@ -162,7 +204,7 @@ void registerTemplateAssets() {
             store->adoptRoot(std::move(root));
             return true;
         };
-        return std::make_shared<Template>(name, std::move(build));
+        return std::make_shared<Template>(name, std::move(build), std::move(prefetch));
     });
 }
 

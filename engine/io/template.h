@@ -3,7 +3,8 @@
 // rotation: every component and registered field is copied and references that point inside the original
 // tree are remapped to the copy. Templates are shared assets, immutable after load. A template named in a
 // list field (a catalogue such as the twenty levels) is only read and built when first copied; every other
-// reference builds it while its scene loads. Main thread only.
+// reference builds it while its scene loads. prefetch() reads and parses the file on a worker thread ahead
+// of that copy. Main thread only (the worker touches nothing but the file and its parsed text).
 #pragma once
 
 #include <functional>
@@ -23,12 +24,16 @@ public:
 
     Template(std::string name, std::unique_ptr<Scene> store, SceneObject* root)
         : name_(std::move(name)), store_(std::move(store)), root_(root) {}
-    // Not built yet: `build` runs at the first ready() (or root()).
-    Template(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)) {}
+    // Not built yet: `build` runs at the first ready() (or root()); `prefetch`, when given, starts the
+    // part of the work that may run off the main thread.
+    Template(std::string name, Builder build, std::function<void()> prefetch = {})
+        : name_(std::move(name)), build_(std::move(build)), prefetch_(std::move(prefetch)) {}
 
     const std::string& name() const { return name_; }
     // Builds on first call; false with the reason once the file turns out broken (and every time after).
     bool ready(std::string* error = nullptr) const;
+    // Starts reading the file on a worker when it is still to be built (a hint: ready() works without).
+    void prefetch() const;
     bool built() const { return root_ && error_.empty(); }
     // The built tree; a broken template gives an empty object named after it (ready() says why).
     SceneObject& root() const;
@@ -36,6 +41,7 @@ public:
 private:
     std::string name_;
     mutable Builder build_;
+    mutable std::function<void()> prefetch_;
     mutable std::string error_;
     mutable bool building_ = false;
     mutable std::unique_ptr<Scene> store_;  // inert: never live, never updated

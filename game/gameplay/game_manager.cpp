@@ -40,6 +40,13 @@ sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 void GameManager::awake() {
     if (!instance.alive()) instance = this;
+    // The chosen level's and car's files are read on a worker while the rest of the scene wakes up;
+    // start() copies them.
+    auto ahead = [](const std::vector<sky::TemplateRef>& list, int i) {
+        if (i >= 0 && i < int(list.size()) && list[size_t(i)]) list[size_t(i)]->prefetch();
+    };
+    ahead(instantiatedLevel, selection().level());
+    ahead(vehiclesFromGarage, selection().car());
 }
 
 void GameManager::onDestroy() {

@@ -73,6 +73,7 @@ TEST(Template, ListedTemplatesBuildWhenFirstCopied) {
     EXPECT_FALSE(entries[0]->built());
     EXPECT_FALSE(entries[1]->built());
 
+    entries[1]->prefetch();  // read on a worker: fails the same way as a file read at its copy
     sky::SceneObject* good = sky::instantiate(*entries[0], {}, sky::Quat{});
     ASSERT_NE(good, nullptr);
     EXPECT_NE(good->find("Part"), nullptr);
