@@ -15,9 +15,8 @@ namespace {
 Engine* g_current = nullptr;
 
 using Clock = std::chrono::steady_clock;
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double msSince(Clock::time_point t) { return ms(Clock::now() - t); }
 
 void destroySubtree(SceneObject& o) {
     for (size_t i = o.children().size(); i-- > 0;) destroySubtree(*o.children()[i]);
@@ -142,7 +141,7 @@ void Engine::frame(float dt) {
     // Components that joined in an earlier frame start now, before their first fixed step or update.
     frameLists_.forEach(FrameLists::Start, [&](Component& c) { c.runStartIfDue(frameNo); });
 
-    // 2. Fixed steps
+    // 2. Fixed steps (each phase's clock reading ends the one before)
     auto tf = Clock::now();
     float scaled = dt * time_.timeScale;
     time_.time += scaled;
@@ -163,28 +162,29 @@ void Engine::frame(float dt) {
         phases_.fixedSteps = steps;
     }
     time_.deltaTime = scaled;
-    phases_.fixed = msSince(tf);
+    auto tu = Clock::now();
+    phases_.fixed = ms(tu - tf);
 
     // 3. Update
-    auto tu = Clock::now();
     frameLists_.forEach(FrameLists::Update, [](Component& c) { SKY_CALL("update", c.update()); });
     // 4. Routines and delayed calls, then scene loading work.
     scheduler_.runDue(time_.time, frameNo);
     scenes_.stepAsyncLoads();
     for (auto& m : modules_) SKY_CALL("module afterUpdate", m->afterUpdate());
-    phases_.update = msSince(tu);
+    auto tl = Clock::now();
+    phases_.update = ms(tl - tu);
 
     // 5. Late update
-    auto tl = Clock::now();
     frameLists_.forEach(FrameLists::Late, [](Component& c) { SKY_CALL("lateUpdate", c.lateUpdate()); });
     for (auto& m : modules_) SKY_CALL("module lateUpdate", m->lateUpdate());
-    phases_.late = msSince(tl);
+    auto tr = Clock::now();
+    phases_.late = ms(tr - tl);
 
     // 6. Render
-    auto tr = Clock::now();
-    if (!config_.headless)
+    if (!config_.headless) {
         for (auto& m : modules_) SKY_CALL("render", m->render());
-    phases_.render = msSince(tr);
+        phases_.render = msSince(tr);
+    }
 
     // 7. End of frame
     scheduler_.runEndOfFrame(frameNo);

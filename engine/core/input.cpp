@@ -25,7 +25,8 @@ void Input::beginFrame(double now) {
     for (auto& p : pointers_) p.pressed = false;
     wheel_ = 0;
     text_.clear();
-    controls_.clear();
+    // Values fade to nothing; the names stay, so the sources that feed every frame allocate nothing.
+    for (auto& c : controls_) c.second = 0;
     for (auto it = heldUntil_.begin(); it != heldUntil_.end();) {
         if (it->second <= now) it = heldUntil_.erase(it);
         else { controls_[it->first] = 1.0f; ++it; }
@@ -70,8 +71,11 @@ float Input::control(std::string_view name) const {
 void Input::feedControl(std::string_view name, float value) {
     auto it = controls_.find(name);
     value = std::clamp(value, 0.0f, 1.0f);
-    if (it == controls_.end()) controls_.emplace(std::string(name), value);
-    else it->second = std::max(it->second, value);
+    if (it == controls_.end()) {
+        if (value > 0) controls_.emplace(std::string(name), value);  // an absent control reads 0 already
+    } else {
+        it->second = std::max(it->second, value);
+    }
 }
 
 void Input::holdControl(std::string_view name, float seconds) {

@@ -37,7 +37,7 @@ class Input {
 public:
     // Reads, by key name as SDL names them ("H", "E", "Escape", "Space", "Left Shift", "Up", "W", ...).
     bool keyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
-    bool key(std::string_view key) const { return held_.count(std::string(key)) > 0; }
+    bool key(std::string_view key) const { return !held_.empty() && held_.count(std::string(key)) > 0; }
     bool keyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
 
     // The back action of this frame: Escape on desktop, the Back key on Android (SDL's "AC Back").
