@@ -123,7 +123,7 @@ const char* clipMotionName(ClipMotion m) { return enumName<ClipMotion>(kMotions,
 bool parseClipMotion(const std::string& s, ClipMotion& out) { return parseEnumName<ClipMotion>(kMotions, s, out); }
 
 void ClipDef::reflect(StructBuilder<ClipDef>& b) {
-    b.expected("expected a clip object like {\"name\": \"intro\", \"motion\": \"move\", ...}")
+    b.describe("clip", "expected a clip object like {\"name\": \"intro\", \"motion\": \"move\", ...}")
         .field("name", &ClipDef::name)
         .named("motion", &ClipDef::motion, kMotions)
         .field("duration", &ClipDef::duration,

@@ -55,6 +55,7 @@ struct StructInfo {
         std::function<void(T&, const T&, CloneContext&)> copy;
         std::function<json(const T&)> save;
     };
+    std::string typeName = "struct";  // what messages call one ("tween", "wheel")
     std::string notAnObject = "expected an object";
     std::string emptyList;  // the error for an empty list of these ("" = an empty list is fine)
     std::vector<Field> fields;
@@ -65,8 +66,13 @@ class StructBuilder {
 public:
     explicit StructBuilder(StructInfo<T>& info) : info_(info) {}
 
-    // The error for a value that is not an object; best with an example of the form.
-    StructBuilder& expected(std::string text) { info_.notAnObject = std::move(text); return *this; }
+    // What messages call one of these, and the error for a value that is not an object (best with an
+    // example of the form).
+    StructBuilder& describe(std::string typeName, std::string expected) {
+        info_.typeName = std::move(typeName);
+        info_.notAnObject = std::move(expected);
+        return *this;
+    }
     // A list of these must not be empty; `text` says what to write instead.
     StructBuilder& nonEmptyList(std::string text) { info_.emptyList = std::move(text); return *this; }
     // The field added last must be present.
@@ -141,7 +147,7 @@ const StructInfo<T>& structInfo() {
 
 template <ReflectedStruct T>
 struct FieldTraits<T> {
-    static const char* name() { return "struct"; }
+    static const char* name() { return structInfo<T>().typeName.c_str(); }
     static bool load(T& f, const json& v, LoadContext& ctx, std::string& e) {
         const StructInfo<T>& info = structInfo<T>();
         if (!v.is_object()) { e = info.notAnObject; return false; }

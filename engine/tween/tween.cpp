@@ -71,7 +71,7 @@ bool parseTweenProperty(const std::string& s, TweenProperty& out) { return parse
 // Scene-file form -------------------------------------------------------------------------------------
 
 void TweenDef::reflect(StructBuilder<TweenDef>& b) {
-    b.expected("expected a tween object like {\"id\": \"lift\", \"property\": \"position\", ...}")
+    b.describe("tween", "expected a tween object like {\"id\": \"lift\", \"property\": \"position\", ...}")
         .field("id", &TweenDef::id)
         .named("property", &TweenDef::property, kProps)
         .field("to", &TweenDef::to)

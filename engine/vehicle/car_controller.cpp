@@ -504,7 +504,7 @@ void CarController::callNitroHook() {
 }
 
 void WheelDef::reflect(StructBuilder<WheelDef>& b) {
-    b.expected("expected a wheel like {\"position\": [x, y, z], \"front\": true, \"radius\": 0.38}")
+    b.describe("wheel", "expected a wheel like {\"position\": [x, y, z], \"front\": true, \"radius\": 0.38}")
         .nonEmptyList("a car needs wheels: list four, each with position, front, powered and radius")
         .field("position", &WheelDef::position)
         .required("a wheel needs a 'position' (its centre, local to the car)")

@@ -24,7 +24,7 @@ struct GateDef {
     sky::Event onPass;
 
     static void reflect(sky::StructBuilder<GateDef>& b) {
-        b.expected("expected a gate like {\"id\": \"g\", \"width\": 2}")
+        b.describe("gate", "expected a gate like {\"id\": \"g\", \"width\": 2}")
             .nonEmptyList("a course needs gates")
             .field("id", &GateDef::id)
             .required("a gate needs an 'id'")
@@ -81,6 +81,7 @@ TEST(StructBuilder, ReadsNamesChecksAndSingleBindingsAndCopiesWithReferencesRema
     const sky::FieldInfo* f = sky::Registry::get().find("Course")->field("gates");
     nlohmann::json saved = f->codec->save(&c.gates);
     EXPECT_EQ(saved[0]["mode"], "shut");
+    EXPECT_STREQ(sky::codecFor<GateDef>()->typeName(), "gate");
     ASSERT_EQ(w.load(saved.dump()), "");
     EXPECT_EQ(f->codec->save(&w.course().gates)[0]["width"], saved[0]["width"]);
 
