@@ -1,7 +1,7 @@
 // Scenario files: the bytes as a scenario, run by the scenario runner against the shared headless game.
-// Scenarios that ask for more game than a fuzz input should (over kMaxFrames frames, a frame time
-// outside kFrameTimeRange) are skipped here, as are `screenshot` and `dump`, which write files and the
-// terminal: the runner's own range checks are covered by its bad-input tests.
+// Scenarios that ask for more game than a fuzz input should (over kMaxFrames frames at the frame time in
+// force) are skipped here, as are `screenshot` and `dump`, which write files and the terminal; numbers
+// past the runner's own limits (docs/scenarios.md) still reach it.
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kMaxFrames = 600;
-constexpr double kMinFrameTime = 1e-4, kMaxFrameTime = 0.1;
 
 double number(const std::string& s) {
     char* end = nullptr;
@@ -37,10 +36,7 @@ bool withinBudget(const std::string& text) {
         if (verb == "frames") frames += number(c.words[1]);
         else if (verb == "seconds") frames += number(c.words[1]) / frameTime;
         else if (verb == "hold" && c.words.size() > 2) frames += number(c.words[2]) / frameTime;
-        else if (verb == "frame-time") {
-            frameTime = number(c.words[1]);
-            if (!(frameTime >= kMinFrameTime && frameTime <= kMaxFrameTime)) return false;
-        }
+        else if (verb == "frame-time" && number(c.words[1]) > 0) frameTime = number(c.words[1]);
         if (!(frames <= kMaxFrames)) return false;
     }
     return true;

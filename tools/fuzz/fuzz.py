@@ -21,15 +21,14 @@ from concurrent.futures import ThreadPoolExecutor
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # name: seed folders (relative to the repository), input limit in bytes, big files to cut into seeds.
-# The input limits keep the known heavy rows (nesting past the stack, huge files) out until the loaders
-# bound them; docs/reliability.md lists them.
+# The input limits keep each run quick; the loaders' own limits (docs/scenes.md) lie well inside them.
 TARGETS = {
     "scene": (["assets/scenes", "tests/core/data/scenes", "tests/menu/data/scenes", "tests/gameplay/data/scenes",
-               "tests/template_menu/data/scenes"], 8192, "assets/scenes"),
+               "tests/template_menu/data/scenes"], 65536, "assets/scenes"),
     "template": (["assets/templates/effects", "assets/templates/tiles", "assets/templates/cars",
-                  "tests/core/data/templates", "tests/gameplay/data/templates/test"], 8192, "assets/templates"),
-    "level": (["assets/levels", "tests/menu/data/levels", "tests/gameplay/data/levels"], 8192, None),
-    "scenario": (["tests/scenarios", "tests/scenarios/bad", "tests/ads"], 4096, None),
+                  "tests/core/data/templates", "tests/gameplay/data/templates/test"], 65536, "assets/templates"),
+    "level": (["assets/levels", "tests/menu/data/levels", "tests/gameplay/data/levels"], 16384, None),
+    "scenario": (["tests/scenarios", "tests/scenarios/bad", "tests/ads"], 8192, None),
     "store": (["tests/fuzz/seeds/store"], 65536, None),
     "ghost": (["tests/fuzz/seeds/ghost"], 65536, None),
 }
