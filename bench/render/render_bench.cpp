@@ -1,12 +1,16 @@
 // Rendering speed at 1280x720 on the machine's GL (Mesa llvmpipe here): a 500-piece track with scenery,
 // a car, particles and, when the interface module is built, a full in-game interface. Reports frames per
-// second (whole frames, presented) and the renderer's CPU submission time per frame.
+// second (whole frames, presented) and the renderer's CPU submission time per frame against its goal of
+// 1 ms, and the renderer's own share of it against walking the scene tree the way it once did each frame.
 // SKY_BENCH_SCREENSHOT=file.png also writes one frame of the scene (SKY_BENCH_OVERLAY=1: with the F3 overlay).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 #include <GLES3/gl3.h>
 
@@ -230,21 +234,88 @@ World& world() {
     return w;
 }
 
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// The comparison: what the renderer did before it kept a draw list, every frame. It walked every object
+// of the scene, looked at every component and worked out the instance matrix of every mesh again.
+double treeWalkMs(Scene& scene) {
+    struct Item {
+        float data[12];
+        Vec3 center;
+        float radius;
+        const Material* material;
+    };
+    static std::vector<Item> items;
+    items.clear();
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+        if (!o.activeSelf() || !o.alive()) return;
+        for (auto& cp : o.components()) {
+            Component* c = cp.get();
+            if (!c->enabled() || !c->alive()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+                Mat4 m = o.transform().localToWorld();
+                Vec3 a = Vec3{m.at(0, 0), m.at(1, 0), m.at(2, 0)} * mr->size.x;
+                Vec3 b = Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)} * mr->size.y;
+                Vec3 z = Vec3{m.at(0, 2), m.at(1, 2), m.at(2, 2)} * mr->size.z;
+                Vec3 t = m.transformPoint(mr->offset);
+                Item it{};
+                const Vec3 cols[4] = {a, b, z, t};
+                for (int col = 0; col < 4; ++col) {
+                    it.data[col] = cols[col].x;
+                    it.data[4 + col] = cols[col].y;
+                    it.data[8 + col] = cols[col].z;
+                }
+                it.center = t;
+                it.radius = 0.5f * std::sqrt(a.lengthSq() + b.lengthSq() + z.lengthSq());
+                it.material = mr->material.get();
+                items.push_back(it);
+            } else if (dynamic_cast<Camera*>(c) || dynamic_cast<Light*>(c) || dynamic_cast<Environment*>(c)) {
+                benchmark::DoNotOptimize(c);
+            }
+        }
+        for (auto& ch : o.children()) visit(*ch);
+    };
+    const double t0 = threadCpuMs();
+    for (auto& r : scene.roots()) visit(*r);
+    benchmark::DoNotOptimize(items.data());
+    return threadCpuMs() - t0;
+}
+
 void BM_RenderTrackFrame(benchmark::State& state) {
     World& w = world();
     if (!w.window) { state.SkipWithError(w.error.c_str()); return; }
-    double submit = 0, submitCpu = 0;
+    double submit = 0, submitCpu = 0, prepare = 0, refreshed = 0;
     long frames = 0;
+    const Vec3 carAt = w.car->transform().position();
     for (auto _ : state) {
+        // The car rolls back and forth as in a gameplay frame: its meshes move, the track stands.
+        w.car->transform().setPosition(carAt + Vec3{0, 0, 0.8f * std::sin(float(frames) * 0.05f)});
         w.eng->frame(1.0f / 60);  // render hooks, then the window presents
         submit += w.renderer->stats().submitMs;
         submitCpu += w.renderer->stats().submitCpuMs;
+        prepare += w.renderer->stats().prepareCpuMs;
+        refreshed += w.renderer->stats().refreshedItems;
         ++frames;
     }
     glFinish();
+    double walk = 0;
+    const int walks = 50;
+    for (int i = 0; i < walks; ++i) walk += treeWalkMs(*w.eng->scenes().active());
+    walk /= walks;
+    const double n = double(std::max(1L, frames));
+    constexpr double kGoalMs = 1.0;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["submit_ms"] = submit / double(std::max(1L, frames));
-    state.counters["submit_cpu_ms"] = submitCpu / double(std::max(1L, frames));
+    state.counters["submit_ms"] = submit / n;
+    state.counters["submit_cpu_ms"] = submitCpu / n;
+    state.counters["submit_cpu_over_goal"] = submitCpu / n / kGoalMs;
+    state.counters["own_cpu_ms"] = prepare / n;
+    state.counters["tree_walk_ms"] = walk;
+    state.counters["own_over_tree_walk"] = walk > 0 ? prepare / n / walk : 0;
+    state.counters["items_refreshed"] = refreshed / n;
     state.counters["draw_calls"] = w.renderer->stats().drawCalls;
     state.counters["meshes_drawn"] = w.renderer->stats().instances;
     state.counters["particles"] = w.renderer->stats().particles;

@@ -57,13 +57,36 @@ void ParticleSystem::stop() {
 
 void ParticleSystem::clear() { particles_.clear(); }
 
+ParticleSystem::~ParticleSystem() {
+    if (watcher_) watcher_->particleSystemRemoved(*this);
+}
+
+void ParticleSystem::watchBy(ParticleSystemWatcher& w) {
+    if (watcher_ || !enabledInWorld()) return;
+    watcher_ = &w;
+    w.particleSystemAdded(*this);
+}
+
 void ParticleSystem::onEnable() {
     if (playOnAwake) play();
+    if (!watcher_)
+        if (Engine* e = Engine::current())
+            for (auto& m : e->modules())
+                if (auto* w = dynamic_cast<ParticleSystemWatcher*>(m.get())) {
+                    watcher_ = w;
+                    w->particleSystemAdded(*this);
+                    break;
+                }
 }
 
 void ParticleSystem::onDisable() {
     stop();
     clear();
+    if (watcher_) {
+        ParticleSystemWatcher* w = watcher_;
+        watcher_ = nullptr;
+        w->particleSystemRemoved(*this);
+    }
 }
 
 void ParticleSystem::emit(int count) {

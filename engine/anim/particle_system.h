@@ -26,8 +26,26 @@ struct Particle {
     float sizeFactor = 1;  // this particle's random scale of the size curve
 };
 
+class ParticleSystem;
+
+// Told when a particle system is enabled on an active object and when that ends (disabled, deactivated
+// or destroyed), so a drawing module keeps its list without walking the scene. An engine module that
+// is also a watcher hears of every system; it calls forget() on those it still knows when it goes.
+class ParticleSystemWatcher {
+public:
+    virtual void particleSystemAdded(ParticleSystem& system) = 0;
+    virtual void particleSystemRemoved(ParticleSystem& system) = 0;
+
+protected:
+    ~ParticleSystemWatcher() = default;
+};
+
 class ParticleSystem : public Component {
 public:
+    ~ParticleSystem() override;
+    // A watcher that came after this system was enabled: it is told now. forget() undoes it silently.
+    void watchBy(ParticleSystemWatcher& w);
+    void forget(const ParticleSystemWatcher& w) { if (watcher_ == &w) watcher_ = nullptr; }
     bool playOnAwake = false;
     bool looping = true;
     float duration = 1.0f;        // seconds of emission per cycle when not looping
@@ -69,6 +87,7 @@ public:
 
 private:
     void emit(int count);
+    ParticleSystemWatcher* watcher_ = nullptr;
     float rand01();
     bool playing_ = false;
     float emitAcc_ = 0;

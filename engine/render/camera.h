@@ -5,13 +5,14 @@
 #include <array>
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 
 namespace sky {
 
 template <class T> class ClassBuilder;
 
-class Camera : public Component {
+class Camera : public DrawListed {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 
@@ -19,7 +20,7 @@ public:
     static void reflect(ClassBuilder<SkyBox>& b);
 };
 
-class Environment : public Component {
+class Environment : public DrawListed {
 public:
     float ambientIntensity = 0.55f;  // ambient light, tinted by the sky's colours
     bool fog = true;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 
 namespace sky {
 
 template <class T> class ClassBuilder;
 
-class Light : public Component {
+class Light : public DrawListed {
 public:
     Color color{1.0f, 0.97f, 0.9f, 1};
     float intensity = 1.0f;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 
 namespace sky {
@@ -17,7 +18,7 @@ template <class T> class ClassBuilder;
 // road, not as a dark seam across it.
 enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Water, Slab };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public DrawListed {
 public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1, 1, 1};          // local size of the primitive (a unit primitive scaled by this)

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 
 namespace sky {
 
 template <class T> class ClassBuilder;
 
-class PointLight : public Component {
+class PointLight : public DrawListed {
 public:
     Color color{1, 1, 1, 1};
     float intensity = 1.0f;

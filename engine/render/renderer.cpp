@@ -65,18 +65,6 @@ struct FrameBlock {
 void put4(float* d, Vec3 v, float w) { d[0] = v.x; d[1] = v.y; d[2] = v.z; d[3] = w; }
 void put4(float* d, Color c, float scale, float w) { d[0] = c.r * scale; d[1] = c.g * scale; d[2] = c.b * scale; d[3] = w; }
 
-Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
-
-struct DrawItem {
-    MeshShape shape;
-    const Material* material;
-    float data[kInstanceFloats];
-    Vec3 center;
-    float radius;
-    int layer;
-    bool castShadows;
-    bool blended;  // transparent material or water: drawn back to front after the opaque pass
-};
 
 struct ParticleInstance {
     float posSize[4];
@@ -241,12 +229,12 @@ struct Renderer::Gpu {
     GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
     bool overlayReady = false;  // built when first shown
-    Material fallbackMaterial, fallbackSky = defaultSky();
+    Material fallbackSky = defaultSky();
     int drawCalls = 0;
     long vertices = 0;
 
     // Per-frame scratch, kept to avoid reallocations.
-    std::vector<DrawItem> items;
+    const std::vector<DrawItem>* drawItems = nullptr;  // this frame's, from the draw list
     std::vector<ParticleSet> particleSets;
     std::vector<float> shadowData, mainData;
     std::vector<ParticleInstance> particleData;
@@ -410,7 +398,7 @@ struct Renderer::Gpu {
         out.resize(out.size() + list.size() * kInstanceFloats);
         float* dst = out.data() + first * kInstanceFloats;
         for (uint32_t i : list) {
-            std::memcpy(dst, items[i].data, sizeof(float) * kInstanceFloats);
+            std::memcpy(dst, (*drawItems)[i].data, sizeof(float) * kInstanceFloats);
             dst += kInstanceFloats;
         }
         return first;
@@ -423,6 +411,7 @@ struct Renderer::Gpu {
         size_t i = 0;
         const Material* bound = nullptr;
         while (i < list.size()) {
+            const std::vector<DrawItem>& items = *drawItems;
             const DrawItem& head = items[list[i]];
             size_t j = i + 1;
             while (j < list.size() && mesh[j] == mesh[i] && (!mu || items[list[j]].material == head.material)) ++j;
@@ -452,10 +441,41 @@ struct Renderer::Gpu {
 Renderer::Renderer(RenderSurface& surface) : surface_(surface) {}
 
 Renderer::~Renderer() {
+#ifdef SKY_RENDER_PARTICLES
+    for (ParticleSystem* ps : particleSystems_) ps->forget(*this);
+#endif
     if (gpu_) {
         surface_.makeCurrent();
         gpu_.reset();
     }
+}
+
+#ifdef SKY_RENDER_PARTICLES
+void Renderer::particleSystemAdded(ParticleSystem& system) { particleSystems_.push_back(&system); }
+
+void Renderer::particleSystemRemoved(ParticleSystem& system) {
+    auto it = std::find(particleSystems_.begin(), particleSystems_.end(), &system);
+    if (it != particleSystems_.end()) particleSystems_.erase(it);
+}
+#endif
+
+void Renderer::adoptExisting() {
+    adopted_ = true;
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+        if (!o.activeSelf()) return;
+        for (auto& cp : o.components()) {
+            Component* c = cp.get();
+            if (!c->enabledInWorld() || c->destroyPending()) continue;
+            if (auto* d = dynamic_cast<DrawListed*>(c)) drawList_.add(*d);
+#ifdef SKY_RENDER_PARTICLES
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) ps->watchBy(*this);
+#endif
+        }
+        for (auto& ch : o.children()) visit(*ch);
+    };
+    for (Scene* s : {engine().scenes().active(), &engine().scenes().persistent()})
+        if (s)
+            for (auto& r : s->roots()) visit(*r);
 }
 
 void Renderer::beginFrame() {
@@ -498,54 +518,23 @@ void Renderer::sceneUnloading(Scene& scene) {
 
 namespace {
 
+// The frame's cameras, lights and particles, from the draw list and the enabled particle systems.
 struct SceneGather {
     std::vector<Camera*> cameras;
     Light* light = nullptr;
     std::vector<PointLight*> pointLights;
     Environment* env = nullptr;
-    std::vector<DrawItem>* items = nullptr;
     std::vector<ParticleSet>* particles = nullptr;
-    const Material* fallback = nullptr;
 
-    void visit(SceneObject& o) {
-        if (!o.activeSelf() || !o.alive()) return;
-        for (auto& cp : o.components()) {
-            Component* c = cp.get();
-            if (!c->enabled() || !c->alive()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(c)) addMesh(o, *mr);
-            else if (auto* cam = dynamic_cast<Camera*>(c)) cameras.push_back(cam);
-            else if (auto* l = dynamic_cast<Light*>(c)) { if (!light) light = l; }
-            else if (auto* pl = dynamic_cast<PointLight*>(c)) pointLights.push_back(pl);
-            else if (auto* e = dynamic_cast<Environment*>(c)) { if (!env) env = e; }
-#ifdef SKY_RENDER_PARTICLES
-            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) addParticles(o, *ps);
-#endif
-        }
-        for (auto& ch : o.children()) visit(*ch);
-    }
-
-    void addMesh(SceneObject& o, const MeshRenderer& mr) {
-        Mat4 w = o.transform().localToWorld();
-        Vec3 a = column(w, 0) * mr.size.x, b = column(w, 1) * mr.size.y, c = column(w, 2) * mr.size.z;
-        Vec3 t = w.transformPoint(mr.offset);
-        DrawItem it;
-        it.shape = mr.shape;
-        it.material = mr.material ? mr.material.get() : fallback;
-        float* d = it.data;
-        const Vec3 cols[4] = {a, b, c, t};
-        for (int col = 0; col < 4; ++col) {
-            d[0 * 4 + col] = cols[col].x;
-            d[1 * 4 + col] = cols[col].y;
-            d[2 * 4 + col] = cols[col].z;
-        }
-        it.center = t;
-        it.radius = 0.5f * std::sqrt(a.lengthSq() + b.lengthSq() + c.lengthSq());
-        bool water = mr.shape == MeshShape::Water;
-        if (water) it.radius += 0.5f;  // wave height
-        it.layer = o.layer();
-        it.castShadows = mr.castShadows && !water && !(it.material->transparent);
-        it.blended = water || it.material->transparent;
-        items->push_back(it);
+    void take(const DrawList& dl, const Scene* active, const Scene* persistent) {
+        for (Camera* c : dl.cameras())
+            if (DrawList::onScreen(*c, active, persistent)) cameras.push_back(c);
+        for (Light* l : dl.lights())
+            if (DrawList::onScreen(*l, active, persistent)) { light = l; break; }
+        for (PointLight* p : dl.pointLights())
+            if (DrawList::onScreen(*p, active, persistent)) pointLights.push_back(p);
+        for (Environment* e : dl.environments())
+            if (DrawList::onScreen(*e, active, persistent)) { env = e; break; }
     }
 
 #ifdef SKY_RENDER_PARTICLES
@@ -596,16 +585,20 @@ void Renderer::render() {
     g.vertices = 0;
     RenderStats st;
 
-    // Gather the scene: the active scene and the objects kept across loads.
-    g.items.clear();
+    // The active scene and the objects kept across loads, from the draw list: no walk of the scene tree.
+    if (!adopted_) adoptExisting();
+    const Scene* active = engine().scenes().active();
+    const Scene* persistent = &engine().scenes().persistent();
+    const std::vector<DrawItem>& items = drawList_.refresh(active, persistent);
+    g.drawItems = &items;
     for (auto& s : g.particleSets) s.items.clear();
     SceneGather sg;
-    sg.items = &g.items;
     sg.particles = &g.particleSets;
-    sg.fallback = &g.fallbackMaterial;
-    if (Scene* s = engine().scenes().active())
-        for (auto& r : s->roots()) sg.visit(*r);
-    for (auto& r : engine().scenes().persistent().roots()) sg.visit(*r);
+    sg.take(drawList_, active, persistent);
+#ifdef SKY_RENDER_PARTICLES
+    for (ParticleSystem* ps : particleSystems_)
+        if (DrawList::onScreen(*ps, active, persistent)) sg.addParticles(ps->object(), *ps);
+#endif
     std::stable_sort(sg.cameras.begin(), sg.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
     // Light, ambient, fog, sky.
@@ -662,16 +655,16 @@ void Renderer::render() {
         bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
         bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
         shadowMatrix = bias * lightViewProj;
-        for (uint32_t i = 0; i < g.items.size(); ++i) {
-            const DrawItem& it = g.items[i];
-            if (!it.castShadows) continue;
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const DrawItem& it = items[i];
+            if (!it.drawn || !it.castShadows) continue;
             Vec3 p = lv.transformPoint(it.center);
             if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
             shadowList.push_back(i);
         }
-        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return g.items[a].shape < g.items[b].shape; });
+        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return items[a].shape < items[b].shape; });
         // Soft shadows hide facets: round casters use their low-detail meshes.
-        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(g.items[i].shape, true));
+        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(items[i].shape, true));
         fb.lightDir[3] = shadowStrength;
     }
     std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
@@ -728,9 +721,10 @@ void Renderer::render() {
 
         // Beyond the end of the fog a mesh has the horizon's colour: it can't be seen, so skip it.
         const float fogLimit = env.fog && env.fogEnd > env.fogStart ? env.fogEnd * 1.05f : 1e30f;
-        std::vector<float> dist(g.items.size());
-        for (uint32_t i = 0; i < g.items.size(); ++i) {
-            const DrawItem& it = g.items[i];
+        std::vector<float> dist(items.size());
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const DrawItem& it = items[i];
+            if (!it.drawn) continue;
             dist[i] = distance(it.center, eye);
             float nearest = std::max(0.0f, dist[i] - it.radius);
             if (nearest > fogLimit || !cam->layerVisibleAt(it.layer, nearest) ||
@@ -744,11 +738,11 @@ void Renderer::render() {
         // Opaque: grouped by (shape, material) for instancing, near to far inside a group so hidden
         // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
         // Round shapes that cover only a few pixels use their low-detail meshes.
-        std::vector<uint8_t> lod(g.items.size());
-        for (uint32_t i : pass.opaque) lod[i] = meshIndex(g.items[i].shape, g.items[i].radius < dist[i] * 0.04f);
-        for (uint32_t i : pass.blended) lod[i] = meshIndex(g.items[i].shape, g.items[i].radius < dist[i] * 0.04f);
+        std::vector<uint8_t> lod(items.size());
+        for (uint32_t i : pass.opaque) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
+        for (uint32_t i : pass.blended) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
-            const DrawItem &x = g.items[a], &y = g.items[b];
+            const DrawItem &x = items[a], &y = items[b];
             bool hx = x.radius > 150, hy = y.radius > 150;
             if (hx != hy) return hy;
             if (lod[a] != lod[b]) return lod[a] < lod[b];
@@ -777,6 +771,8 @@ void Renderer::render() {
         passes.push_back(std::move(pass));
     }
 
+    st.prepareCpuMs = threadCpuMs() - cpu0;
+    st.refreshedItems = int(drawList_.refreshedLastFrame());
     // --- Upload. ---
     auto upload = [](GLenum target, GLuint b, const void* data, size_t bytes) {
         if (!bytes) return;
@@ -880,7 +876,7 @@ void Renderer::render() {
             for (size_t k = 0; k < pass.blended.size(); ++k) {
                 one[0] = pass.blended[k];
                 oneMesh[0] = pass.blendedMesh[k];
-                bool water = g.items[one[0]].shape == MeshShape::Water;
+                bool water = items[one[0]].shape == MeshShape::Water;
                 if (!use(water ? Program::Water : Program::Mesh)) continue;
                 g.drawRuns(buf.instances, pass.blendedFirst + k, one, oneMesh, water ? &g.waterU : &g.meshU);
             }

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render_surface.h"
+#ifdef SKY_RENDER_PARTICLES
+#include "engine/anim/particle_system.h"
+#endif
 
 namespace sky {
 
@@ -22,11 +26,17 @@ struct RenderStats {
     long vertices = 0;      // mesh vertices submitted (index count x instances), shadow pass included
     double submitMs = 0;    // wall time of the renderer's render() hook (includes waits for the GPU)
     double submitCpuMs = 0; // CPU time the submitting thread spent in it (llvmpipe shades vertices there)
+    double prepareCpuMs = 0;  // of that, the renderer's own work before the first GL call (lists, culling, sorting)
+    int refreshedItems = 0;   // draw items worked out again (moved or changed meshes)
     int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
     int programsFromCache = 0;  // shader programs linked from the binary cache so far
 };
 
-class Renderer : public EngineModule {
+class Renderer : public EngineModule
+#ifdef SKY_RENDER_PARTICLES
+    , public ParticleSystemWatcher
+#endif
+{
 public:
     explicit Renderer(RenderSurface& surface);
     ~Renderer() override;
@@ -38,6 +48,12 @@ public:
     void sceneUnloading(Scene& scene) override;  // the scene's sky goes with it
 
     RenderSurface& surface() { return surface_; }
+    // What there is to draw, kept up to date by the components themselves (see draw_list.h).
+    DrawList& drawList() { return drawList_; }
+#ifdef SKY_RENDER_PARTICLES
+    void particleSystemAdded(ParticleSystem& system) override;
+    void particleSystemRemoved(ParticleSystem& system) override;
+#endif
     // Where linked shader programs are kept between runs (the game's data folder); "" keeps none.
     // Takes effect before the first render.
     void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
@@ -55,7 +71,15 @@ public:
     struct Gpu;  // GL objects, created on the first render
 
 private:
+    // Components enabled before this module was installed join at the first frame.
+    void adoptExisting();
+
     RenderSurface& surface_;
+    DrawList drawList_;
+#ifdef SKY_RENDER_PARTICLES
+    std::vector<ParticleSystem*> particleSystems_;  // enabled ones, in the order they were enabled
+#endif
+    bool adopted_ = false;
     std::unique_ptr<Gpu> gpu_;
     RenderStats stats_;
     std::string error_;

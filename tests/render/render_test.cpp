@@ -1,4 +1,6 @@
 // Offscreen renders of small scenes, checked pixel by pixel with a tolerance.
+#include <functional>
+
 #include "render_fixture.h"
 #include "engine/render/render_fields.h"
 
@@ -56,6 +58,54 @@ TEST_F(RenderTest, ScreenshotShowsSkyAboveAndBoxWhereItStands) {
     EXPECT_LT(box.b, 90) << box;
     // Its left edge sits near the centre column: just left of it is sky again.
     EXPECT_TRUE(near(at(kW / 2 - 12, by), rgb(kSky), 12)) << at(kW / 2 - 12, by);
+}
+
+// The renderer keeps its draw list between frames: every way an object can change reaches the screen,
+// and a frame in which nothing changed works out no draw item again.
+TEST_F(RenderTest, TheDrawListFollowsEveryChangeAndLeavesStillObjectsAlone) {
+    SkySettings::skyMaterial() = flatSky(kSky);
+    addCamera({0, 0, -10});
+    SceneObject* holder = scene().create("Holder");
+    MeshRenderer* box = addMesh(MeshShape::Box, {0, 0, 0}, {2, 2, 2}, colour(kRed, true));
+    box->object().setParent(holder);
+    const MaterialRef red = box->material, green = colour({0.1f, 0.9f, 0.1f, 1}, true);
+    enum class Shows { Red, Green, Sky };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Shows centre;
+        int refreshed;  // draw items worked out again; -1: not checked
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, Shows::Red, 1},
+        {"nothing changed", [] {}, Shows::Red, 0},
+        {"moved aside", [&] { box->object().transform().setPosition({30, 0, 0}); }, Shows::Sky, 1},
+        {"moved back", [&] { box->object().transform().setPosition({0, 0, 0}); }, Shows::Red, 1},
+        {"parent moved", [&] { holder->transform().setPosition({0, 40, 0}); }, Shows::Sky, 1},
+        {"parent back", [&] { holder->transform().setPosition({0, 0, 0}); }, Shows::Red, 1},
+        {"material swapped", [&] { box->material = green; }, Shows::Green, 1},
+        {"material back", [&] { box->material = red; }, Shows::Red, 1},
+        {"resized to nothing", [&] { box->size = {0.01f, 0.01f, 0.01f}; }, Shows::Sky, 1},
+        {"resized back", [&] { box->size = {2, 2, 2}; }, Shows::Red, 1},
+        {"component disabled", [&] { box->setEnabled(false); }, Shows::Sky, -1},
+        {"component enabled", [&] { box->setEnabled(true); }, Shows::Red, 1},
+        {"parent deactivated", [&] { holder->setActive(false); }, Shows::Sky, -1},
+        {"parent activated", [&] { holder->setActive(true); }, Shows::Red, 1},
+        {"destroyed", [&] { destroy(holder); }, Shows::Sky, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(grab());
+        const Rgb c = at(kW / 2, kH / 2);
+        const Rgb want = step.centre == Shows::Red ? rgb(kRed) : step.centre == Shows::Green ? Rgb{26, 230, 26} : rgb(kSky);
+        EXPECT_TRUE(near(c, want, 12)) << c;
+        if (step.refreshed >= 0) {
+            EXPECT_EQ(renderer->stats().refreshedItems, step.refreshed);
+        }
+        eng->frame(1.0f / 60);  // carries out the destroy
+    }
+    EXPECT_TRUE(renderer->drawList().items().empty());
 }
 
 struct CullCase {
