@@ -18,6 +18,7 @@
 #include "game/garage/garage_links.h"
 #include "game/garage/reel_ads_rewarded_button.h"
 #include "game/gameplay/scene_helpers.h"
+#include "game/state/car_catalogue.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
 #include "game/state/selection.h"
@@ -275,7 +276,10 @@ void vehicleSelectionManager::applyForThreeThousandCoins() {
         payPalette(c);
         return;
     }
-    if (!wallet().spend(kPalettePrice)) {
+    // The price comes from the car catalogue; without one (it logged why) the colour is not for sale.
+    const CarCatalogue& catalogue = CarCatalogue::current();
+    if (catalogue.count() == 0) return;
+    if (!wallet().spend(catalogue.palettePrice())) {
         show(notEnoughCoinsPanel);
         return;
     }

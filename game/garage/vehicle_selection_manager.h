@@ -1,8 +1,9 @@
 // vehicleSelectionManager: the garage shop. Stat bars, seven paint and six neon slots (preview, buy,
-// owned display refreshed every frame), the free palette (preview while open, paid once with 3000 coins
-// or one rewarded video, closing unpaid puts back what the car wore), first-visit hints and two
-// attention animations. The first live shop registers in `instance`. Owned by the garage panel; main
-// thread only. Prices are the scene's; every index from the store or the scene is checked.
+// owned display refreshed every frame), the free palette (preview while open, paid once with the car
+// catalogue's palette price or one rewarded video, closing unpaid puts back what the car wore),
+// first-visit hints and two attention animations. The first live shop registers in `instance`. Owned by
+// the garage panel; main thread only. Slot prices are the scene's, which the scene tools write from the
+// same catalogue; every index from the store or the scene is checked.
 #pragma once
 
 #include <vector>
@@ -61,8 +62,6 @@ public:
     int neonColorImageNumber = 0;             // run-time
     int colorColorImageNumber = 0;            // run-time
     sky::Ref<sky::ColorPickerWidget> palette;  // the palette widget inside colorPallete
-
-    static constexpr int kPalettePrice = 3000;
 
     void awake() override;
     void start() override;

@@ -1,16 +1,11 @@
 #include "game/state/level_catalogue.h"
 
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/handle.h"
-#include "engine/core/log.h"
-#include "engine/io/assets.h"
+#include "game/state/catalogue_file.h"
 
 namespace game {
 
@@ -79,29 +74,16 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
 }
 
 bool LevelCatalogue::loadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!catalogue::readText(path, text, error)) {
         levels_.clear();
-        error = "cannot read the file";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), error);
+    return parse(text, error);
 }
 
 const LevelCatalogue& LevelCatalogue::current() {
-    // One per assets folder, so tests with their own folders each see their own file.
-    static std::map<std::string, LevelCatalogue> cache;
-    auto& assets = sky::engine().assets();
-    auto it = cache.find(assets.dir());
-    if (it != cache.end()) return it->second;
-    LevelCatalogue c;
-    std::string error;
-    if (!c.loadFile(assets.pathOf(kCatalogueFile), error))
-        sky::logError(std::string(kCatalogueFile) + ": " + error +
-                      "; run tools/levels/build_levels.py to write the level catalogue");
-    return cache.emplace(assets.dir(), std::move(c)).first->second;
+    return catalogue::current<LevelCatalogue>(kCatalogueFile, "tools/levels/build_levels.py");
 }
 
 const LevelEntry* LevelCatalogue::entry(int index) const { return sky::checkedAt(levels_, index, "level catalogue"); }

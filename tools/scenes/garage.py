@@ -13,10 +13,6 @@ from scenelib import (bind, button, comp, image, label, look_euler, mesh, obj, p
 
 PATH = "/Canvas/GaragePanel"
 
-CAR_PRICES = [0, 2500, 4000, 6000]
-# Stat bars (0 to 10) by car: acceleration, brake, handling.
-STATS = [(7, 6, 8), (9, 7, 5), (5, 5, 9), (6, 9, 4)]
-PALETTE_PRICE = 3000
 STAGE = (400.0, 0.0, 400.0)  # the showroom, far from anything else of the menu scene
 
 GREEN = "#2fb24a"
@@ -246,7 +242,7 @@ def _palette(r, path):
         obj("Picker", [rect((0.5, 0), (0, 270), (420, 400)),
                        comp("ColorPickerWidget", color=[1, 1, 1, 1], swatches=[[1, 1, 1, 1]],
                             onSelect=[bind(shop, "paletteColorSelected")])]),
-        button("CoinsApply", "Apply  %d" % PALETTE_PRICE, [bind(shop, "applyForThreeThousandCoins")], (0.5, 1),
+        button("CoinsApply", "Apply  %d" % cars.PALETTE_PRICE, [bind(shop, "applyForThreeThousandCoins")], (0.5, 1),
                (-112, -56), (230, 72), color=GREEN, icon="coin", font=26),
         button("VideoApply", "Free by video", [bind(shop, "applyByRewardedVideo")], (0.5, 1), (-112, -56),
                (230, 72), color=ORANGE, icon="play", font=24, active=False),
@@ -281,7 +277,7 @@ def module(back, path=PATH):
         comp("VehicleSelect",
              vehicles=["template:cars/showroom_car%d" % i for i in range(n)],
              point=path + "/Showroom/Turntable/Point",
-             Values=CAR_PRICES[:n],
+             Values=cars.CAR_PRICES[:n],
              Lock=path + "/CarouselControls/Lock",
              Buy=path + "/SelectButtons/BuyButton",
              PriceLabel=path + "/SelectButtons/PriceLabel",
@@ -315,9 +311,9 @@ def module(back, path=PATH):
              neonColorChangeImages=crefs["neonColorChangeImages"],
              colorColorChangesImages=crefs["colorColorChangesImages"],
              neonPrices=cars.NEON_PRICES, colorPrices=cars.PAINT_PRICES,
-             accelrationSliderValues=[s[0] for s in STATS[:n]],
-             brakeSliderValues=[s[1] for s in STATS[:n]],
-             handlingSliderValues=[s[2] for s in STATS[:n]],
+             accelrationSliderValues=[s[0] for s in cars.CAR_STATS[:n]],
+             brakeSliderValues=[s[1] for s in cars.CAR_STATS[:n]],
+             handlingSliderValues=[s[2] for s in cars.CAR_STATS[:n]],
              NeonColors=cars.NEON_COLORS[1:7], ColorColors=cars.PAINT_COLORS[:7],
              palette=palette_path + "/Picker:ColorPickerWidget"),
     ]
