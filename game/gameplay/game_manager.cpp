@@ -1,9 +1,6 @@
 // GameManager: registration, the start-up sequence, settings, driving layouts, the intro and the
-// steering customization. See game_manager.h.
+// steering customization's forwarding, and the panel components. See game_manager.h.
 #include "game/gameplay/game_manager.h"
-
-#include <cstdio>
-#include <optional>
 
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_source.h"
@@ -13,7 +10,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/store/pref_store.h"
-#include "engine/ui/input_field.h"
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
@@ -21,8 +17,13 @@
 #include "engine/vehicle/vehicle_camera.h"
 #include "engine/vehicle/vehicle_settings.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/customize_panel.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/fading_label.h"
+#include "game/gameplay/level_complete_panel.h"
+#include "game/gameplay/level_failed_panel.h"
+#include "game/gameplay/pause_panel.h"
+#include "game/gameplay/rate_us_panel.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -293,30 +294,11 @@ void GameManager::onSettingsBackButtonClick() {
 }
 
 void GameManager::onCustomizeClick() {
-    show(customizePanel);
-    sky::engine().time().timeScale = 0.0f;
-    showCustomizeMessage("", false);
-    // The fields start from what the car has now, so a bad value can simply be corrected.
-    if (auto* car = carController()) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", car->maxSteerAngle);
-        if (auto* f = maximumSteerAngle.get()) f->setText(buf);
-        std::snprintf(buf, sizeof buf, "%g", car->steeringSensitivity);
-        if (auto* f = steerAngleSensitivity.get()) f->setText(buf);
-    }
+    if (auto* panel = customizeComponent()) panel->open(carController());
 }
 
 void GameManager::closeCustomizePanel() {
-    sky::engine().time().timeScale = 1.0f;
-    showCustomizeMessage("", false);
-    hide(customizePanel);
-}
-
-void GameManager::showCustomizeMessage(const std::string& text, bool problem) {
-    auto* label = customizeMessage.get();
-    if (!label) return;
-    label->setText(text);
-    label->color = problem ? sky::Color{1.0f, 0.55f, 0.45f, 1.0f} : sky::Color{0.6f, 0.95f, 0.65f, 1.0f};
+    if (auto* panel = customizeComponent()) panel->close();
 }
 
 void GameManager::update() {
@@ -336,75 +318,53 @@ void GameManager::showLevelTitle() {
         if (auto* fade = label->object().getComponent<FadingLabel>()) fade->showAgain();
 }
 
+void GameManager::onSavingCustomInputs() {
+    if (auto* panel = customizeComponent()) panel->save(carController());
+}
+
+void GameManager::changeControls() {
+    if (auto* panel = customizeComponent()) panel->applyAngle(carController());
+}
+
 namespace {
 
-std::string fieldText(const sky::Ref<sky::InputField>& field) {
-    auto* f = field.get();
-    return f ? f->text : std::string();
-}
-
-std::string number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-// What is wrong with a typed value, for the panel; empty when it is a number in [lo, hi].
-std::string problemWith(const char* what, const std::string& text, std::optional<float> value, float lo, float hi,
-                        const char* kind) {
-    const std::string range = number(lo) + " to " + number(hi);
-    if (!value)
-        return std::string(what) + (text.empty() ? " is empty" : " \"" + text + "\" is not " + kind) + ": type " +
-               range;
-    if (*value < lo || *value > hi) return std::string(what) + " " + number(*value) + " is out of range: type " + range;
-    return {};
+// The panel's own component, with a line for a panel object that lacks it.
+template <class P>
+P* panelComponent(const ObjectRef& panel, const char* field, const char* className) {
+    auto* object = panel.get();
+    if (!object) return nullptr;
+    if (auto* component = object->getComponent<P>()) return component;
+    sky::logError(std::string("GameManager: ") + field + " \"" + object->name() + "\" has no " + className +
+                  " component; add one to the panel object in the scene");
+    return nullptr;
 }
 
 }  // namespace
 
-// Both values are checked before either is applied: a bad one leaves the car as it was and the panel
-// open (the game still stands) with a message saying what to type.
-void GameManager::onSavingCustomInputs() {
-    const std::string angleText = fieldText(maximumSteerAngle);
-    const std::string sensitivityText = fieldText(steerAngleSensitivity);
-    const auto angle = parseDecimal(angleText);
-    const auto sensitivity = parseDecimal(sensitivityText);
-    std::string problem = problemWith("Max steer angle", angleText, angle, steerAngleMin, steerAngleMax, "a number");
-    if (problem.empty())
-        problem = problemWith("Sensitivity", sensitivityText, sensitivity, sensitivityMin, sensitivityMax, "a number");
-    if (!problem.empty()) {
-        sky::logWarn("GameManager: steering not saved: " + problem);
-        return showCustomizeMessage(problem, true);
-    }
-    sky::engine().time().timeScale = 1.0f;
-    if (auto* car = carController()) {
-        car->setMaxSteerAngle(*angle);
-        car->setSteeringSensitivity(*sensitivity);
-    }
-    showCustomizeMessage("", false);
-    hide(customizePanel);
+PausePanel* GameManager::pauseComponent() const {
+    return panelComponent<PausePanel>(pausePanel, "pausePanel", "PausePanel");
 }
 
-void GameManager::changeControls() {
-    const std::string angleText = fieldText(maximumSteerAngle);
-    const auto whole = parseWhole(angleText);
-    const std::optional<float> angle = whole ? std::optional<float>(float(*whole)) : std::nullopt;
-    const std::string problem =
-        problemWith("Max steer angle", angleText, angle, steerAngleMin, steerAngleMax, "a whole number");
-    if (!problem.empty()) {
-        sky::logWarn("GameManager: steer angle not applied: " + problem);
-        return showCustomizeMessage(problem, true);
-    }
-    if (auto* car = carController()) car->setMaxSteerAngle(*angle);
-    showCustomizeMessage("Max steer angle set to " + number(*angle), false);
+LevelCompletePanel* GameManager::levelCompleteComponent() const {
+    return panelComponent<LevelCompletePanel>(levelCompletePanel, "levelCompletePanel", "LevelCompletePanel");
 }
 
+LevelFailedPanel* GameManager::levelFailedComponent() const {
+    return panelComponent<LevelFailedPanel>(levelFailedPanel, "levelFailedPanel", "LevelFailedPanel");
+}
+
+RateUsPanel* GameManager::rateUsComponent() const {
+    return panelComponent<RateUsPanel>(rateUsPanel, "rateUsPanel", "RateUsPanel");
+}
+
+CustomizePanel* GameManager::customizeComponent() const {
+    return panelComponent<CustomizePanel>(customizePanel, "customizePanel", "CustomizePanel");
+}
 
 void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("vehiclesFromGarage", &GameManager::vehiclesFromGarage);
     b.field("CarToPlay", &GameManager::CarToPlay);
     b.field("instantiatedLevel", &GameManager::instantiatedLevel);
-    b.field("stars", &GameManager::stars);
     b.field("finalPointPositions", &GameManager::finalPointPositions);
     b.field("charactersOnLevelCompletePlatform", &GameManager::charactersOnLevelCompletePlatform);
     b.field("arrowsLeftItems", &GameManager::arrowsLeftItems);
@@ -413,10 +373,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("steeringRightItems", &GameManager::steeringRightItems);
     b.field("carsInHeliShow", &GameManager::carsInHeliShow);
     b.field("movableObjectsPositions", &GameManager::movableObjectsPositions);
-    b.field("crossPromoAdsOnRateUs", &GameManager::crossPromoAdsOnRateUs);
-    b.field("levelCompleteCrossPromoAds", &GameManager::levelCompleteCrossPromoAds);
-    b.field("levelFailedBannerAds", &GameManager::levelFailedBannerAds);
-    b.field("pausePanelBannerAds", &GameManager::pausePanelBannerAds);
     b.field("fakeCars", &GameManager::fakeCars);
     b.field("startObjects", &GameManager::startObjects);
     b.field("confettiFountains", &GameManager::confettiFountains);
@@ -440,8 +396,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("arrowsRight", &GameManager::arrowsRight);
     b.field("steeringLeft", &GameManager::steeringLeft);
     b.field("steeringRight", &GameManager::steeringRight);
-    b.field("innerPanelOnLevelComplete", &GameManager::innerPanelOnLevelComplete);
-    b.field("doubleRewardPanel", &GameManager::doubleRewardPanel);
     b.field("level1HeliCopter", &GameManager::level1HeliCopter);
     b.field("movableObjects", &GameManager::movableObjects);
     b.field("customizePanel", &GameManager::customizePanel);
@@ -457,11 +411,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("checkPointSavedPanel", &GameManager::checkPointSavedPanel);
     b.field("reviveButton", &GameManager::reviveButton);
     b.field("levelNumberText", &GameManager::levelNumberText);
-    b.field("levelRewardText", &GameManager::levelRewardText);
-    b.field("totalCashOnLevelComplete", &GameManager::totalCashOnLevelComplete);
-    b.field("newLevelRewardText", &GameManager::newLevelRewardText);
-    b.field("totalCashTextOnDoubleRewardPanel", &GameManager::totalCashTextOnDoubleRewardPanel);
-    b.field("levelFailedTotalCoinsText", &GameManager::levelFailedTotalCoinsText);
     b.field("buttonClickSound", &GameManager::buttonClickSound);
     b.field("yaySound", &GameManager::yaySound);
     b.field("clappingSound", &GameManager::clappingSound);
@@ -478,18 +427,10 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("CarToPlayInGame", &GameManager::CarToPlayInGame);
     b.field("levelReward", &GameManager::levelReward);
     b.field("gamePlayCoins", &GameManager::gamePlayCoins);
-    b.field("maximumSteerAngle", &GameManager::maximumSteerAngle);
-    b.field("steerAngleSensitivity", &GameManager::steerAngleSensitivity);
     b.field("carClone", &GameManager::carClone);
     b.field("levelClone", &GameManager::levelClone);
-    b.field("storePageAddress", &GameManager::storePageAddress);
     b.field("levelCompleteStarted", &GameManager::levelCompleteStarted);
     b.field("settingsPanel", &GameManager::settingsPanel);
-    b.field("customizeMessage", &GameManager::customizeMessage);
-    b.field("steerAngleMin", &GameManager::steerAngleMin);
-    b.field("steerAngleMax", &GameManager::steerAngleMax);
-    b.field("sensitivityMin", &GameManager::sensitivityMin);
-    b.field("sensitivityMax", &GameManager::sensitivityMax);
     b.op("checkAllSettingsPreferenceAtStart", &GameManager::checkAllSettingsPreferenceAtStart);
     b.op("setPreferences", &GameManager::setPreferences);
     b.op("ifConditionsOnStart", &GameManager::ifConditionsOnStart);

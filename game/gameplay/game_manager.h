@@ -3,7 +3,11 @@
 // level-failed sequences, pause, restart and next level, and saves and restores checkpoints. The scene
 // fills every field; the controller owns only the car and level copies it makes (carClone, levelClone).
 // The first live controller registers in `instance` at creation; buttons and events call the operations.
-// Main thread only. Implementation: game_manager.cpp (start-up and settings), game_manager_outcome.cpp
+// The panels with contents of their own carry their own component on the panel object (pause, level
+// complete, level failed, rate us, steering: pause_panel.h and its neighbours), which owns those fields and
+// what the panel shows; the controller keeps the panel objects, the run and the coins, and its operations
+// of the same names forward to the panel components, so buttons and scenarios call the controller as
+// before. Main thread only. Implementation: game_manager.cpp (start-up and settings), game_manager_outcome.cpp
 // (coins, level end, menus), game_manager_checkpoints.cpp (checkpoints and recovery).
 #pragma once
 
@@ -16,13 +20,13 @@
 #include "engine/core/routine.h"
 #include "engine/io/template.h"
 #include "engine/render/material.h"
+#include "game/gameplay/scene_helpers.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
 class AudioListener;
 class AudioSource;
 class CarController;
-class InputField;
 class ParticleSystem;
 class RigidBody;
 class Text;
@@ -30,8 +34,11 @@ class Text;
 
 namespace game {
 
-using ObjectRef = sky::Ref<sky::SceneObject>;
-using ObjectList = std::vector<ObjectRef>;
+class CustomizePanel;
+class LevelCompletePanel;
+class LevelFailedPanel;
+class PausePanel;
+class RateUsPanel;
 
 class GameManager : public sky::Component {
 public:
@@ -41,7 +48,6 @@ public:
     std::vector<sky::TemplateRef> vehiclesFromGarage;  // by car index
     ObjectList CarToPlay;                              // animated car models, by fake-car index
     std::vector<sky::TemplateRef> instantiatedLevel;   // by level index
-    ObjectList stars;
     ObjectList finalPointPositions;                    // by level index
     ObjectList charactersOnLevelCompletePlatform;
     ObjectList arrowsLeftItems;                        // 6, in slot order
@@ -50,10 +56,6 @@ public:
     ObjectList steeringRightItems;
     ObjectList carsInHeliShow;                         // by car index
     ObjectList movableObjectsPositions;                // by level index
-    ObjectList crossPromoAdsOnRateUs;
-    ObjectList levelCompleteCrossPromoAds;
-    ObjectList levelFailedBannerAds;
-    ObjectList pausePanelBannerAds;
     ObjectList fakeCars;                               // by fake-car index
     ObjectList startObjects;
     std::vector<sky::Ref<sky::ParticleSystem>> confettiFountains;
@@ -77,8 +79,6 @@ public:
     ObjectRef arrowsRight;
     ObjectRef steeringLeft;
     ObjectRef steeringRight;
-    ObjectRef innerPanelOnLevelComplete;
-    ObjectRef doubleRewardPanel;
     ObjectRef level1HeliCopter;
     ObjectRef movableObjects;
     ObjectRef customizePanel;
@@ -94,11 +94,6 @@ public:
     ObjectRef checkPointSavedPanel;
     ObjectRef reviveButton;
     sky::Ref<sky::Text> levelNumberText;
-    sky::Ref<sky::Text> levelRewardText;
-    sky::Ref<sky::Text> totalCashOnLevelComplete;
-    sky::Ref<sky::Text> newLevelRewardText;
-    sky::Ref<sky::Text> totalCashTextOnDoubleRewardPanel;
-    sky::Ref<sky::Text> levelFailedTotalCoinsText;
     sky::Ref<sky::AudioSource> buttonClickSound;
     sky::Ref<sky::AudioSource> yaySound;
     sky::Ref<sky::AudioSource> clappingSound;
@@ -115,20 +110,12 @@ public:
     int CarToPlayInGame = 0;
     int levelReward = 0;                // set by the controller: coins paid for the last completion
     int gamePlayCoins = 0;              // set by the controller: coins picked up in this run
-    sky::Ref<sky::InputField> maximumSteerAngle;
-    sky::Ref<sky::InputField> steerAngleSensitivity;
     ObjectRef carClone;                 // set by the controller: the live car
     ObjectRef levelClone;               // set by the controller: the live level copy
 
     // Our additions -------------------------------------------------------------------------------
-    std::string storePageAddress;       // opened by the rate-us yes button (http/https only)
     bool levelCompleteStarted = false;  // set by the controller: this run's finish has been paid
     ObjectRef settingsPanel;            // while it or pausePanel is up, the run's sequences wait
-    sky::Ref<sky::Text> customizeMessage;  // what was wrong with the typed steering values
-    float steerAngleMin = 5.0f;         // accepted maximum steer angles, degrees
-    float steerAngleMax = 60.0f;
-    float sensitivityMin = 0.2f;        // accepted steering sensitivities
-    float sensitivityMax = 3.0f;
 
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;
@@ -211,6 +198,14 @@ public:
     sky::RigidBody* carBody() const;
     sky::CarController* carController() const;
 
+    // The panel components on the panel objects; nullptr for an unset panel, or one without its
+    // component (logged).
+    PausePanel* pauseComponent() const;
+    LevelCompletePanel* levelCompleteComponent() const;
+    LevelFailedPanel* levelFailedComponent() const;
+    RateUsPanel* rateUsComponent() const;
+    CustomizePanel* customizeComponent() const;
+
     // The pause or settings panel is up: the run's sequences wait, the car and its tweens are held.
     bool menuUp() const;
 
@@ -218,13 +213,11 @@ private:
     void holdCar();
     void releaseCar();
     void stopCarStunt();
-    void showCustomizeMessage(const std::string& text, bool problem);
     void showLevelTitle();
     void spawnCar();
     void spawnLevel();
     void placeLevelMarkers();
     void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
-    void showOneTile(ObjectList& tiles, const char* listName);
     void setCelebration(bool happy);
 
     sky::RoutineId completeRoutine_ = 0;  // the running level-complete sequence, 0 when none

@@ -1,5 +1,5 @@
 // GameManager: coins, the level-complete and level-failed sequences, the rating and doubled-reward
-// panels, promotion tiles, the celebration view, pause, restart, next level, the message for the menu
+// panels and promotion tiles (forwarded to the panel components), the celebration view, pause, restart, next level, the message for the menu
 // and the generic operations for scene bindings. See game_manager.h.
 #include <string>
 
@@ -11,11 +11,13 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_complete_panel.h"
+#include "game/gameplay/level_failed_panel.h"
+#include "game/gameplay/pause_panel.h"
+#include "game/gameplay/rate_us_panel.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
@@ -33,15 +35,6 @@ namespace {
 sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 constexpr int kCoinValue = 50;  // coins paid per coin picked up on the track
-
-// The rate-us request: after levels 4, 14, ... until the player has rated; after 9, 19, ... always.
-bool ratingPanelDue(int level, int rated) {
-    switch (level) {
-        case 4: case 14: case 24: case 34: return rated == 0;
-        case 9: case 19: case 29: case 39: return rated == 0 || rated == 1;
-        default: return false;
-    }
-}
 
 }  // namespace
 
@@ -79,8 +72,8 @@ sky::Routine GameManager::levelComplete() {
     playSound(yaySound);
     playSound(clappingSound);
     levelReward = gamePlayCoins * kCoinValue;
-    setLabel(levelRewardText, std::to_string(levelReward));
-    setLabel(totalCashOnLevelComplete, std::to_string(wallet().add(levelReward)));
+    const int balance = wallet().add(levelReward);
+    if (auto* panel = levelCompleteComponent()) panel->showReward(levelReward, balance);
     holdBody(carBody(), true);
     playFountains();
     changeAnimationToHappy();
@@ -135,7 +128,7 @@ sky::Routine GameManager::levelFailed() {
     failRoutine_ = 0;
     hide(adsLoadingScreen);
     show(levelFailedPanel);
-    setLabel(levelFailedTotalCoinsText, std::to_string(wallet().balance()));
+    if (auto* panel = levelFailedComponent()) panel->showBalance(wallet().balance());
     sky::AudioListener::setGlobalVolume(0.0f);
     holdBody(carBody(), true);
     carHeldByRun_ = true;
@@ -145,64 +138,45 @@ sky::Routine GameManager::levelFailed() {
 // Rating ------------------------------------------------------------------------------------------
 
 void GameManager::showRatingPanel() {
-    for (auto& tile : crossPromoAdsOnRateUs) hide(tile);
-    const int r = sky::engine().random().range(0, static_cast<int>(crossPromoAdsOnRateUs.size()));
     sky::engine().time().timeScale = 1.0f;
-    if (!ratingPanelDue(selection().level(), prefs().getInt(keys::RateUsButtonClicked))) return;
-    show(rateUsPanel);
-    ads::HideBottomLeftLargeBanner();
-    if (auto* tile = sky::checkedAt(crossPromoAdsOnRateUs, r, "crossPromoAdsOnRateUs")) show(*tile);
+    if (auto* panel = rateUsComponent()) panel->showIfDue(selection().level());
 }
 
 void GameManager::rateUsAnimation(int starNumber) {
-    auto* star = sky::checkedAt(stars, starNumber, "stars");
-    if (!star || !star->alive()) return;
-    if (auto* tween = (*star)->getComponent<sky::TweenComponent>()) tween->play();
+    if (auto* panel = rateUsComponent()) panel->rateUsAnimation(starNumber);
 }
 
 void GameManager::resetAllStarsColor() {
-    for (auto& star : stars) {
-        if (!star.alive()) continue;
-        if (auto* image = star->getComponent<sky::Image>()) image->color = sky::Color::white();
-        if (auto* tween = star->getComponent<sky::TweenComponent>()) tween->rewind();
-    }
-    rateUsAnimation(0);
+    if (auto* panel = rateUsComponent()) panel->resetAllStarsColor();
 }
 
 void GameManager::onRateUsYesButtonClick() {
-    sky::engine().platform().openUrl(storePageAddress);
-    prefs().setInt(keys::RateUsButtonClicked, 1);
-    hide(rateUsPanel);
+    if (auto* panel = rateUsComponent()) panel->onRateUsYesButtonClick();
 }
 
 void GameManager::onRateUsNoButtonClick() {
-    hide(rateUsPanel);
-    ads::ShowBottomLeftLargeBanner();
+    if (auto* panel = rateUsComponent()) panel->onRateUsNoButtonClick();
 }
 
 // Doubled reward: the second half of the reward, after a rewarded video on the complete panel.
 void GameManager::doubleCoinsOnRewardedAd() {
-    sky::logInfo("Waited for 1.1 second");
-    hide(innerPanelOnLevelComplete);
-    sky::logInfo("inner panel turned off");
-    show(doubleRewardPanel);
-    sky::logInfo("double panel turned on");
-    setLabel(newLevelRewardText, std::to_string(levelReward * 2));
-    sky::logInfo("double panel turned on");
-    setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(wallet().add(levelReward)));
+    const int balance = wallet().add(levelReward);
+    if (auto* panel = levelCompleteComponent()) panel->showDoubledReward(levelReward, balance);
 }
 
 // Promotion tiles ---------------------------------------------------------------------------------
 
-void GameManager::showOneTile(ObjectList& tiles, const char* listName) {
-    for (auto& tile : tiles) hide(tile);
-    const int r = sky::engine().random().range(0, static_cast<int>(tiles.size()));
-    if (auto* tile = sky::checkedAt(tiles, r, listName)) show(*tile);
+void GameManager::randomCrossPromoAds() {
+    if (auto* panel = levelCompleteComponent()) panel->randomCrossPromoAds();
 }
 
-void GameManager::randomCrossPromoAds() { showOneTile(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }
-void GameManager::randomCrossPromoAdsOnLevelFailed() { showOneTile(levelFailedBannerAds, "levelFailedBannerAds"); }
-void GameManager::randomCrossPromoAdsOnPause() { showOneTile(pausePanelBannerAds, "pausePanelBannerAds"); }
+void GameManager::randomCrossPromoAdsOnLevelFailed() {
+    if (auto* panel = levelFailedComponent()) panel->randomCrossPromoAdsOnLevelFailed();
+}
+
+void GameManager::randomCrossPromoAdsOnPause() {
+    if (auto* panel = pauseComponent()) panel->randomCrossPromoAdsOnPause();
+}
 
 // Celebration view --------------------------------------------------------------------------------
 

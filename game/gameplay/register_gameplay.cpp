@@ -5,15 +5,20 @@
 #include "game/gameplay/car_animation_player.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/car_rigid_body.h"
+#include "game/gameplay/customize_panel.h"
 #include "game/gameplay/different_camera_far.h"
 #include "game/gameplay/dt_02.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ghost_switch.h"
+#include "game/gameplay/level_complete_panel.h"
+#include "game/gameplay/level_failed_panel.h"
 #include "game/gameplay/level_record_badge.h"
 #include "game/gameplay/nos_camera_effect.h"
 #include "game/gameplay/object_destroyer.h"
 #include "game/gameplay/parallax.h"
+#include "game/gameplay/pause_panel.h"
+#include "game/gameplay/rate_us_panel.h"
 #include "game/gameplay/music_player.h"
 #include "game/gameplay/nitro_gauge.h"
 #include "game/gameplay/rotator.h"
@@ -28,6 +33,11 @@ void registerGameplayComponents() {
     registerStateComponents();
     auto& r = sky::Registry::get();
     r.add<GameManager>("GameManager");
+    r.add<PausePanel>("PausePanel");
+    r.add<LevelCompletePanel>("LevelCompletePanel");
+    r.add<LevelFailedPanel>("LevelFailedPanel");
+    r.add<RateUsPanel>("RateUsPanel");
+    r.add<CustomizePanel>("CustomizePanel");
     r.add<CarCollisionController>("CarCollisionController");
     r.add<animationPlayer>("animationPlayer");
     r.add<carAnimationPlayer>("carAnimationPlayer");

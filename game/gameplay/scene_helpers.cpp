@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/text.h"
 
@@ -11,6 +12,12 @@ namespace game {
 
 void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) {
     if (auto* o = object.get()) o->setActive(shown);
+}
+
+void showOneOf(const ObjectList& tiles, const char* listName) {
+    for (auto& tile : tiles) hide(tile);
+    const int r = sky::engine().random().range(0, static_cast<int>(tiles.size()));
+    if (auto* tile = sky::checkedAt(tiles, r, listName)) show(*tile);
 }
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {

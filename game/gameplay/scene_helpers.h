@@ -1,5 +1,6 @@
-// Small helpers the gameplay scripts share: show or hide an object, write a label, play a sound, copy a
-// world pose, find a component on an object or its children, and parse typed numbers. Every helper
+// Small helpers the gameplay scripts share: show or hide an object, show one random tile of a list, write
+// a label, play a sound, copy a world pose, find a component on an object or its children, and parse
+// typed numbers. Every helper
 // accepts an unset or dead handle and then does nothing, so a scene that leaves an optional field empty
 // loses only that step. Main thread only.
 #pragma once
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
@@ -19,9 +21,15 @@ class RigidBody;
 
 namespace game {
 
+using ObjectRef = sky::Ref<sky::SceneObject>;
+using ObjectList = std::vector<ObjectRef>;
+
 void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
 inline void show(const sky::Ref<sky::SceneObject>& object) { setShown(object, true); }
 inline void hide(const sky::Ref<sky::SceneObject>& object) { setShown(object, false); }
+// Hides every tile of the list and shows one drawn at random (a promotion tile on a panel); `listName`
+// names the list in the message for an empty one.
+void showOneOf(const ObjectList& tiles, const char* listName);
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);
 void playSound(const sky::Ref<sky::AudioSource>& source);

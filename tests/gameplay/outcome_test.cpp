@@ -3,6 +3,7 @@
 #include "level_fixture.h"
 
 #include "engine/anim/particle_system.h"
+#include "game/gameplay/rate_us_panel.h"
 #include "game/state/cross_scene_flags.h"
 
 using namespace gameplaytest;
@@ -83,7 +84,7 @@ TEST(LevelComplete, RateUsYesOpensTheStorePageAndRemembersIt) {
     level.gm().onRateUsYesButtonClick();
     auto& platform = static_cast<sky::TestPlatform&>(level.eng.platform());
     ASSERT_EQ(platform.openedUrls.size(), 1u);
-    EXPECT_EQ(platform.openedUrls[0], level.gm().storePageAddress);
+    EXPECT_EQ(platform.openedUrls[0], level.gm().rateUsComponent()->storePageAddress);
     EXPECT_EQ(level.prefs().getInt(keys::RateUsButtonClicked), 1);
     EXPECT_FALSE(level.shown("/Canvas/RateUsPanel"));
 }

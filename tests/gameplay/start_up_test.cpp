@@ -6,6 +6,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/vehicle/touch_controls.h"
 #include "engine/vehicle/vehicle_camera.h"
+#include "game/gameplay/customize_panel.h"
 #include "game/gameplay/scene_helpers.h"
 
 using namespace gameplaytest;
@@ -256,8 +257,8 @@ TEST(Settings, SteeringCustomizationAppliesOnlyNumbersInRange) {
         gm.onCustomizeClick();
         EXPECT_TRUE(level.shown("/Canvas/CustomizePanel"));
         EXPECT_FLOAT_EQ(level.eng.time().timeScale, 0.0f);
-        gm.maximumSteerAngle->text = c.angle;
-        gm.steerAngleSensitivity->text = c.sensitivity;
+        gm.customizeComponent()->maximumSteerAngle->text = c.angle;
+        gm.customizeComponent()->steerAngleSensitivity->text = c.sensitivity;
         gm.onSavingCustomInputs();
         EXPECT_FLOAT_EQ(level.eng.time().timeScale, c.saved ? 1.0f : 0.0f);
         EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, c.saved ? *game::parseDecimal(c.angle) : a0);
@@ -277,11 +278,12 @@ TEST(Settings, SteeringCustomizationAppliesOnlyNumbersInRange) {
 TEST(Settings, ChangeControlsTakesAWholeNumberOnly) {
     Level level([](sky::PrefStore& p) { p.setInt(keys::LevelToPlay, 1); });
     auto& gm = level.gm();
-    gm.maximumSteerAngle->text = "30";
+    auto& fields = *gm.customizeComponent();
+    fields.maximumSteerAngle->text = "30";
     gm.changeControls();
     EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, 30.0f);
     for (const char* bad : {"30.5", "x", "", "90", "2"}) {
-        gm.maximumSteerAngle->text = bad;
+        fields.maximumSteerAngle->text = bad;
         gm.changeControls();
         EXPECT_FLOAT_EQ(gm.carController()->maxSteerAngle, 30.0f) << bad;
     }

@@ -2,8 +2,9 @@
 the world around the levels, the cameras, the intro, the celebration view and the whole interface.
 docs/gameplay-scene.md describes the wiring; keep it in step with this file.
 
-Each builder returns the objects it makes and records the ones GameManager points at in `parts` under
-the field's name; `game_manager_component` turns that table into the component, so no path is typed."""
+Each builder returns the objects it makes and records the ones GameManager and the panel components
+point at in `parts` under the field's name; `game_manager_component` turns that table into GameManager and
+the components on the panel objects (PANEL_COMPONENTS), so no path is typed."""
 
 import cars
 import levels_info
@@ -654,28 +655,39 @@ def ads_control():
                comment="Lets scenarios and developer buttons close or inspect the full-screen ads.")
 
 
-# GameManager ---------------------------------------------------------------------------------------
-# Its fields in the order the scene writes them (game/gameplay/game_manager.h). The builders record the
-# objects under these names; a name missing from the table or left unset is an error here, not at load.
+# GameManager and the panel components -------------------------------------------------------------
+# GameManager's fields in the order the scene writes them (game/gameplay/game_manager.h). The builders
+# record the objects under these names; a name missing from the tables or left unset is an error here,
+# not at load.
 GAME_MANAGER_FIELDS = (
-    "vehiclesFromGarage", "CarToPlay", "instantiatedLevel", "stars", "finalPointPositions",
+    "vehiclesFromGarage", "CarToPlay", "instantiatedLevel", "finalPointPositions",
     "charactersOnLevelCompletePlatform", "arrowsLeftItems", "arrowsRightItems", "steeringLeftItems",
-    "steeringRightItems", "carsInHeliShow", "movableObjectsPositions", "crossPromoAdsOnRateUs",
-    "levelCompleteCrossPromoAds", "levelFailedBannerAds", "pausePanelBannerAds", "fakeCars", "startObjects",
+    "steeringRightItems", "carsInHeliShow", "movableObjectsPositions", "fakeCars", "startObjects",
     "confettiFountains", "skyBoxes", "allMaterials", "carSpawnPosition", "levelSpawnPosition", "rigCamera",
     "objectsBeforeHeliShow", "canvas", "rateUsPanel", "adsLoadingScreen", "finalPoint", "levelCompleteCube",
     "rigControls", "levelCompleteCamera", "levelCompletePanel", "pausePanel", "levelFailedPanel", "arrowsLeft",
-    "arrowsRight", "steeringLeft", "steeringRight", "innerPanelOnLevelComplete", "doubleRewardPanel",
-    "level1HeliCopter", "movableObjects", "customizePanel", "soundOn", "soundOff", "musicOn", "musicOff",
-    "ControlLeft", "ControlRight", "DriveSteering", "DriveArrows", "checkPointPositionSaver",
-    "checkPointSavedPanel", "reviveButton", "levelNumberText", "levelRewardText", "totalCashOnLevelComplete",
-    "newLevelRewardText", "totalCashTextOnDoubleRewardPanel", "levelFailedTotalCoinsText", "buttonClickSound",
+    "arrowsRight", "steeringLeft", "steeringRight", "level1HeliCopter", "movableObjects", "customizePanel",
+    "soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering", "DriveArrows",
+    "checkPointPositionSaver", "checkPointSavedPanel", "reviveButton", "levelNumberText", "buttonClickSound",
     "yaySound", "clappingSound", "checkPointReachedSound", "coinPickupSound", "myAudioListener",
     "deleteAllPreferences", "customPreferences", "isGameOver", "carPreferenceFromGarage",
     "carNumberToPlayPreference", "levelToPlayPreference", "levelToPlayInGame", "CarToPlayInGame", "levelReward",
-    "gamePlayCoins", "maximumSteerAngle", "steerAngleSensitivity", "carClone", "levelClone", "storePageAddress",
-    "levelCompleteStarted", "settingsPanel", "customizeMessage", "steerAngleMin", "steerAngleMax",
-    "sensitivityMin", "sensitivityMax",
+    "gamePlayCoins", "carClone", "levelClone", "levelCompleteStarted", "settingsPanel",
+)
+
+# The panels with a component of their own (game/gameplay/pause_panel.h and its neighbours): GameManager's
+# field that holds the panel object, the component's class, and its fields in the order the scene writes
+# them. The builders record these fields in the same table as GameManager's.
+PANEL_COMPONENTS = (
+    ("pausePanel", "PausePanel", ("pausePanelBannerAds",)),
+    ("levelCompletePanel", "LevelCompletePanel", (
+        "innerPanelOnLevelComplete", "doubleRewardPanel", "levelRewardText", "totalCashOnLevelComplete",
+        "newLevelRewardText", "totalCashTextOnDoubleRewardPanel", "levelCompleteCrossPromoAds")),
+    ("levelFailedPanel", "LevelFailedPanel", ("levelFailedBannerAds", "levelFailedTotalCoinsText")),
+    ("rateUsPanel", "RateUsPanel", ("stars", "crossPromoAdsOnRateUs", "storePageAddress")),
+    ("customizePanel", "CustomizePanel", (
+        "maximumSteerAngle", "steerAngleSensitivity", "customizeMessage", "steerAngleMin", "steerAngleMax",
+        "sensitivityMin", "sensitivityMax")),
 )
 
 # What the controller sets itself while it runs; the scene starts them at their defaults.
@@ -684,19 +696,38 @@ RUN_STATE = dict(deleteAllPreferences=False, customPreferences=False, isGameOver
                  levelReward=0, gamePlayCoins=0, carClone=None, levelClone=None, levelCompleteStarted=False)
 
 
+def wired(v):
+    """A recorded value as a field value: objects become references to them."""
+    if isinstance(v, list):
+        return [wired(x) for x in v]
+    return v.path if hasattr(v, "path") else v
+
+
+def wiring(cls, fields, parts, optional):
+    missing = [f for f in fields if f not in parts and f not in optional]
+    if missing:
+        raise SystemExit("%s wiring: unset fields %s" % (cls, missing))
+    return comp(cls, **{f: wired(parts[f]) for f in fields if f in parts})
+
+
+def add_panel_components(parts, optional=()):
+    """Gives each panel object of PANEL_COMPONENTS its component from the recorded parts, and takes those
+    fields out of `parts`."""
+    for panel_field, cls, fields in PANEL_COMPONENTS:
+        made = wiring(cls, fields, parts, optional)
+        target = parts[panel_field]
+        target.set_components(target.get("components", []) + [made])
+        for f in fields:
+            parts.pop(f, None)
+
+
 def game_manager_component(parts, optional=()):
-    """The GameManager component from the recorded parts (objects become references to them)."""
+    """The GameManager component from the recorded parts; the panel components first take their fields."""
+    add_panel_components(parts, optional)
     unknown = sorted(set(parts) - set(GAME_MANAGER_FIELDS))
-    missing = [f for f in GAME_MANAGER_FIELDS if f not in parts and f not in optional]
-    if unknown or missing:
-        raise SystemExit("GameManager wiring: unknown fields %s, unset fields %s" % (unknown, missing))
-
-    def ref(v):
-        if isinstance(v, list):
-            return [ref(x) for x in v]
-        return v.path if hasattr(v, "path") else v
-
-    return comp("GameManager", **{f: ref(parts[f]) for f in GAME_MANAGER_FIELDS if f in parts})
+    if unknown:
+        raise SystemExit("GameManager wiring: unknown fields %s" % unknown)
+    return wiring("GameManager", GAME_MANAGER_FIELDS, parts, optional)
 
 
 def level_templates(placeholder_levels):

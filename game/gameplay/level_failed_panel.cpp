@@ -1,0 +1,21 @@
+#include "game/gameplay/level_failed_panel.h"
+
+#include <string>
+
+#include "engine/io/registry.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+void LevelFailedPanel::showBalance(int balance) { setLabel(levelFailedTotalCoinsText, std::to_string(balance)); }
+
+void LevelFailedPanel::randomCrossPromoAdsOnLevelFailed() {
+    showOneOf(levelFailedBannerAds, "levelFailedBannerAds");
+}
+
+void LevelFailedPanel::reflect(sky::ClassBuilder<LevelFailedPanel>& b) {
+    b.field("levelFailedBannerAds", &LevelFailedPanel::levelFailedBannerAds);
+    b.field("levelFailedTotalCoinsText", &LevelFailedPanel::levelFailedTotalCoinsText);
+}
+
+}  // namespace game

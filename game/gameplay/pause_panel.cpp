@@ -1,0 +1,13 @@
+#include "game/gameplay/pause_panel.h"
+
+#include "engine/io/registry.h"
+
+namespace game {
+
+void PausePanel::randomCrossPromoAdsOnPause() { showOneOf(pausePanelBannerAds, "pausePanelBannerAds"); }
+
+void PausePanel::reflect(sky::ClassBuilder<PausePanel>& b) {
+    b.field("pausePanelBannerAds", &PausePanel::pausePanelBannerAds);
+}
+
+}  // namespace game

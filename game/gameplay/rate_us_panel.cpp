@@ -1,0 +1,66 @@
+#include "game/gameplay/rate_us_panel.h"
+
+#include "engine/core/engine.h"
+#include "engine/io/registry.h"
+#include "engine/store/pref_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "game/gameplay/ads_calls.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+namespace {
+
+bool ratingPanelDue(int level, int rated) {
+    switch (level) {
+        case 4: case 14: case 24: case 34: return rated == 0;
+        case 9: case 19: case 29: case 39: return rated == 0 || rated == 1;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void RateUsPanel::showIfDue(int level) {
+    for (auto& tile : crossPromoAdsOnRateUs) hide(tile);
+    const int r = sky::engine().random().range(0, static_cast<int>(crossPromoAdsOnRateUs.size()));
+    if (!ratingPanelDue(level, sky::engine().prefs().getInt(keys::RateUsButtonClicked))) return;
+    object().setActive(true);
+    ads::HideBottomLeftLargeBanner();
+    if (auto* tile = sky::checkedAt(crossPromoAdsOnRateUs, r, "crossPromoAdsOnRateUs")) show(*tile);
+}
+
+void RateUsPanel::rateUsAnimation(int starNumber) {
+    auto* star = sky::checkedAt(stars, starNumber, "stars");
+    if (!star || !star->alive()) return;
+    if (auto* tween = (*star)->getComponent<sky::TweenComponent>()) tween->play();
+}
+
+void RateUsPanel::resetAllStarsColor() {
+    for (auto& star : stars) {
+        if (!star.alive()) continue;
+        if (auto* image = star->getComponent<sky::Image>()) image->color = sky::Color::white();
+        if (auto* tween = star->getComponent<sky::TweenComponent>()) tween->rewind();
+    }
+    rateUsAnimation(0);
+}
+
+void RateUsPanel::onRateUsYesButtonClick() {
+    sky::engine().platform().openUrl(storePageAddress);
+    sky::engine().prefs().setInt(keys::RateUsButtonClicked, 1);
+    object().setActive(false);
+}
+
+void RateUsPanel::onRateUsNoButtonClick() {
+    object().setActive(false);
+    ads::ShowBottomLeftLargeBanner();
+}
+
+void RateUsPanel::reflect(sky::ClassBuilder<RateUsPanel>& b) {
+    b.field("stars", &RateUsPanel::stars);
+    b.field("crossPromoAdsOnRateUs", &RateUsPanel::crossPromoAdsOnRateUs);
+    b.field("storePageAddress", &RateUsPanel::storePageAddress);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// RateUsPanel: the in-level rating request (on its panel object, /Canvas/RateUsPanel): when it is due
+// after a completed level, its five stars, the store page the yes button opens and one promotion tile.
+// GameManager's showRatingPanel, rateUsAnimation, resetAllStarsColor, onRateUsYesButtonClick and
+// onRateUsNoButtonClick forward here. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/gameplay/scene_helpers.h"
+
+namespace sky {
+template <class T> class ClassBuilder;
+}
+
+namespace game {
+
+class RateUsPanel : public sky::Component {
+public:
+    ObjectList stars;
+    ObjectList crossPromoAdsOnRateUs;
+    std::string storePageAddress;  // opened by the yes button (http/https only)
+
+    // After levels 4, 14, ... until the player has rated; after 9, 19, ... always. `level` is the
+    // completed level's index.
+    void showIfDue(int level);
+    void rateUsAnimation(int starNumber);
+    void resetAllStarsColor();
+    void onRateUsYesButtonClick();
+    void onRateUsNoButtonClick();
+
+    static void reflect(sky::ClassBuilder<RateUsPanel>& b);
+};
+
+}  // namespace game
