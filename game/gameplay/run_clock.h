@@ -9,7 +9,9 @@
 
 namespace game {
 
-enum class RunHold : uint8_t { Pause = 1, Settings = 2, Failing = 4 };
+// Why a running clock waits: the pause or settings panel, the level-failed sequence, a full-screen ad
+// covering the track (on a phone the ad's own screen would have paused the game).
+enum class RunHold : uint8_t { Pause = 1, Settings = 2, Failing = 4, Ad = 8 };
 
 class RunClock {
 public:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/adnet/ad_networks.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
@@ -101,6 +102,9 @@ void RunRecords::finished() {
 
 // Every counted step: the clock, this run's pose for a future ghost, and the best run's ghost.
 void RunRecords::fixedUpdate() {
+    const auto* ads = sky::adnet::AdNetworks::current();
+    if (ads && ads->overlay()) clock_.hold(RunHold::Ad);
+    else clock_.release(RunHold::Ad);
     if (!clock_.step(sky::engine().time().fixedDeltaTime)) return;
     if (auto* gm = GameManager::instance.get()) {
         if (auto* car = gm->carClone.get()) recorder_.record(car->transform().position(), car->transform().rotation());
