@@ -187,6 +187,19 @@ def resolve(value):
     return written(value)
 
 
+def _set_flags_and_pose(o, active, pos, rot, scale):
+    """The keys an object and a template copy share, in the order the files list them."""
+    if active is not None:
+        o["active"] = active
+    if pos is not None:
+        o["position"] = vec(pos)
+    if rot is not None:
+        o["rotation"] = vec(rot)
+    if scale is not None:
+        o["scale"] = vec(scale)
+    return o
+
+
 def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=None, active=None,
         layer=None, comment=None):
     o = Node(name=name)
@@ -196,14 +209,7 @@ def obj(name, comps=None, children=None, pos=None, rot=None, scale=None, tag=Non
         o["tag"] = tag
     if layer is not None:
         o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = vec(pos)
-    if rot is not None:
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale)
+    _set_flags_and_pose(o, active, pos, rot, scale)
     if comps:
         o["components"] = list(comps)
     if children:
@@ -216,15 +222,7 @@ def copy_of(template, name=None, pos=None, rot=None, active=None, scale=None):
     o = Node(template=template)
     if name:
         o["name"] = name
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["position"] = vec(pos)
-    if rot is not None:
-        o["rotation"] = vec(rot)
-    if scale is not None:
-        o["scale"] = vec(scale)
-    return o
+    return _set_flags_and_pose(o, active, pos, rot, scale)
 
 
 def comp(cls, **fields):
