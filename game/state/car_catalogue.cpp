@@ -62,16 +62,8 @@ bool CarCatalogue::parse(const std::string& text, std::string& error) {
     CarCatalogue out;
     for (size_t i = 0; i < list->size(); ++i) {
         const Json& e = (*list)[i];
-        const std::string at = "at /cars/" + std::to_string(i);
-        if (!e.is_object()) {
-            error = at + ": expected an object";
-            return false;
-        }
-        auto index = e.find("index");
-        if (index == e.end() || !index->is_number_integer() || index->get<long long>() != static_cast<long long>(i)) {
-            error = at + "/index: expected " + std::to_string(i) + " (cars are listed in order from 0)";
-            return false;
-        }
+        std::string at;
+        if (!catalogue::entryInOrder(e, "cars", i, at, error)) return false;
         auto name = e.find("name"), tpl = e.find("template"), stats = e.find("stats");
         if (name == e.end() || !name->is_string() || tpl == e.end() || !tpl->is_string()) {
             error = at + ": expected a \"name\" and a \"template\" text";
@@ -97,12 +89,7 @@ bool CarCatalogue::parse(const std::string& text, std::string& error) {
 }
 
 bool CarCatalogue::loadFile(const std::string& path, std::string& error) {
-    std::string text;
-    if (!catalogue::readText(path, text, error)) {
-        *this = CarCatalogue{};
-        return false;
-    }
-    return parse(text, error);
+    return catalogue::load(*this, path, error);
 }
 
 const CarCatalogue& CarCatalogue::current() {

@@ -31,16 +31,8 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
-        const std::string at = "at /levels/" + std::to_string(i);
-        if (!e.is_object()) {
-            error = at + ": expected an object";
-            return false;
-        }
-        auto index = e.find("index");
-        if (index == e.end() || !index->is_number_integer() || index->get<long long>() != static_cast<long long>(i)) {
-            error = at + "/index: expected " + std::to_string(i) + " (levels are listed in order from 0)";
-            return false;
-        }
+        std::string at;
+        if (!catalogue::entryInOrder(e, "levels", i, at, error)) return false;
         auto title = e.find("title");
         auto tpl = e.find("template");
         if (title == e.end() || !title->is_string()) {
@@ -74,12 +66,7 @@ bool LevelCatalogue::parse(const std::string& text, std::string& error) {
 }
 
 bool LevelCatalogue::loadFile(const std::string& path, std::string& error) {
-    std::string text;
-    if (!catalogue::readText(path, text, error)) {
-        levels_.clear();
-        return false;
-    }
-    return parse(text, error);
+    return catalogue::load(*this, path, error);
 }
 
 const LevelCatalogue& LevelCatalogue::current() {
