@@ -27,6 +27,10 @@ import tempfile
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tools" / "levels"))
+import build_levels  # noqa: E402
+
+sp = build_levels.sp  # the scene helpers, at the level builder's precision
 STEP = 0.5
 LIMIT = 90.0
 DEATH = "Car Triggered With Death Plane"
@@ -37,49 +41,51 @@ DRIVE_FINISH = "CarCollisionController: no live GameManager for the finish; the 
 def drive_car(stunt_forward):
     """A plain car for the drive scenes: the standard test car plus the trigger handler and the stunt
     tweens (held kinematic while the prepared move runs, control given back at its end)."""
+    car = sp.obj("Car", tag=sp.TAGS["Player"], pos=(0, 10.6, 0),
+                 children=[sp.part("Cabin", "box", (1.5, 0.55, 2.0), "glass", pos=(0, 1.45, -0.3))])
+    body, handler = car.ref("RigidBody"), car.ref("CarCollisionController")
     tweens = []
     for tid, fwd in stunt_forward.items():
-        tweens.append({"id": tid, "property": "position", "to": [0, 0, fwd], "relative": True, "duration": 1.8,
-                       "ease": "inOutQuad",
-                       "onStart": [{"target": "/Car:RigidBody", "call": "setKinematic", "arg": True}],
-                       "onComplete": [{"target": "/Car:RigidBody", "call": "setKinematic", "arg": False},
-                                      {"target": "/Car:CarCollisionController", "call": "restoreControl"}]})
-    wheels = [{"position": [x, 0.38, z], "front": z > 0, "radius": 0.38} for z in (1.35, -1.35) for x in (-0.8, 0.8)]
-    return {"name": "Car", "tag": "Player", "position": [0, 10.6, 0], "components": [
-        {"class": "RigidBody", "mass": 1200, "angularDrag": 0.1, "continuousCollision": True},
-        {"class": "BoxCollider", "center": [0, 0.8, 0], "size": [1.8, 0.6, 4.2]},
-        {"class": "CarController", "wheels": wheels},
-        {"class": "CarCollisionController", "rotateSpeed": 200},
-        {"class": "TweenComponent", "tweens": tweens},
-        {"class": "MeshRenderer", "shape": "box", "size": [1.8, 0.7, 4.2], "offset": [0, 0.85, 0],
-         "material": "asset:materials/red"}],
-        "children": [{"name": "Cabin", "position": [0, 1.45, -0.3], "components": [
-            {"class": "MeshRenderer", "shape": "box", "size": [1.5, 0.55, 2.0], "material": "asset:materials/glass"}]}]}
+        t = sp.tween(tid, "position", (0, 0, fwd), 1.8)
+        t.update(relative=True, onStart=[sp.bind(body, "setKinematic", True)],
+                 onComplete=[sp.bind(body, "setKinematic", False), sp.bind(handler, "restoreControl")])
+        tweens.append(t)
+    wheels = [{"position": sp.vec((x, 0.38, z)), "front": z > 0, "radius": 0.38}
+              for z in (1.35, -1.35) for x in (-0.8, 0.8)]
+    return car.set_components([
+        sp.comp("RigidBody", mass=1200, angularDrag=0.1, continuousCollision=True),
+        sp.box_collider((1.8, 0.6, 4.2), center=(0, 0.8, 0)),
+        sp.comp("CarController", wheels=wheels),
+        sp.comp("CarCollisionController", rotateSpeed=200),
+        sp.tween_component(tweens),
+        sp.mesh("box", (1.8, 0.7, 4.2), "red", offset=(0, 0.85, 0)),
+    ])
+
+
+def drive_scene(i, finish):
+    """Level i on its own: the level template, the finish trigger at its marker, light, sky, camera, car."""
+    car = drive_car({tid: build_levels.STUNT_FORWARD[kind] for kind, tid in sp.STUNT_IDS.items()})
+    return sp.scene("drive-%02d" % i, "Level %02d alone, for tools/levels/run_levels.py --mode drive." % i, [
+        sp.copy_of("template:levels/level%02d" % i, "Level %02d" % i),
+        sp.obj("Finish", [sp.box_collider((12, 6, 3), trigger=True)], tag=sp.TAGS["LevelComplete"],
+               pos=finish["position"], rot=finish["rotation"]),
+        sp.obj("Sun", [sp.comp("Light")], rot=(50, -30, 0)),
+        sp.obj("Sky", [sp.comp("SkyBox", material=sp.material("sky_day")), sp.comp("Environment")]),
+        sp.obj("Rig", [sp.comp("VehicleCamera", target=car.ref("CarController")), sp.comp("Camera", farClip=1500)],
+               tag="RigCamera"),
+        car,
+    ])
 
 
 def make_drive_assets(levels):
-    sys.path.insert(0, str(REPO / "tools" / "levels"))
-    import build_levels  # noqa: E402
     tmp = Path(tempfile.mkdtemp(prefix="skyway-drive-"))
     for entry in (REPO / "assets").iterdir():
         os.symlink(entry, tmp / entry.name)
     (tmp / "drive").mkdir()
-    markers = json.loads((REPO / "assets" / "levels" / "markers.json").read_text())["levels"]
+    markers = sp.read_json("levels/markers.json")["levels"]
     scenes = []
     for i in levels:
-        m = markers[i]["finish"]
-        scene = {"name": "drive-%02d" % i, "objects": [
-            {"template": "template:levels/level%02d" % i, "name": "Level %02d" % i},
-            {"name": "Finish", "tag": "Level Complete", "position": m["position"], "rotation": m["rotation"],
-             "components": [{"class": "BoxCollider", "size": [12, 6, 3], "isTrigger": True}]},
-            {"name": "Sun", "rotation": [50, -30, 0], "components": [{"class": "Light"}]},
-            {"name": "Sky", "components": [{"class": "SkyBox", "material": "asset:materials/sky_day"},
-                                           {"class": "Environment"}]},
-            {"name": "Rig", "tag": "RigCamera", "components": [
-                {"class": "VehicleCamera", "target": "/Car:CarController"},
-                {"class": "Camera", "farClip": 1500}]},
-            drive_car({tid: build_levels.STUNT_FORWARD[kind] for kind, tid in build_levels.sp.STUNT_IDS.items()})]}
-        (tmp / "drive" / ("level%02d.json" % i)).write_text(json.dumps(scene))
+        (tmp / "drive" / ("level%02d.json" % i)).write_text(sp.file_text(drive_scene(i, markers[i]["finish"])))
         scenes.append({"name": "drive-%02d" % i, "file": "drive/level%02d.json" % i})
     (tmp / "drive" / "build.json").write_text(json.dumps({"scenes": scenes}))
     return tmp
@@ -95,8 +101,8 @@ def make_fresh_game_assets():
     (tmp / "scenes").mkdir()
     for entry in (REPO / "assets" / "scenes").iterdir():
         os.symlink(entry, tmp / "scenes" / entry.name)
-    scene = json.loads((REPO / "assets" / "scenes" / "gameplay.json").read_text())
-    markers = json.loads((REPO / "assets" / "levels" / "markers.json").read_text())["levels"]
+    scene = sp.read_json("scenes/gameplay.json")
+    markers = sp.read_json("levels/markers.json")["levels"]
     groups = {o["name"]: o for o in scene["objects"]}
     for group, key in (("FinalPointMarkers", "finish"), ("MovableObjectsMarkers", "movable")):
         for child in groups[group]["children"]:
@@ -201,7 +207,7 @@ def run_level(i, args, assets):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--skyway", default=str(REPO / "build" / "skyway"))
-    count = len(json.loads((REPO / "assets" / "levels" / "catalogue.json").read_text())["levels"])
+    count = len(sp.read_json("levels/catalogue.json")["levels"])
     ap.add_argument("--levels", default=",".join(str(i) for i in range(count)))
     default_mode = "game" if (REPO / "assets" / "scenes" / "gameplay.json").exists() else "drive"
     ap.add_argument("--mode", choices=("game", "drive"), default=default_mode)
