@@ -329,6 +329,22 @@ def part(name, shape, size, mat, pos=(0, 0, 0), rot=None, children=None, extra=N
     return obj(name, comps, children=children, pos=pos, rot=rot, active=active)
 
 
+def sun(rot, **light):
+    """The scene's sun: a directional Light turned by `rot`."""
+    return obj("Sun", [comp("Light", **light)], rot=rot)
+
+
+def sky(sky_material, **environment):
+    """The sky box and the scene's ambient light and fog, on one object "Sky"."""
+    return obj("Sky", [comp("SkyBox", material=material(sky_material)), comp("Environment", **environment)])
+
+
+def music(volume, comment=None):
+    """The scene's music: a looping source that MusicPlayer turns on or off by the stored "Music"."""
+    return obj("Music", [comp("AudioSource", clip=sound("music"), loop=True, volume=volume), comp("MusicPlayer")],
+               comment=comment)
+
+
 def bind(target, call, arg=None):
     b = {"target": target, "call": call}
     if arg is not None:
