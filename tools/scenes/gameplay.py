@@ -12,7 +12,7 @@ import rate_us
 import run_records
 import tiles
 from scenelib import (GUARD_LAYER, MENU_SCENE, TAGS, bind, box_collider, button, comp, copy_of, image, label,
-                      look_euler, material, mesh, obj, panel, part, rect, scene, sound, stretch, text)
+                      look_euler, material, mesh, obj, panel, part, rect, scene, sound, stretch, text, wired)
 
 # The objects every button binds to; top-level, so they are made first and filled by build().
 MANAGER = obj("GameManager", tag="GameController",
@@ -694,13 +694,6 @@ PANEL_COMPONENTS = (
 RUN_STATE = dict(deleteAllPreferences=False, customPreferences=False, isGameOver=False, carPreferenceFromGarage=0,
                  carNumberToPlayPreference=0, levelToPlayPreference=0, levelToPlayInGame=0, CarToPlayInGame=0,
                  levelReward=0, gamePlayCoins=0, carClone=None, levelClone=None, levelCompleteStarted=False)
-
-
-def wired(v):
-    """A recorded value as a field value: objects become references to them."""
-    if isinstance(v, list):
-        return [wired(x) for x in v]
-    return v.path if hasattr(v, "path") else v
 
 
 def wiring(cls, fields, parts, optional):

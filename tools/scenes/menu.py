@@ -1,7 +1,7 @@
 """The menu scene (build index 0, assets/scenes/menu.json): the chosen car on a turntable behind the
-interface, and the hub's modules in `allModules` order: 0 main menu (settings, rate-us, exit and gifts
-panels inside it), 1 mode selection, 2 level selection, 3 garage (garage.py), 4 offers; then the loading
-screen on top. The route to a level: Play -> mode -> level -> loading. docs/menu.md describes the wiring;
+interface, and the hub's modules in `allModules` order (MODULES): 0 main menu (settings, rate-us, exit and
+gifts panels inside it), 1 mode selection, 2 level selection, 3 garage (garage.py), 4 offers; then the
+loading screen on top. A module is one builder and one entry of MODULES (docs/menu.md, "Adding a panel"). The route to a level: Play -> mode -> level -> loading. docs/menu.md describes the wiring;
 keep it in step with this file. The level tiles placed among the level buttons are templates written here
 too (templates/tiles/level_promoN.json). The ad service is run-wide (tools/scenes/run_objects.py); the
 scene carries the flag holder, kept across scene loads."""
@@ -12,8 +12,8 @@ import levels_info
 import rate_us
 import run_records
 import tiles
-from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, image, label, look_euler, material, mesh, obj, panel, part, rect,
-                      scene, sound, stretch, text)
+from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, fields_of, image, label, look_euler, material,
+                      mesh, obj, panel, part, rect, scene, sound, stretch, text)
 
 HUB_TAG = "MenuHub"
 TILE_TAG = "Cross Promo AD"
@@ -28,6 +28,7 @@ MODE_SELECTION = obj("ModeSelection", active=False)
 MODE = MODE_SELECTION.ref("modeSelectionManager")
 LEVEL_SELECTION = obj("LevelSelection", active=False)
 LEVELS = LEVEL_SELECTION.ref("levelSelectionManager")
+GIFTS_PANEL = obj("GiftsPanel", active=False)  # in the main menu; the offers module opens it too
 LOADING_SCREEN = obj("LoadingScreen", comment="Starts a level: loading panel, adverts, then the asynchronous load.")
 LOAD = LOADING_SCREEN.ref("loading")
 
@@ -61,6 +62,11 @@ TILES_PER_PROMO_ROW = 2
 
 def click(*more):
     return [bind(HUB, "playButtonClickSound")] + list(more)
+
+
+def open_module(builder, from_mode=False):
+    """The hub binding that shows the module `builder` makes (its index in MODULES)."""
+    return bind(HUB, "turnOnModuleFromMode" if from_mode else "turnOnModule", MODULES.index(builder))
 
 
 def show(thing):
@@ -179,7 +185,8 @@ def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off
     ]
 
 
-def settings_panel(wire):
+def settings_panel():
+    """`.manager`: the main menu manager's indicator fields."""
     shell = modal_shell("SettingsPanel")
     refresh = bind(MM, "checkAllSettingsPreferenceAtStart")
     rows = []
@@ -215,7 +222,6 @@ def settings_panel(wire):
                                       click(bind(switch, "setGhostPreference", 0)), "play", "close")
     ghost_row["components"].append(comp("GhostSwitch", ghostOn=ghost_on.path, ghostOff=ghost_off.path))
     rows += [ghost_on, ghost_off]
-    wire.update(toggles)
     done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                   icon="check", font=24)
     return fill_modal(shell, [
@@ -224,26 +230,25 @@ def settings_panel(wire):
         label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, 447),
               (640, 40), font=20, color="#c8d2ea"),
         done,
-    ], (760, 560), done)
+    ], (760, 560), done).keep(manager=toggles)
 
 
-def rate_us_panel(wire):
+def rate_us_panel():
     shell = modal_shell("RateUsPanel")
-    contents, wire["stars"] = rate_us.contents(MM, click)
+    contents, stars = rate_us.contents(MM, click)
     no = button("NoButton", "Later", click(hide(shell)), (0.5, 0), (-140, 300), (250, 70), color=GREY, icon="close")
     return fill_modal(shell, contents + [
         button("YesButton", "Rate now", click(bind(MM, "linkOpener", STORE_PAGE), hide(shell)), (0.5, 0),
                (140, 300), (250, 70), color=GREEN, icon="star"),
         no,
-    ], (700, 400), no)
+    ], (700, 400), no).keep(manager=dict(stars=stars))
 
 
-def exit_panel(wire):
+def exit_panel():
     shell = modal_shell("ExitPanel")
     left = tile_slot("LeftSlot", 0, 2, (0.5, 0), (-250, 200), (230, 130))
     middle = tile_slot("MiddleSlot", 2, 2, (0.5, 0), (0, 200), (230, 130))
     right = tile_slot("RightSlot", 1, 2, (0.5, 0), (250, 200), (230, 130))
-    wire.update(exitLeftAds=left.tiles, exitRightAds=right.tiles, exitMiddleAds=middle.tiles)
     no = button("NoButton", "Keep playing", click(bind(MM, "onExitNoButtonClick"), hide(shell)), (0.5, 1),
                 (-140, -56), (250, 70), color=GREEN, icon="play", font=24)
     return fill_modal(shell, [
@@ -253,7 +258,7 @@ def exit_panel(wire):
         button("YesButton", "Quit", click(bind(MM, "exitButton")), (0.5, 1), (140, -56), (250, 70), color=GREY,
                icon="close"),
         no,
-    ], (780, 420), no)
+    ], (780, 420), no).keep(manager=dict(exitLeftAds=left.tiles, exitRightAds=right.tiles, exitMiddleAds=middle.tiles))
 
 
 def reward_row(name, y, unpaid, paid, icon, color, on_click):
@@ -268,8 +273,9 @@ def reward_row(name, y, unpaid, paid, icon, color, on_click):
     ]).keep(unpaid=unpaid_label.ref("Text"), paid=paid_label.ref("Text"))
 
 
-def gifts_panel(hub_wire):
-    shell = modal_shell("GiftsPanel")
+def gifts_panel():
+    """`.hub`: the hub's fields of the four rewards' captions and of the panel's coin label."""
+    shell = GIFTS_PANEL
     pill = coins_pill("GiftsCoins", (1, 0), (-140, 48))
     rows = [
         reward_row("FacebookButton", 160, "Like us on Facebook  +500", "Liked - thank you!", "star", "#3b5bab",
@@ -281,9 +287,9 @@ def gifts_panel(hub_wire):
         reward_row("YoutubeButton", 406, "Subscribe on YouTube  +500", "Subscribed - thank you!", "play",
                    "#d03030", click(bind(HUB, "youtubeSubscribeButton"), bind(HUB, "linkOpener", SOCIAL["youtube"]))),
     ]
+    hub = dict(giftsPanelCoinsText=pill.coins.ref("Text"))
     for (unpaid, paid), row in zip((("fbT1", "fbT2"), ("tWT1", "tWT2"), ("sHT1", "sHT2"), ("yTT1", "yTT2")), rows):
-        hub_wire[unpaid], hub_wire[paid] = row.unpaid, row.paid
-    hub_wire["giftsPanelCoinsText"] = pill.coins.ref("Text")
+        hub[unpaid], hub[paid] = row.unpaid, row.paid
     close = button("CloseButton", "Close", click(hide(shell)), (0.5, 1), (0, -46), (240, 62), color=GREY, icon="close",
                    font=24)
     return fill_modal(shell, [
@@ -291,28 +297,23 @@ def gifts_panel(hub_wire):
         label("Line", "500 coins for each, once. The coins show up a few seconds later.", (0.5, 0), (0, 98),
               (640, 36), font=20, color="#c8d2ea"),
         pill,
-    ] + rows + [close], (720, 560), close)
+    ] + rows + [close], (720, 560), close).keep(hub=hub)
 
 
-def main_menu(hub_wire):
-    wire = {}
-    settings, rate, exit_, gifts = settings_panel(wire), rate_us_panel(wire), exit_panel(wire), gifts_panel(hub_wire)
+# The hub's modules ---------------------------------------------------------------------------------
+# Each module is one builder in MODULES: it fills its object (made first, above, when other builders bind
+# to it), wires its buttons and returns the object; `.hub` on it names the hub fields it gives (its coin
+# labels). Buttons open a module with open_module(builder).
+
+def main_menu():
+    settings, rate, exit_, gifts = settings_panel(), rate_us_panel(), exit_panel(), gifts_panel()
     pill = coins_pill("CoinsPill", (0, 0), (140, 50))
     promo = tile_slot("PromoSlot", 0, tiles.TILE_COUNT, (1, 0.5), (-205, 30), (360, 104))
     exit_button = round_button("ExitButton", "close", click(show(exit_), bind(MM, "onExitButtonClick")), (1, 1),
                                (-60, -60), "#a83232", 80)
-    hub_wire["mainMenuCoinsText"] = pill.coins.ref("Text")
-    hub_wire["gifts"] = gifts
-    comps = [stretch(), comp("mainMenuManager", totalCoinsText=pill.coins.ref("Text"),
-                             soundOn=wire["soundOn"].path, soundOff=wire["soundOff"].path,
-                             musicOn=wire["musicOn"].path, musicOff=wire["musicOff"].path,
-                             ControlLeft=wire["ControlLeft"].path, ControlRight=wire["ControlRight"].path,
-                             DriveSteering=wire["DriveSteering"].path, DriveArrows=wire["DriveArrows"].path,
-                             exitLeftAds=[t.path for t in wire["exitLeftAds"]],
-                             exitRightAds=[t.path for t in wire["exitRightAds"]],
-                             exitMiddleAds=[t.path for t in wire["exitMiddleAds"]],
-                             stars=[t.path for t in wire["stars"]],
-                             mainMenuAds=[t.path for t in promo.tiles]),
+    comps = [stretch(), comp("mainMenuManager", **fields_of(
+                 "mainMenuManager", dict(totalCoinsText=pill.coins.ref("Text")), settings.manager, exit_.manager,
+                 rate.manager, dict(mainMenuAds=promo.tiles))),
              back_action(exit_button)]
     side = lambda name, caption, on, icon, color, y: button(name, caption, on, (0, 1), (175, y), (290, 72),
                                                             color=color, icon=icon, font=26)
@@ -326,17 +327,17 @@ def main_menu(hub_wire):
                      ORANGE),
         label("Title", "SKYWAY STUNTS", (0.5, 0), (0, 150), (900, 90), font=72, color=GOLD, bold=True),
         label("Subtitle", "Stunt driving high above the sea", (0.5, 0), (0, 212), (800, 44), font=28),
-        button("PlayButton", "Play", click(bind(HUB, "turnOnModule", 1)), (0.5, 1), (0, -100), (340, 100),
+        button("PlayButton", "Play", click(open_module(mode_selection)), (0.5, 1), (0, -100), (340, 100),
                color=GREEN, icon="play", font=42),
-        side("GarageButton", "Garage", click(bind(HUB, "turnOnModule", 3)), "steering-wheel", BLUE, -270),
-        side("OffersButton", "Offers", click(bind(HUB, "turnOnModule", 4)), "coin", ORANGE, -185),
+        side("GarageButton", "Garage", click(open_module(garage_module)), "steering-wheel", BLUE, -270),
+        side("OffersButton", "Offers", click(open_module(offers)), "coin", ORANGE, -185),
         side("GiftsButton", "Free coins", click(show(gifts), bind(HUB, "checkIfOfferAvailedOrNot")), "star",
              "#8e44d8", -100),
         exit_button,
         promo,
         settings, rate, exit_, gifts,
     ]
-    return MAIN_MENU
+    return MAIN_MENU.keep(hub=dict(mainMenuCoinsText=pill.coins.ref("Text"), **gifts.hub))
 
 
 # Mode selection ------------------------------------------------------------------------------------
@@ -347,7 +348,7 @@ MODES = [("DayButton", "Day", "Sunny tracks high above the sea", BLUE, "sun"),
 
 def mode_card(i):
     name, caption, line, color, _ = MODES[i]
-    return button(name, None, click(bind(MODE, "modeToPlay", i), bind(HUB, "turnOnModuleFromMode", 2)),
+    return button(name, None, click(bind(MODE, "modeToPlay", i), open_module(level_selection, from_mode=True)),
                   (0.5, 0.5), ((-1 if i == 0 else 1) * 230, -10), (420, 240), color=color, radius=26, children=[
                       obj("Icon", [rect((0.5, 0), (0, 62), (76, 76)), image("#ffffff", icon="play", raycast=False)]),
                       obj("Caption", [rect((0.5, 0), (0, 135), (380, 56)), text(caption + " mode", 38, bold=True)]),
@@ -356,7 +357,7 @@ def mode_card(i):
 
 
 def mode_selection():
-    back = back_button("BackButton", click(bind(HUB, "turnOnModule", 0)))
+    back = back_button("BackButton", click(open_module(main_menu)))
     pill = coins_pill("CoinsPill", (1, 0), (-140, 50))
     promo = tile_slot("PromoSlot", 1, tiles.TILE_COUNT, (0.5, 1), (0, -78), (560, 104))
     MODE_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.55], raycast=True),
@@ -462,7 +463,7 @@ def level_selection():
         myScrollRect=view.ref("ScrollView"),
         scrollrectPosition=scroll_positions(count),
     )
-    back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), bind(HUB, "turnOnModule", 1)))
+    back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), open_module(mode_selection)))
     LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
     LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view]
     return LEVEL_SELECTION
@@ -472,13 +473,12 @@ def level_selection():
 
 def garage_module():
     # The garage's wallet label (garage.WALLET_LABEL) is also the hub's coin label of the garage.
-    return garage.module(click(bind(HUB, "turnOnModule", 0)))
+    return garage.module(click(open_module(main_menu))).keep(hub=dict(vehicleSelectionCoinsText=garage.wallet_label()))
 
 
-def offers(hub_wire):
-    back = back_button("BackButton", click(bind(HUB, "turnOnModule", 0)))
+def offers():
+    back = back_button("BackButton", click(open_module(main_menu)))
     pill = coins_pill("CoinsPill", (1, 0), (-140, 50))
-    hub_wire["offersPanelCoinsText"] = pill.coins.ref("Text")
     return obj("Offers", [stretch(), image([0.02, 0.05, 0.12, 0.72]), back_action(back)],
                active=False, children=[
         back, pill,
@@ -489,10 +489,14 @@ def offers(hub_wire):
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
                    obj("Reward", [rect((0.5, 0), (0, 165), (480, 40)), text("+500 coins", 26, GOLD, bold=True)]),
                ]),
-        button("GiftsButton", "More free coins", click(bind(HUB, "turnOnModule", 0), show(hub_wire["gifts"]),
+        button("GiftsButton", "More free coins", click(open_module(main_menu), show(GIFTS_PANEL),
                                                        bind(HUB, "checkIfOfferAvailedOrNot")),
                (0.5, 1), (0, -80), (360, 72), color="#8e44d8", icon="star", font=26),
-    ])
+    ]).keep(hub=dict(offersPanelCoinsText=pill.coins.ref("Text")))
+
+
+# The hub's modules in `allModules` order; a new module is one builder above and one entry here.
+MODULES = (main_menu, mode_selection, level_selection, garage_module, offers)
 
 
 # Loading screen ------------------------------------------------------------------------------------
@@ -510,17 +514,12 @@ def loading_panel():
 
 # The scene -----------------------------------------------------------------------------------------
 
-def hub(modules, wire, click_sound, note):
+def hub(modules, click_sound, note):
     return HUB_OBJECT.set_components([comp(
         "sceneSwitchManager",
         allModules=[m.path for m in modules],
         deleteAllPreferences=False, getFreeCoins=False, numberOfCoinsYouWant=0,
-        fbT1=wire["fbT1"], fbT2=wire["fbT2"], tWT1=wire["tWT1"], tWT2=wire["tWT2"],
-        sHT1=wire["sHT1"], sHT2=wire["sHT2"], yTT1=wire["yTT1"], yTT2=wire["yTT2"],
-        mainMenuCoinsText=wire["mainMenuCoinsText"],
-        offersPanelCoinsText=wire["offersPanelCoinsText"],
-        giftsPanelCoinsText=wire["giftsPanelCoinsText"],
-        vehicleSelectionCoinsText=garage.wallet_label(),
+        **fields_of("sceneSwitchManager", *(getattr(m, "hub", {}) for m in modules)),
         buttonClickSound=click_sound.ref("AudioSource"),
         developerMode=False,
         storePageAddress=STORE_PAGE,
@@ -547,8 +546,7 @@ def backdrop():
 
 
 def build():
-    hub_wire = {}
-    modules = [main_menu(hub_wire), mode_selection(), level_selection(), garage_module(), offers(hub_wire)]
+    modules = [build_module() for build_module in MODULES]
     note = obj("LinkCopiedNote", [rect((0.5, 1), (0, -200), (360, 64)), image("#2fb24ae6", 30, raycast=False)],
                active=False, children=[obj("Label", [stretch(), text("Link copied", 28, "#ffffff", bold=True)])])
     click_sound = obj("ButtonClick", [comp("AudioSource", clip=sound("click"), volume=0.8)])
@@ -558,7 +556,7 @@ def build():
                  "generator, not this file.", [
                      obj("AdsControl", [comp("AdOverlayControl")]),
                      obj("FlagHolder", [comp("dontDestroyOnLoad")], comment="Cross-scene flags, kept across loads."),
-                     hub(modules, hub_wire, click_sound, note),
+                     hub(modules, click_sound, note),
                      LOADING_SCREEN,
                      obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35),
                                    comp("MusicPlayer")]),

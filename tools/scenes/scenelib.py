@@ -231,6 +231,25 @@ def comp(cls, **fields):
     return c
 
 
+def wired(v):
+    """A builder's value as a field value: objects (and lists of them) become references to them."""
+    if isinstance(v, (list, tuple)):
+        return [wired(x) for x in v]
+    return v.path if isinstance(v, Node) else v
+
+
+def fields_of(owner, *given):
+    """One component's fields gathered from what its builders gave (dicts of field -> value or object);
+    a field given twice is an error, so each is written by the one builder that makes its object."""
+    out = {}
+    for fields in given:
+        for name, value in fields.items():
+            if name in out:
+                raise SystemExit("%s wiring: %s is given twice" % (owner, name))
+            out[name] = wired(value)
+    return out
+
+
 def mesh(shape, size=(1, 1, 1), mat="white", offset=None, shadows=None):
     c = {"class": "MeshRenderer", "shape": shape, "size": vec(size), "material": material(mat)}
     if offset is not None:
