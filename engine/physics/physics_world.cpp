@@ -116,6 +116,26 @@ struct SkySweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const RayQuery& query;
 };
 
+// Static colliders and triggers are kept out of Bullet's list of collision objects: only their proxies are
+// in the broadphase, which is all that contacts, rays and sweeps go through. Bullet walks that list
+// several times a step (boxes, islands, kinematic poses) and a level of thousands of still pieces cost
+// more there than the car's whole step; the list then holds the bodies only. Nothing in the step needs a
+// static's entry: statics never join an island (their island tag stays -1), sleep, and are moved by hand.
+void addStaticObject(btCollisionWorld& world, btCollisionObject& o, int group, int mask) {
+    btVector3 mn, mx;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+    o.setBroadphaseHandle(world.getBroadphase()->createProxy(mn, mx, o.getCollisionShape()->getShapeType(), &o,
+                                                             group, mask, world.getDispatcher()));
+}
+
+void removeStaticObject(btCollisionWorld& world, btCollisionObject& o) {
+    if (btBroadphaseProxy* bp = o.getBroadphaseHandle()) {
+        world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, world.getDispatcher());
+        world.getBroadphase()->destroyProxy(bp, world.getDispatcher());
+        o.setBroadphaseHandle(nullptr);
+    }
+}
+
 // Per-step damping factor so that drag d slows a body like v' = v / (1 + d*dt), as scene authors expect.
 float dampingFor(float drag, float dt) {
     if (drag <= 0 || dt <= 0) return 0;
@@ -156,7 +176,7 @@ PhysicsWorld::~PhysicsWorld() {
             if (Collider* col = c.get()) col->body.reset();
     }
     for (auto* e : staticList_)
-        if (e->inWorld) world_->removeCollisionObject(e->obj.get());
+        if (e->inWorld) removeStaticObject(*world_, *e->obj);
     bodyList_.clear();
     staticList_.clear();
     bodies_.clear();
@@ -477,7 +497,7 @@ void PhysicsWorld::removeStatic(uint64_t key) {
     auto it = statics_.find(key);
     if (it == statics_.end()) return;
     StaticEntry& e = *it->second;
-    if (e.inWorld) world_->removeCollisionObject(e.obj.get());
+    if (e.inWorld) removeStaticObject(*world_, *e.obj);
     if (watch_[e.listIndex].hot) hot_.erase(std::find(hot_.begin(), hot_.end(), &e));
     StaticEntry* last = staticList_.back();
     staticList_[e.listIndex] = last;
@@ -501,7 +521,7 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
     auto it = statics_.find(key);
     if (it != statics_.end()) {
         e = it->second.get();
-        if (e->inWorld) world_->removeCollisionObject(e->obj.get());
+        if (e->inWorld) removeStaticObject(*world_, *e->obj);
         e->inWorld = false;
     } else {
         auto fresh = std::make_unique<StaticEntry>();
@@ -535,8 +555,8 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
     e->obj->setRestitution(c.bounciness);
     e->obj->setWorldTransform(colliderPose(c, scl));
     e->obj->forceActivationState(ISLAND_SLEEPING);
-    if (c.isTrigger) world_->addCollisionObject(e->obj.get(), kGroupTrigger, kGroupDynamic | kGroupKinematic);
-    else world_->addCollisionObject(e->obj.get(), kGroupStatic, kGroupDynamic);
+    if (c.isTrigger) addStaticObject(*world_, *e->obj, kGroupTrigger, kGroupDynamic | kGroupKinematic);
+    else addStaticObject(*world_, *e->obj, kGroupStatic, kGroupDynamic);
     e->inWorld = true;
     watch_[e->listIndex].transform = &t;
     watch_[e->listIndex].stamp = t.changeStamp();
