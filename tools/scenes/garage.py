@@ -100,7 +100,7 @@ def _carousel(r, path):
     return obj("CarouselControls", [stretch()], children=[
         _round_button("PrevButton", "arrow-left", [bind(r["vs"], "PrevCar")] + after_step, (0, 0.5), (90, -20)),
         _round_button("NextButton", "arrow-right", [bind(r["vs"], "NextCar")] + after_step, (1, 0.5), (-90, -20)),
-        obj("Lock", [rect((0.5, 0), (0, 150), (86, 86)), image("#ffffffdd", icon="lock", raycast=False)]),
+        obj("Lock", [rect((0.5, 0), (0, 205), (86, 86)), image("#ffffffdd", icon="lock", raycast=False)]),
         _stats(),
     ])
 
@@ -321,7 +321,7 @@ def module(back, path=PATH):
         _stage(),
         _rewarded_video(),
         button("BackButton", "Back", leave, (0, 0), (100, 52), (170, 66), color="#3a4a6a", icon="arrow-left"),
-        label("Title", "GARAGE", (0.5, 0), (0, 52), (500, 70), font=48, color=GOLD, bold=True),
+        label("Title", "GARAGE", (0.5, 0), (0, 118), (500, 70), font=48, color=GOLD, bold=True),
         _wallet(),
         _carousel(r, path),
         _select_buttons(r, back, path),
