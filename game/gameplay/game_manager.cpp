@@ -13,11 +13,10 @@
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
-#include "engine/vehicle/touch_controls.h"
 #include "engine/vehicle/vehicle_camera.h"
-#include "engine/vehicle/vehicle_settings.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/customize_panel.h"
+#include "game/gameplay/driving_layout.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/level_complete_panel.h"
@@ -158,63 +157,8 @@ void GameManager::checkAllSettingsPreferenceAtStart() {
         .show(prefs());
 }
 
-namespace {
-
-sky::ButtonController* buttonOn(ObjectList& list, size_t slot, const char* listName) {
-    auto* entry = sky::checkedAt(list, static_cast<long long>(slot), listName);
-    return entry && entry->alive() ? (*entry)->getComponent<sky::ButtonController>() : nullptr;
-}
-
-sky::SteeringWheelController* wheelOn(ObjectList& list, size_t slot, const char* listName) {
-    auto* entry = sky::checkedAt(list, static_cast<long long>(slot), listName);
-    return entry && entry->alive() ? (*entry)->getComponent<sky::SteeringWheelController>() : nullptr;
-}
-
-}  // namespace
-
 void GameManager::checkDrivingModePreference() {
-    hide(arrowsLeft);
-    hide(arrowsRight);
-    hide(steeringLeft);
-    hide(steeringRight);
-    const int side = prefs().getInt(keys::SteeringPosition);
-    const int type = prefs().getInt(keys::Control);
-    if ((side != 0 && side != 1) || (type != 0 && type != 1)) {
-        sky::logError("GameManager: no driving layout for \"" + std::string(keys::SteeringPosition) + "\" " +
-                      std::to_string(side) + " and \"" + std::string(keys::Control) + "\" " + std::to_string(type) +
-                      "; both must be 0 or 1 (the settings panel writes them), so no layout is shown");
-        return;
-    }
-    const bool right = side == 1;
-    auto* touch = canvas.alive() ? canvas->getComponent<sky::TouchControls>() : nullptr;
-    if (canvas.alive() && !touch)
-        sky::logError("GameManager: the canvas has no TouchControls component; add one so the driving layout "
-                      "can be bound");
-    if (type == 0) {
-        show(right ? arrowsRight : arrowsLeft);
-        sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::TouchButtons;
-        ObjectList& items = right ? arrowsRightItems : arrowsLeftItems;
-        const char* name = right ? "arrowsRightItems" : "arrowsLeftItems";
-        if (!touch) return;
-        touch->gasButton = buttonOn(items, 0, name);
-        touch->brakeButton = buttonOn(items, 1, name);
-        touch->rightButton = buttonOn(items, 2, name);
-        touch->leftButton = buttonOn(items, 3, name);
-        touch->handbrakeButton = buttonOn(items, 4, name);
-        touch->gradualGasButton = buttonOn(items, 5, name);
-    } else {
-        show(right ? steeringRight : steeringLeft);
-        sky::VehicleSettings::get().mobileControlType = sky::MobileControlType::SteeringWheel;
-        ObjectList& items = right ? steeringRightItems : steeringLeftItems;
-        const char* name = right ? "steeringRightItems" : "steeringLeftItems";
-        if (!touch) return;
-        // The wheel layouts leave the left and right slots as they were.
-        touch->gasButton = buttonOn(items, 0, name);
-        touch->brakeButton = buttonOn(items, 1, name);
-        touch->steeringWheel = wheelOn(items, 2, name);
-        touch->handbrakeButton = buttonOn(items, 3, name);
-        touch->gradualGasButton = buttonOn(items, 4, name);
-    }
+    if (auto* layout = drivingLayoutComponent()) layout->apply(canvas);
 }
 
 void GameManager::randomMaterialToStart() {
@@ -357,6 +301,10 @@ RateUsPanel* GameManager::rateUsComponent() const {
     return panelComponent<RateUsPanel>(rateUsPanel, "rateUsPanel", "RateUsPanel");
 }
 
+DrivingLayout* GameManager::drivingLayoutComponent() const {
+    return panelComponent<DrivingLayout>(rigControls, "rigControls", "DrivingLayout");
+}
+
 CustomizePanel* GameManager::customizeComponent() const {
     return panelComponent<CustomizePanel>(customizePanel, "customizePanel", "CustomizePanel");
 }
@@ -367,10 +315,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("instantiatedLevel", &GameManager::instantiatedLevel);
     b.field("finalPointPositions", &GameManager::finalPointPositions);
     b.field("charactersOnLevelCompletePlatform", &GameManager::charactersOnLevelCompletePlatform);
-    b.field("arrowsLeftItems", &GameManager::arrowsLeftItems);
-    b.field("arrowsRightItems", &GameManager::arrowsRightItems);
-    b.field("steeringLeftItems", &GameManager::steeringLeftItems);
-    b.field("steeringRightItems", &GameManager::steeringRightItems);
     b.field("carsInHeliShow", &GameManager::carsInHeliShow);
     b.field("movableObjectsPositions", &GameManager::movableObjectsPositions);
     b.field("fakeCars", &GameManager::fakeCars);
@@ -392,10 +336,6 @@ void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
     b.field("levelCompletePanel", &GameManager::levelCompletePanel);
     b.field("pausePanel", &GameManager::pausePanel);
     b.field("levelFailedPanel", &GameManager::levelFailedPanel);
-    b.field("arrowsLeft", &GameManager::arrowsLeft);
-    b.field("arrowsRight", &GameManager::arrowsRight);
-    b.field("steeringLeft", &GameManager::steeringLeft);
-    b.field("steeringRight", &GameManager::steeringRight);
     b.field("level1HeliCopter", &GameManager::level1HeliCopter);
     b.field("movableObjects", &GameManager::movableObjects);
     b.field("customizePanel", &GameManager::customizePanel);

@@ -4,11 +4,12 @@
 // fills every field; the controller owns only the car and level copies it makes (carClone, levelClone).
 // The first live controller registers in `instance` at creation; buttons and events call the operations.
 // The panels with contents of their own carry their own component on the panel object (pause, level
-// complete, level failed, rate us, steering: pause_panel.h and its neighbours), which owns those fields and
-// what the panel shows; the controller keeps the panel objects, the run and the coins, and its operations
-// of the same names forward to the panel components, so buttons and scenarios call the controller as
-// before. Main thread only. Implementation: game_manager.cpp (start-up and settings), game_manager_outcome.cpp
-// (coins, level end, menus), game_manager_checkpoints.cpp (checkpoints and recovery).
+// complete, level failed, rate us, steering: pause_panel.h and its neighbours; the driving layouts on
+// rigControls: driving_layout.h), which owns those fields and what the panel shows; the controller keeps
+// the panel objects, the run and the coins, and its operations of the same names forward to the panel
+// components, so buttons and scenarios call the controller as before. Main thread only. Implementation:
+// game_manager.cpp (start-up and settings), game_manager_outcome.cpp (coins, level end, menus),
+// game_manager_checkpoints.cpp (checkpoints and recovery).
 #pragma once
 
 #include <string>
@@ -35,6 +36,7 @@ class Text;
 namespace game {
 
 class CustomizePanel;
+class DrivingLayout;
 class LevelCompletePanel;
 class LevelFailedPanel;
 class PausePanel;
@@ -50,10 +52,6 @@ public:
     std::vector<sky::TemplateRef> instantiatedLevel;   // by level index
     ObjectList finalPointPositions;                    // by level index
     ObjectList charactersOnLevelCompletePlatform;
-    ObjectList arrowsLeftItems;                        // 6, in slot order
-    ObjectList arrowsRightItems;
-    ObjectList steeringLeftItems;                      // 5, in slot order
-    ObjectList steeringRightItems;
     ObjectList carsInHeliShow;                         // by car index
     ObjectList movableObjectsPositions;                // by level index
     ObjectList fakeCars;                               // by fake-car index
@@ -75,10 +73,6 @@ public:
     ObjectRef levelCompletePanel;
     ObjectRef pausePanel;
     ObjectRef levelFailedPanel;
-    ObjectRef arrowsLeft;
-    ObjectRef arrowsRight;
-    ObjectRef steeringLeft;
-    ObjectRef steeringRight;
     ObjectRef level1HeliCopter;
     ObjectRef movableObjects;
     ObjectRef customizePanel;
@@ -205,6 +199,7 @@ public:
     LevelFailedPanel* levelFailedComponent() const;
     RateUsPanel* rateUsComponent() const;
     CustomizePanel* customizeComponent() const;
+    DrivingLayout* drivingLayoutComponent() const;  // on rigControls
 
     // The pause or settings panel is up: the run's sequences wait, the car and its tweens are held.
     bool menuUp() const;

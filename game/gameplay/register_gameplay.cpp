@@ -7,6 +7,7 @@
 #include "game/gameplay/car_rigid_body.h"
 #include "game/gameplay/customize_panel.h"
 #include "game/gameplay/different_camera_far.h"
+#include "game/gameplay/driving_layout.h"
 #include "game/gameplay/dt_02.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
@@ -38,6 +39,7 @@ void registerGameplayComponents() {
     r.add<LevelFailedPanel>("LevelFailedPanel");
     r.add<RateUsPanel>("RateUsPanel");
     r.add<CustomizePanel>("CustomizePanel");
+    r.add<DrivingLayout>("DrivingLayout");
     r.add<CarCollisionController>("CarCollisionController");
     r.add<animationPlayer>("animationPlayer");
     r.add<carAnimationPlayer>("carAnimationPlayer");

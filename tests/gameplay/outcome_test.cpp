@@ -3,6 +3,7 @@
 #include "level_fixture.h"
 
 #include "engine/anim/particle_system.h"
+#include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/rate_us_panel.h"
 #include "game/state/cross_scene_flags.h"
 
@@ -55,6 +56,24 @@ TEST(LevelComplete, PaysFiftyPerCoinAndRunsItsStepsOnTime) {
         EXPECT_FALSE(level.shown("/Canvas/LevelCompletePanel/InnerPanel"));
         EXPECT_TRUE(level.shown("/Canvas/DoubleRewardPanel"));
     }
+}
+
+// The controller pays; the panel only shows. A panel object that lost its component costs the player
+// nothing and says what is missing.
+TEST(LevelComplete, APanelWithoutItsComponentStillPaysBothHalves) {
+    Level level(onLevel(3, [](sky::PrefStore& p) { p.setInt(keys::Coins, 100); }));
+    auto& gm = level.gm();
+    sky::destroy(gm.levelCompletePanel->getComponent<game::LevelCompletePanel>());
+    level.frames(1);
+    gm.coinPickup();
+    gm.levelCompleteFunction();
+    EXPECT_EQ(level.prefs().getInt(keys::Coins), 150);
+    EXPECT_EQ(level.text("/Canvas/Labels/LevelReward"), "");  // nothing writes it
+    level.seconds(7.0f);
+    EXPECT_TRUE(level.shown("/Canvas/LevelCompletePanel"));
+    gm.doubleCoinsOnRewardedAd();
+    EXPECT_EQ(level.prefs().getInt(keys::Coins), 200);
+    EXPECT_TRUE(level.logHas("levelCompletePanel \"LevelCompletePanel\" has no LevelCompletePanel component"));
 }
 
 TEST(LevelComplete, RatingRule) {

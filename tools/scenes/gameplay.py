@@ -661,12 +661,11 @@ def ads_control():
 # not at load.
 GAME_MANAGER_FIELDS = (
     "vehiclesFromGarage", "CarToPlay", "instantiatedLevel", "finalPointPositions",
-    "charactersOnLevelCompletePlatform", "arrowsLeftItems", "arrowsRightItems", "steeringLeftItems",
-    "steeringRightItems", "carsInHeliShow", "movableObjectsPositions", "fakeCars", "startObjects",
+    "charactersOnLevelCompletePlatform", "carsInHeliShow", "movableObjectsPositions", "fakeCars", "startObjects",
     "confettiFountains", "skyBoxes", "allMaterials", "carSpawnPosition", "levelSpawnPosition", "rigCamera",
     "objectsBeforeHeliShow", "canvas", "rateUsPanel", "adsLoadingScreen", "finalPoint", "levelCompleteCube",
-    "rigControls", "levelCompleteCamera", "levelCompletePanel", "pausePanel", "levelFailedPanel", "arrowsLeft",
-    "arrowsRight", "steeringLeft", "steeringRight", "level1HeliCopter", "movableObjects", "customizePanel",
+    "rigControls", "levelCompleteCamera", "levelCompletePanel", "pausePanel", "levelFailedPanel",
+    "level1HeliCopter", "movableObjects", "customizePanel",
     "soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering", "DriveArrows",
     "checkPointPositionSaver", "checkPointSavedPanel", "reviveButton", "levelNumberText", "buttonClickSound",
     "yaySound", "clappingSound", "checkPointReachedSound", "coinPickupSound", "myAudioListener",
@@ -675,9 +674,10 @@ GAME_MANAGER_FIELDS = (
     "gamePlayCoins", "carClone", "levelClone", "levelCompleteStarted", "settingsPanel",
 )
 
-# The panels with a component of their own (game/gameplay/pause_panel.h and its neighbours): GameManager's
-# field that holds the panel object, the component's class, and its fields in the order the scene writes
-# them. The builders record these fields in the same table as GameManager's.
+# The panels with a component of their own (game/gameplay/pause_panel.h and its neighbours) and the
+# driving layouts (driving_layout.h, on the rig controls that hold them): GameManager's field that holds
+# the object, the component's class, and its fields in the order the scene writes them. The builders
+# record these fields in the same table as GameManager's.
 PANEL_COMPONENTS = (
     ("pausePanel", "PausePanel", ("pausePanelBannerAds",)),
     ("levelCompletePanel", "LevelCompletePanel", (
@@ -688,6 +688,9 @@ PANEL_COMPONENTS = (
     ("customizePanel", "CustomizePanel", (
         "maximumSteerAngle", "steerAngleSensitivity", "customizeMessage", "steerAngleMin", "steerAngleMax",
         "sensitivityMin", "sensitivityMax")),
+    ("rigControls", "DrivingLayout", (
+        "arrowsLeft", "arrowsRight", "steeringLeft", "steeringRight", "arrowsLeftItems", "arrowsRightItems",
+        "steeringLeftItems", "steeringRightItems")),
 )
 
 # What the controller sets itself while it runs; the scene starts them at their defaults.
