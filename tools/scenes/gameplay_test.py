@@ -1,6 +1,6 @@
 """The gameplay tests' small scene (tests/gameplay/data/scenes/gameplay_test.json) and their empty menu
-(tests/gameplay/data/scenes/menu.json): a GameManager with every field the tests read, wired through the
-same `game_manager_component` as the real scene, over bare objects that carry only the components the
+(tests/gameplay/data/scenes/menu.json): a GameManager and the panel components with every field the tests
+read, wired through the same `game_manager_component` as the real scene, over bare objects that carry only the components the
 scripts look for. The tests find these objects by the paths below, so the layout stays as it is: two test
 car templates, one level template copied for every level of the tests' level catalogue."""
 
