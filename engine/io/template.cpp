@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/engine.h"
@@ -141,20 +140,15 @@ struct ParsedFile {
     std::string error;  // "" when doc holds the file
 };
 
+// Through the checked reader scene files use, so a template meets the same size and nesting limits.
 ParsedFile readTemplateFile(const std::string& path, const std::string& rel) {
     ParsedFile out;
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!in) {
         out.error = rel + ": the template file could not be read";
         return out;
     }
-    try {
-        out.doc = json::parse(text);
-    } catch (const std::exception& ex) {
-        out.error = rel + ": at /: not valid JSON (" + ex.what() + ")";
-    }
+    if (!parseJsonStream(in, rel, out.doc, out.error)) out.doc = json();
     return out;
 }
 
