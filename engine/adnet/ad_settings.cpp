@@ -3,6 +3,8 @@
 #include <fstream>
 #include <set>
 
+#include "engine/io/load_limits.h"
+
 namespace sky::adnet {
 namespace {
 
@@ -99,10 +101,10 @@ bool AdNetSettings::fromJson(const json& doc, AdNetSettings& out, std::string& e
 }
 
 bool AdNetSettings::loadFile(const std::string& path, AdNetSettings& out, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) { error = path + ": cannot open the ad settings file (it belongs in assets/settings/ads.json)"; return false; }
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded()) { error = path + ": not valid JSON"; return false; }
+    json doc;
+    if (!parseJsonStream(in, path, doc, error)) return false;  // the checked reader of scene files
     std::string e;
     if (!fromJson(doc, out, e)) { error = path + ": " + e; return false; }
     return true;

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/load_limits.h"
 #include "engine/io/scene_file.h"
 
 namespace sky {
@@ -34,18 +35,13 @@ void SceneManager::unloadAll() {
 }
 
 bool SceneManager::loadBuildList(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the build list; check the path (--build FILE)";
         return false;
     }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        error = path + ": at /: not valid JSON (" + e.what() + ")";
-        return false;
-    }
+    if (!parseJsonStream(in, path, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         error = path + ": at /scenes: expected a list of {\"name\", \"file\"}";
         return false;

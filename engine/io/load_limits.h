@@ -1,7 +1,8 @@
-// How big scene and template files may get, and the checked reader both loaders use. Every limit is
-// one the engine can honour without running out of stack or memory; a file past one fails its load
-// whole with "FILE: at JSONPATH: PROBLEM" naming the limit (docs/scenes.md lists them). Pure functions,
-// callable from any thread.
+// How big scene and template files may get, and the checked reader of every JSON file the engine reads
+// (scenes, templates, materials, the build list, the ad settings). Every limit is one the engine can
+// honour without running out of stack or memory; a file past one fails its load whole with
+// "FILE: at JSONPATH: PROBLEM" naming the limit (docs/scenes.md lists them). Pure functions, callable
+// from any thread.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,10 @@
 #include "engine/render/material.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
+#include "engine/io/load_limits.h"
 #include "engine/render/render_fields.h"
 
 namespace sky {
@@ -80,22 +80,21 @@ void registerMaterialAssets() {
     assets->registerLoader<Material>([assets](const std::string& name, std::string& error) -> MaterialRef {
         std::string file = name + ".json";
         std::string path = assets->pathOf(file);
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         if (path.empty() || !in) {
             error = "material '" + name + "' not found: add assets/" + file;
             return nullptr;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        json j = json::parse(ss.str(), nullptr, false);
-        if (j.is_discarded()) {
-            error = "material '" + name + "' (" + file + "): not valid JSON";
+        // The checked reader of scene files: the same size and nesting limits, the same messages.
+        json j;
+        std::string e;
+        if (!parseJsonStream(in, file, j, e)) {
+            error = "material '" + name + "': " + e;
             return nullptr;
         }
         auto m = std::make_shared<Material>();
         auto slash = name.find_last_of('/');
         m->name = slash == std::string::npos ? name : name.substr(slash + 1);
-        std::string e;
         if (!parseMaterial(j, *m, e)) {
             error = "material '" + name + "' (" + file + "): " + e;
             return nullptr;

@@ -14,6 +14,7 @@
 
 #include "app/headless_game.h"
 #include "app/scenario.h"
+#include "engine/adnet/ad_settings.h"
 #include "engine/core/scene_manager.h"
 #include "engine/io/assets.h"
 
@@ -158,6 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"TemplateCopiedToTheDepthLimitLoads", [] { return deepCopy(401); }, kLoad, 0, ""},
         Hostile{"TemplateCopied2To29Times", [] { return doubling(29); }, kLoad, 2, "holds more than 100000 objects"},
         Hostile{"TemplateCopied2To15TimesLoads", [] { return doubling(15); }, kLoad, 0, ""},
+        Hostile{"MaterialNested3000NamesTheTextLimit", [] {
+                    Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/deep"}]})");
+                    f["materials/deep.json"] = R"({"color": )" + std::string(3000, '[') + std::string(3000, ']') + "}";
+                    return f;
+                }, kLoad, 2, "material 'materials/deep': materials/deep.json: at /color/0/0/0/0/0/...(2036 more).../0/0/0/0/0/0: "
+                             "lists and records nest deeper than 2048 levels"},
+        Hostile{"TemplateNested20000NamesTheTextLimit", [] {
+                    Files f = scene(R"({"template": "template:deep"})");
+                    f["templates/deep.json"] = nested(20000);
+                    return f;
+                }, kLoad, 2, "templates/deep.json: at /children/0/children/0/children/0/...(2036 more).../children/0/children/0/children/0: "
+                             "lists and records nest deeper than 2048 levels"},
         Hostile{"ObjectsPastThePerFileLimit", [] {
                     std::string objs;
                     for (int i = 0; i <= 100000; ++i) objs += i ? ",{\"name\":\"O\"}" : "{\"name\":\"O\"}";
@@ -203,6 +216,32 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"CallArgumentPastFloat", [] { return scene(counter("0")); }, kLoad + "call /Counter:DemoCounter addAmount 1e300\n", 2,
                 "run.scenario:3: call failed: this operation takes a whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The build list and the ad settings are read by the checked reader of scene files too: a file past a
+// limit or not JSON fails with "FILE: at JSONPATH: PROBLEM".
+TEST(CheckedReader, BuildListAndAdSettingsFailLikeSceneFiles) {
+    const fs::path file = fs::temp_directory_path() / ("sky_limits_" + std::to_string(::getpid()) + "_reader.json");
+    const std::string f = file.string();
+    const struct {
+        std::string text, message;
+    } cases[] = {
+        {"{\"scenes\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
+         f + ": at /scenes/0/0/0/0/0/...(2036 more).../0/0/0/0/0/0: lists and records nest deeper than 2048 levels"},
+        {"{\"scenes\": [", f + ": at /: not valid JSON ("},
+    };
+    HeadlessGame game(HeadlessGameDef{.runWideObjects = false});
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.text;
+        std::string error;
+        EXPECT_FALSE(game.engine->scenes().loadBuildList(f, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        adnet::AdNetSettings settings;
+        error.clear();
+        EXPECT_FALSE(adnet::AdNetSettings::loadFile(f, settings, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    fs::remove(file);
+}
 
 }  // namespace
 }  // namespace sky::test
