@@ -71,6 +71,16 @@ int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
     return i >= 0 ? i : 0;
 }
 
+namespace {
+
+// The scene a run starts in (startSceneIndex), loaded at once; false with `error` set.
+bool loadStartScene(Engine& e, const std::string& wanted, std::string& error) {
+    int index = startSceneIndex(e, wanted, error);
+    return index >= 0 && e.scenes().loadSceneNow(index, error);
+}
+
+}  // namespace
+
 
 int runGame(const AppOptions& o) {
     // SDL would turn SIGTERM and SIGINT into an SDL_QUIT event that a headless run never reads; the
@@ -138,18 +148,14 @@ int runGame(const AppOptions& o) {
     if (!o.scenario.empty()) {
         ScenarioRunner runner(*engine, [&](float dt) { host.step(dt); });
         // A scenario starts in the scene named by --scene, or picks its own with `scene`.
-        if (!o.scene.empty()) {
-            int index = startSceneIndex(*engine, o.scene, err);
-            if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
-                std::fprintf(stderr, "skyway: %s\n", err.c_str());
-                return 2;
-            }
+        if (!o.scene.empty() && !loadStartScene(*engine, o.scene, err)) {
+            std::fprintf(stderr, "skyway: %s\n", err.c_str());
+            return 2;
         }
         rc = runner.run(o.scenario);
         if (rc != 0) std::fprintf(stderr, "%s\n", runner.message().c_str());
     } else {
-        int index = startSceneIndex(*engine, o.scene, err);
-        if (index < 0 || !engine->scenes().loadSceneNow(index, err)) {
+        if (!loadStartScene(*engine, o.scene, err)) {
             std::fprintf(stderr, "skyway: %s\n", err.c_str());
             return 2;
         }
