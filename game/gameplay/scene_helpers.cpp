@@ -56,24 +56,25 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-}  // namespace
-
-std::optional<float> parseDecimal(std::string_view text) {
+// The trimmed text as a T when all of it is one number of that kind (`format` for floating point).
+template <class T, class... Format>
+std::optional<T> parseTrimmed(std::string_view text, Format... format) {
     std::string_view s = trimmed(text);
     if (s.empty()) return std::nullopt;
-    float v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::optional<int> parseWhole(std::string_view text) {
-    std::string_view s = trimmed(text);
-    if (s.empty()) return std::nullopt;
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    T v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, format...);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
+
+}  // namespace
+
+std::optional<float> parseDecimal(std::string_view text) {
+    auto v = parseTrimmed<float>(text, std::chars_format::general);
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseWhole(std::string_view text) { return parseTrimmed<int>(text); }
 
 }  // namespace game
