@@ -1,8 +1,11 @@
 #include "engine/adnet/ad_settings.h"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <set>
 
+#include "engine/io/field_types.h"
 #include "engine/io/load_limits.h"
 
 namespace sky::adnet {
@@ -10,20 +13,32 @@ namespace {
 
 using json = nlohmann::json;
 
-// Reads `key` of `obj` into `out` when present; false with an error on a wrong type.
+// Reads `key` of `obj` into `out` when present; false with an error on a wrong type. Numbers go through
+// the checked readers of scene files, so none wraps or overflows on its way in.
 template <class T>
 bool read(const json& obj, const char* key, T& out, const std::string& where, std::string& error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
+    std::string why;
+    bool ok = true;
     if constexpr (std::is_same_v<T, std::string>) {
         if (!it->is_string()) { error = where + key + ": expected a string"; return false; }
+        out = it->get<std::string>();
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!it->is_boolean()) { error = where + key + ": expected true or false"; return false; }
+        out = it->get<bool>();
+    } else if constexpr (std::is_same_v<T, float>) {
+        ok = readFloat(*it, out, why);
+    } else if constexpr (std::is_same_v<T, double>) {
+        ok = readDouble(*it, out, why);
     } else {
-        if (!it->is_number()) { error = where + key + ": expected a number"; return false; }
+        static_assert(std::is_same_v<T, uint64_t>, "ad settings hold texts, switches, floats, doubles and the seed");
+        long long n = 0;
+        ok = readInteger(*it, 0, std::numeric_limits<long long>::max(), n, why);
+        if (ok) out = static_cast<T>(n);
     }
-    out = it->get<T>();
-    return true;
+    if (!ok) error = where + key + ": " + why;
+    return ok;
 }
 
 bool checkKeys(const json& obj, const std::set<std::string>& allowed, const std::string& where, std::string& error) {

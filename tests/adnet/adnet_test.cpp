@@ -91,6 +91,31 @@ TEST(AdSettings, ShippedFileLoadsAndHoldsWellFormedTestIds) {
     EXPECT_FALSE(AdNetSettings::fromJson(nlohmann::json::parse(R"({"fillRate": 2})"), out, error));
 }
 
+// Numbers of the settings file are read by the checked readers of scene files: none wraps or overflows.
+TEST(AdNetSettingsNumbers, OutOfRangeValuesFailNamingTheKey) {
+    const struct {
+        const char* json;
+        const char* message;  // "" = loads
+    } cases[] = {
+        {R"({"seed": 12345, "first": {"loadSeconds": 0.5, "rewardAmount": 25}})", ""},
+        {R"({"loadSeconds": 1e300})", "loadSeconds: expected a number of at most 3.4e38 in size"},
+        {R"({"second": {"videoSeconds": 1e39}})", "second.videoSeconds: expected a number of at most 3.4e38 in size"},
+        {R"({"seed": -1})", "seed: expected an integer from 0 to 9223372036854775807 (got -1)"},
+        {R"({"seed": 1.5})", "seed: expected an integer"},
+        {R"({"seed": "7"})", "seed: expected an integer"},
+        {R"({"first": {"rewardAmount": "ten"}})", "first.rewardAmount: expected a number"},
+    };
+    for (const auto& c : cases) {
+        AdNetSettings out;
+        std::string error;
+        bool ok = AdNetSettings::fromJson(nlohmann::json::parse(c.json), out, error);
+        EXPECT_EQ(ok, *c.message == 0) << c.json << ": " << error;
+        if (*c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.json << ": " << error;
+        }
+    }
+}
+
 TEST_F(Net, LoadTakesItsTimeAndFailsWithTheReasonByIdOrFill) {
     struct Case { std::string id; float fill; bool loads; const char* message; };
     const Case cases[] = {
