@@ -80,7 +80,6 @@ FINISH_DEPTH = 3.0         # the gameplay scene's finish trigger: 12 wide x 6 hi
 FINISH_HEIGHT = 6.0
 MOVABLE_LENGTH = 12.0      # straight road the movable group needs (hammers ~8 m long, 10 m road)
 MOVABLE_WIDTH = 10.0
-STUNT_FORWARD = {"jump": 40.0, "loop": 30.0, "roll": 30.0}   # the car tweens' forward move
 MAX_SPEED = 44.0           # the fastest car on a flat road, m/s; a gap that needs more can't be driven
 G = 9.81
 
@@ -421,7 +420,7 @@ class Level:
             self.fail("a stunt needs road heading the way the car starts (+z); here it heads %.0f degrees off: "
                       "turn the track back first" % heading)
         w = self.piece_width(piece)
-        fwd = STUNT_FORWARD[kind]
+        fwd = sp.STUNT_FORWARD[kind]
         self.features.add("stunt " + kind)
         name = self.name("Stunt " + kind.capitalize())
         s0 = self.s
@@ -916,25 +915,11 @@ def takeoff_speed(gap, drop, lip_pitch):
     return math.sqrt(G * x * x / denom)
 
 
-# The loop the car's "stunt_loop" tweens carry it round: eight straight moves around a 7 m circle while it
-# travels 30 m forward (agreed with the car templates), nose up first.
-LOOP_RADIUS = 7.0
-LOOP_STEPS = 8
-
-
-def loop_points(forward_move):
-    pts = []
-    for k in range(LOOP_STEPS + 1):
-        th = 2 * math.pi * k / LOOP_STEPS
-        pts.append((LOOP_RADIUS * math.sin(th) + forward_move * k / LOOP_STEPS, LOOP_RADIUS * (1 - math.cos(th))))
-    return pts
-
-
 def loop_track(name, start, forward_move):
     """Looks only: a narrow ribbon under the car's wheels along its prepared loop (heading +z)."""
     parts = []
-    pts = loop_points(forward_move)
-    for k in range(LOOP_STEPS):
+    pts = sp.loop_points(forward_move)
+    for k in range(sp.LOOP_STEPS):
         (z0, y0), (z1, y1) = pts[k], pts[k + 1]
         alpha = math.degrees(math.atan2(y1 - y0, z1 - z0))
         e = (-alpha, 0, 0)

@@ -64,7 +64,7 @@ def drive_car(stunt_forward):
 
 def drive_scene(i, finish):
     """Level i on its own: the level template, the finish trigger at its marker, light, sky, camera, car."""
-    car = drive_car({tid: build_levels.STUNT_FORWARD[kind] for kind, tid in sp.STUNT_IDS.items()})
+    car = drive_car({tid: sp.STUNT_FORWARD[kind] for kind, tid in sp.STUNT_IDS.items()})
     return sp.scene("drive-%02d" % i, "Level %02d alone, for tools/levels/run_levels.py --mode drive." % i, [
         sp.copy_of("template:levels/level%02d" % i, "Level %02d" % i),
         sp.obj("Finish", [sp.box_collider((12, 6, 3), trigger=True)], tag=sp.TAGS["LevelComplete"],

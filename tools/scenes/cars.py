@@ -21,10 +21,8 @@ The paint and neon tables below are shared by the garage shop (garage.py) and ev
 slot bought in the shop shows the same colour on every car.
 """
 
-import math
-
-from scenelib import (GUARD_LAYER, RAIL_LAYER, STUNT_IDS, TAGS, bind, box_collider, comp, copy_of, obj, part, read_json,
-                      sound)
+from scenelib import (GUARD_LAYER, LOOP_STEPS, RAIL_LAYER, STUNT_FORWARD, STUNT_IDS, TAGS, bind, box_collider, comp,
+                      copy_of, loop_points, obj, part, read_json, sound)
 
 # Paint slots 0..6 of the shop (slot 0 is the factory paint) and an eighth entry the appliers accept.
 PAINT_COLORS = ["#e8322b", "#2a6fe8", "#ff8a1f", "#2fb24a", "#ffd22e", "#8e44d8", "#f4f1ea", "#2b2f36"]
@@ -270,21 +268,21 @@ def _seq(car, base_id, segments, first_extra):
 def stunt_tweens(car):
     tweens = []
     # A long jump: 40 m with an 8 m high arc and a full turn about the car's own vertical axis.
-    tweens += _seq(car, STUNT_IDS["jump"], [((0, 8, 20), 1.2, "outQuad"), ((0, -8, 20), 1.2, "inQuad")],
+    half = STUNT_FORWARD["jump"] // 2
+    tweens += _seq(car, STUNT_IDS["jump"], [((0, 8, half), 1.2, "outQuad"), ((0, -8, half), 1.2, "inQuad")],
                    {"id": STUNT_IDS["jump"], "property": "rotation", "relative": True, "to": [0, 360, 0],
                     "duration": 2.4, "ease": "inOutSine"})
     # A loop-the-loop: 30 m forward around a 7 m circle, nose up first, in eight straight pieces.
-    r, fwd, n, total = 7.0, 30.0, 8, 2.6
-    pts = []
-    for k in range(n + 1):
-        th = 2 * math.pi * k / n
-        pts.append((0.0, r * (1 - math.cos(th)), fwd * k / n + r * math.sin(th)))
-    segs = [(tuple(round(b - a, 4) for a, b in zip(pts[k], pts[k + 1])), total / n, "linear") for k in range(n)]
+    total = 2.6
+    pts = [(0.0, up, fwd) for fwd, up in loop_points(STUNT_FORWARD["loop"])]
+    segs = [(tuple(round(b - a, 4) for a, b in zip(pts[k], pts[k + 1])), total / LOOP_STEPS, "linear")
+            for k in range(LOOP_STEPS)]
     tweens += _seq(car, STUNT_IDS["loop"], segs,
                    {"id": STUNT_IDS["loop"], "property": "rotation", "relative": True, "to": [-360, 0, 0],
                     "duration": total, "ease": "linear"})
     # A barrel roll: 30 m forward with a 2.5 m hop and a full roll about the car's own forward axis.
-    tweens += _seq(car, STUNT_IDS["roll"], [((0, 2.5, 15), 1.1, "outQuad"), ((0, -2.5, 15), 1.1, "inQuad")],
+    half = STUNT_FORWARD["roll"] // 2
+    tweens += _seq(car, STUNT_IDS["roll"], [((0, 2.5, half), 1.1, "outQuad"), ((0, -2.5, half), 1.1, "inQuad")],
                    {"id": STUNT_IDS["roll"], "property": "rotation", "relative": True, "to": [0, 0, 360],
                     "duration": 2.2, "ease": "inOutSine"})
     return tweens

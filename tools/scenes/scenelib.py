@@ -63,6 +63,21 @@ GUARD_LAYER = 9
 
 # Car tween ids the stunt triggers play (the car template carries them), by stunt kind.
 STUNT_IDS = {"jump": "stunt_jump", "loop": "stunt_loop", "roll": "stunt_roll"}
+# How far forward each stunt's tweens carry the car (metres): the level builder lands the track there.
+STUNT_FORWARD = {"jump": 40, "loop": 30, "roll": 30}
+# The loop the "stunt_loop" tweens carry the car round, and the level builder lays its ribbon along:
+# LOOP_STEPS straight moves around a LOOP_RADIUS circle, nose up first.
+LOOP_RADIUS = 7.0
+LOOP_STEPS = 8
+
+
+def loop_points(forward_move):
+    """The loop's corners as (forward, up) metres from its start, travelling `forward_move` over the loop."""
+    pts = []
+    for k in range(LOOP_STEPS + 1):
+        th = 2 * math.pi * k / LOOP_STEPS
+        pts.append((LOOP_RADIUS * math.sin(th) + forward_move * k / LOOP_STEPS, LOOP_RADIUS * (1 - math.cos(th))))
+    return pts
 
 
 def cpp_tags(header=TAGS_HEADER):
