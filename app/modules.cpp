@@ -23,6 +23,7 @@
 #include "engine/window/desktop_platform.h"
 #include "engine/window/window.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_fonts.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_register.h"
 #include "engine/adnet/ad_networks.h"
@@ -94,6 +95,8 @@ bool ModuleHost::install(std::string& error) {
             };
             e.platform().setScreen(ScreenSize{def.width, def.height, 1.0f});
         } else {
+            // The interface's font atlas bakes on a worker while the window and its GL driver load.
+            bakeUiFontsAhead(interfaceFontsFolder(e));
             std::string werr;
             impl_->window = Window::create(def, werr);
             if (!impl_->window) {

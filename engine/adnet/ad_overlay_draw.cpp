@@ -161,6 +161,7 @@ void AdDrawModule::render() {
     Engine& e = *Engine::current();
     if (!gpu_) {
         gpu_ = std::make_unique<Gpu>();
+        waitForBakedUiFonts();  // no context is made while the interface's fonts bake on their worker
         ContextScope scope(nullptr);
         gpu_->ctx = ImGui::CreateContext();
         ImGui::SetCurrentContext(gpu_->ctx);

@@ -12,6 +12,12 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/core/math.h"
 #include "engine/io/assets.h"
 
@@ -421,6 +427,15 @@ const std::map<std::string, Recipe>& recipes() {
     return r;
 }
 
+// The worker that makes every clip ahead runs at a lower priority: the first frames (the window, the GL
+// driver, the interface's fonts) get the cores first, and it makes the clips with what they leave. On
+// Linux the priority of one thread is set through its thread id.
+void lowerThisThreadsPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
 // One worker making every clip in turn; stopped between clips when the process ends.
 struct Prewarm {
     std::atomic<bool> stop{false};
@@ -463,6 +478,7 @@ void prepareSynthesisedClips() {
         if (n != "music" && n != "click") order.push_back(synthesise(n));
     try {
         prewarm.worker = std::async(std::launch::async, [order = std::move(order)] {
+            lowerThisThreadsPriority();
             for (auto& c : order) {
                 if (prewarm.stop) return;
                 c->pcm();

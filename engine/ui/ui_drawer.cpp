@@ -27,21 +27,23 @@ UiDrawer::~UiDrawer() {
     ImGuiContext* prev = ImGui::GetCurrentContext();
     ImGui::DestroyContext(ctx_);
     ImGui::SetCurrentContext(prev == ctx_ ? nullptr : prev);
+    baked_.reset();  // the atlas was shared with the context, which leaves it to us
 }
 
 bool UiDrawer::init(const std::string& fontsDir, std::string& error) {
+    // The bake started ahead is waited for before any context is made (see bakeUiFontsAhead).
+    baked_ = takeBakedUiFonts(fontsDir);
+    if (!baked_) baked_ = bakeUiFonts(fontsDir);
+    if (!baked_->error.empty()) logError("ui: " + baked_->error);
+    fonts_ = &baked_->fonts;
     ContextScope scope(nullptr);
-    ctx_ = ImGui::CreateContext();
+    ctx_ = ImGui::CreateContext(baked_->atlas.get());
     ImGui::SetCurrentContext(ctx_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.BackendRendererName = "sky_gles3";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
-    std::string fontError;
-    if (!fonts_.load(*io.Fonts, fontsDir, fontError)) logError("ui: " + fontError);
-    io.Fonts->Build();
     return gl_.init(*io.Fonts, error);
 }
 
@@ -54,7 +56,7 @@ void UiDrawer::draw(const UiLayout& layout, int width, int height, float dt) {
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     for (const UiLayer& layer : layout.layers()) {
-        UiPainter painter(list, &fonts_, layer.screenScale);
+        UiPainter painter(list, fonts_, layer.screenScale);
         // Clip and rotation scopes close when their object's subtree ends.
         struct Open { int end; bool clip; int firstVertex; Vec2 pivot; float rotation; };
         std::vector<Open> open;

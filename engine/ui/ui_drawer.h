@@ -1,6 +1,7 @@
 // Draws a laid-out interface with Dear ImGui draw lists through the GLES 3 backend: canvases bottom to
 // top, objects in tree order, each widget inside its rect. Owns its own ImGui context (and restores the
-// previously current one), the font atlas and the GL objects. Create and use only with a GL context
+// previously current one), the font atlas (baked ahead on a worker when the window build started one) and
+// the GL objects. Create and use only with a GL context
 // current (the interface module does this lazily in render()).
 #pragma once
 
@@ -30,7 +31,8 @@ public:
 
 private:
     ImGuiContext* ctx_ = nullptr;
-    UiFonts fonts_;
+    std::unique_ptr<BakedUiFonts> baked_;  // the atlas and fonts; outlives the context that uses them
+    UiFonts* fonts_ = nullptr;
     ImGuiGles3 gl_;
 };
 

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <system_error>
 
 namespace sky {
 
@@ -22,6 +24,17 @@ const ImWchar* glyphRanges() {
         0,
     };
     return ranges;
+}
+
+// The bake started ahead: main thread only.
+struct Ahead {
+    std::string dir;
+    std::future<std::unique_ptr<BakedUiFonts>> result;
+};
+
+Ahead& ahead() {
+    static Ahead a;  // joined at exit when nobody took it
+    return a;
 }
 
 bool readFile(const std::string& path, std::vector<char>& out) {
@@ -74,6 +87,40 @@ ImFont* UiFonts::pick(float sizePx, bool bold) const {
     for (const Baked& b : set)
         if (b.size >= sizePx * 0.95f) return b.font;
     return set.back().font;
+}
+
+BakedUiFonts::BakedUiFonts() : atlas(std::make_unique<ImFontAtlas>()) {}
+BakedUiFonts::~BakedUiFonts() = default;
+
+std::unique_ptr<BakedUiFonts> bakeUiFonts(const std::string& fontsDir) {
+    auto baked = std::make_unique<BakedUiFonts>();
+    baked->atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    baked->fonts.load(*baked->atlas, fontsDir, baked->error);
+    baked->atlas->Build();
+    return baked;
+}
+
+void bakeUiFontsAhead(const std::string& fontsDir) {
+    Ahead& a = ahead();
+    if (a.result.valid()) return;
+    try {
+        a.result = std::async(std::launch::async, bakeUiFonts, fontsDir);
+        a.dir = fontsDir;
+    } catch (const std::system_error&) {
+        // No thread to be had: the first drawer bakes the atlas itself.
+    }
+}
+
+std::unique_ptr<BakedUiFonts> takeBakedUiFonts(const std::string& fontsDir) {
+    Ahead& a = ahead();
+    if (!a.result.valid()) return nullptr;
+    std::unique_ptr<BakedUiFonts> baked = a.result.get();
+    return a.dir == fontsDir ? std::move(baked) : nullptr;
+}
+
+void waitForBakedUiFonts() {
+    Ahead& a = ahead();
+    if (a.result.valid()) a.result.wait();
 }
 
 }  // namespace sky

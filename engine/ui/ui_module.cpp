@@ -43,10 +43,8 @@ void UiModule::render() {
     Vec2 size = vp[2] > 0 ? Vec2{float(vp[2]), float(vp[3])} : screenSize();
     if (!drawer_) {
         drawer_ = std::make_unique<UiDrawer>();
-        std::string dir = engine().assets().dir();
-        if (dir.empty()) dir = SKY_ASSETS_DIR;
         std::string error;
-        if (!drawer_->init(dir + "/fonts", error)) {
+        if (!drawer_->init(interfaceFontsFolder(engine()), error)) {
             logError("ui: the interface cannot be drawn: " + error);
             drawFailed_ = true;
             drawer_.reset();
@@ -66,6 +64,11 @@ bool UiModule::click(SceneObject& button, std::string& error) {
     relayout();
     const Input& input = engine().input();
     return router_.click(button, layout_, error, [&input](Vec2 p) { return input.pointerBlocked(p); });
+}
+
+std::string interfaceFontsFolder(Engine& e) {
+    std::string dir = e.assets().dir();
+    return (dir.empty() ? std::string(SKY_ASSETS_DIR) : dir) + "/fonts";
 }
 
 void installUi(Engine& e) {

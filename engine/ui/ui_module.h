@@ -41,5 +41,7 @@ private:
 
 // Registers the interface classes, adds the module (once) and installs the scenario click hook.
 void installUi(Engine& engine);
+// The folder the interface reads its fonts from (assets/fonts).
+std::string interfaceFontsFolder(Engine& engine);
 
 }  // namespace sky

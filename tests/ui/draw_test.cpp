@@ -2,12 +2,14 @@
 // their rects, a higher canvas covers a lower one, a greyed button is dimmer, and text puts glyphs down.
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <imgui.h>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_drawer.h"
+#include "engine/ui/ui_fonts.h"
 #include "tests/common/offscreen_gl.h"
 #include "ui_world.h"
 
@@ -112,6 +114,49 @@ TEST(UiDrawing, AMissingFontIsNamedAndTheBuiltInFontStandsIn) {
     bool named = false;
     for (auto& line : w.engine.log().lines()) named |= line.text.find("font 'fonts/DejaVuSans.ttf' not found") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+// The window build bakes the atlas on a worker before the window opens: the first drawer for that folder
+// takes it (once), a drawer for another folder bakes its own, and text drawn with it puts glyphs down.
+TEST(UiDrawing, FontsBakedAheadGoToTheFirstDrawerOfTheirFolderOnce) {
+    const std::string fonts = std::string(SKY_ASSETS_DIR) + "/fonts";
+    sky::bakeUiFontsAhead(fonts);
+    EXPECT_EQ(sky::takeBakedUiFonts("/elsewhere/fonts"), nullptr) << "a bake for another folder is not handed out";
+    EXPECT_EQ(sky::takeBakedUiFonts(fonts), nullptr) << "the bake ahead was waited for and dropped";
+
+    sky::bakeUiFontsAhead(fonts);
+    std::unique_ptr<sky::BakedUiFonts> baked = sky::takeBakedUiFonts(fonts);
+    ASSERT_NE(baked, nullptr);
+    EXPECT_TRUE(baked->error.empty()) << baked->error;
+    EXPECT_TRUE(baked->atlas->IsBuilt());
+    EXPECT_EQ(baked->atlas->Fonts.Size, 10) << "two faces at five sizes";
+    EXPECT_NE(baked->fonts.pick(36, true), baked->fonts.pick(36, false));
+    EXPECT_EQ(sky::takeBakedUiFonts(fonts), nullptr) << "handed out once";
+
+    Offscreen off;
+    if (!off.error.empty()) GTEST_SKIP() << "no offscreen GLES context: " << off.error;
+    UiWorld w(kW, kH);
+    sky::bakeUiFontsAhead(fonts);
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    sky::SceneObject* label = box(w, "Label", canvas, {100, 400}, {600, 200}, {0, 0, 0, 1});
+    auto* text = label->addComponent<sky::Text>();
+    text->text = "Skyway";
+    text->fontSize = 90;
+    text->shadow = false;
+    w.frames();
+    glViewport(0, 0, kW, kH);
+    w.ui().render();
+    EXPECT_EQ(sky::takeBakedUiFonts(fonts), nullptr) << "the interface took the atlas baked ahead";
+    std::vector<unsigned char> px(size_t(kW) * kH * 4);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int bright = 0;
+    for (int y = 205; y < 295; ++y)
+        for (int x = 55; x < 345; ++x) {
+            Rgb p = pixelAt(px, {float(x), float(y)});
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+        }
+    EXPECT_GT(bright, 300) << "the label's glyphs should be drawn in white from the atlas baked ahead";
 }
 
 }  // namespace
