@@ -17,6 +17,7 @@
 #include "app/stop_signal.h"
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
+#include "engine/io/scene_file.h"
 #include "engine/store/pref_store.h"
 #include "engine/window/desktop_platform.h"
 
@@ -131,6 +132,13 @@ int runGame(const AppOptions& o) {
     if (!engine->scenes().loadBuildList(buildFile, err)) {
         std::fprintf(stderr, "skyway: %s\n", err.c_str());
         return 2;
+    }
+
+    // A window takes a while to open (the GL driver loads): the first scene's file is parsed meanwhile.
+    if (!o.headless && o.scenario.empty()) {
+        std::string unused;
+        int first = startSceneIndex(*engine, o.scene, unused);
+        if (first >= 0) SceneBuilder::readAhead(engine->scenes().buildList()[size_t(first)].file, engine->assets());
     }
 
     ModuleHost host(*engine, o);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
+#include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/io/assets.h"
@@ -26,6 +28,33 @@ struct DepthGuard {
     explicit DepthGuard(LoadContext& c) : ctx(c) { ++ctx.objectDepth; }
     ~DepthGuard() { --ctx.objectDepth; }
 };
+
+// A scene file read and parsed, here or ahead on a worker.
+struct ParsedScene {
+    bool opened = false;  // false: the file could not be opened
+    json doc;
+    std::string error;    // the parse failure, "" when doc holds the file
+};
+
+ParsedScene readSceneFile(const std::string& path, const std::string& file) {
+    ParsedScene out;
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in) return out;
+    out.opened = true;
+    parseJsonStream(in, file, out.doc, out.error);
+    return out;
+}
+
+// The one read ahead (main thread only); joined at exit when no build took it.
+struct SceneAhead {
+    std::string path, file;
+    std::future<ParsedScene> result;
+};
+
+SceneAhead& sceneAhead() {
+    static SceneAhead a;
+    return a;
+}
 
 bool fail(LoadContext& ctx, std::string& error, const std::string& problem) {
     error = "at " + ctx.path() + ": " + problem;
@@ -251,10 +280,13 @@ bool SceneBuilder::step(double budgetMs) {
     };
     if (stage_ == Stage::Parse) {
         std::string path = assets_.pathOf(file_);
-        std::ifstream in(path, std::ios::binary);
-        if (path.empty() || !in) return failWith(file_ + ": cannot read the scene file; check the build list");
-        std::string err;
-        if (!parseJsonStream(in, file_, doc_, err)) return failWith(err);
+        ParsedScene parsed;
+        SceneAhead& ahead = sceneAhead();
+        if (ahead.result.valid() && ahead.path == path && ahead.file == file_) parsed = ahead.result.get();
+        else parsed = readSceneFile(path, file_);
+        if (!parsed.opened) return failWith(file_ + ": cannot read the scene file; check the build list");
+        if (!parsed.error.empty()) return failWith(parsed.error);
+        doc_ = std::move(parsed.doc);
         if (!doc_.is_object()) return failWith("at /: a scene file is {\"name\": ..., \"objects\": [...]}");
         for (auto it = doc_.begin(); it != doc_.end(); ++it)
             if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
@@ -315,6 +347,18 @@ bool SceneBuilder::step(double budgetMs) {
 }
 
 std::unique_ptr<Scene> SceneBuilder::take() { return std::move(scene_); }
+
+void SceneBuilder::readAhead(const std::string& file, AssetRegistry& assets) {
+    SceneAhead& ahead = sceneAhead();
+    if (ahead.result.valid()) ahead.result.wait();  // one at a time; an untaken one is dropped
+    ahead.path = assets.pathOf(file);
+    ahead.file = file;
+    try {
+        ahead.result = std::async(std::launch::async, readSceneFile, ahead.path, file);
+    } catch (const std::system_error&) {
+        ahead.result = {};  // no thread to be had: the build reads the file itself
+    }
+}
 
 std::unique_ptr<Scene> SceneBuilder::buildNow(const std::string& file, int buildIndex, AssetRegistry& assets,
                                               std::string& error) {

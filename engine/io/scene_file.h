@@ -29,6 +29,11 @@ public:
     float progress() const;  // 0..1 of the work
     std::unique_ptr<Scene> take();  // the built, not yet live scene
 
+    // Starts reading and parsing `file` on a worker thread, so the next build of it finds it parsed (the
+    // first scene reads ahead while the window opens). One file ahead at a time; main thread only. A build
+    // of that file takes the result, waiting for it if need be; the messages are those of a read here.
+    static void readAhead(const std::string& file, AssetRegistry& assets);
+
     // Everything at once.
     static std::unique_ptr<Scene> buildNow(const std::string& file, int buildIndex, AssetRegistry& assets,
                                            std::string& error);

@@ -95,6 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/children/1", "unknown key 'nom'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first scene is parsed on a worker while the window opens: a build of that file takes the parsed
+// file and gives what a read of its own gives, the same scene or the same message; a read ahead of
+// another file leaves the build to read its own.
+TEST(SceneFile, ReadAheadGivesWhatAReadHereGives) {
+    fs::path dir = fs::temp_directory_path() / ("sky_ahead_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(SKY_TEST_DATA, dir, fs::copy_options::recursive);
+    std::ofstream(dir / "scenes/bad.json") << R"({"objects": [ {"name": "A",, } ]})";
+    struct Case {
+        const char* build;  // the file built
+        const char* ahead;  // the file read ahead first, "" for none
+    };
+    const Case cases[] = {{"scenes/good.json", ""}, {"scenes/good.json", "scenes/good.json"},
+                          {"scenes/good.json", "scenes/bad.json"}, {"scenes/bad.json", "scenes/bad.json"},
+                          {"scenes/none.json", "scenes/none.json"}};
+    for (const Case& c : cases) {
+        FileWorld w;
+        w.engine.assets().setDir(dir.string());
+        if (*c.ahead) sky::SceneBuilder::readAhead(c.ahead, w.engine.assets());
+        std::string err;
+        auto scene = sky::SceneBuilder::buildNow(c.build, 0, w.engine.assets(), err);
+        const std::string what = std::string(c.build) + " after reading ahead '" + c.ahead + "'";
+        if (std::string(c.build) == "scenes/good.json") {
+            ASSERT_NE(scene, nullptr) << what << ": " << err;
+            EXPECT_EQ(scene->name(), "good") << what;
+            EXPECT_NE(scene->findByPath("/PlacedCar"), nullptr) << what;
+            continue;
+        }
+        EXPECT_EQ(scene, nullptr) << what;
+        std::string plain;
+        sky::SceneBuilder::buildNow(c.build, 0, w.engine.assets(), plain);
+        EXPECT_EQ(err, plain) << what;
+        EXPECT_NE(err.find(c.build), std::string::npos) << err;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SceneFile, AsyncLoadReportsProgressAndHoldsActivation) {
     FileWorld w;
     auto load = w.engine.scenes().loadSceneAsync(1);  // 2,000 objects
