@@ -10,9 +10,11 @@ import cars
 import levels_info
 import rate_us
 import run_records
+import scenelib
 import tiles
 from scenelib import (GUARD_LAYER, MENU_SCENE, TAGS, bind, box_collider, button, comp, copy_of, image, label,
-                      look_euler, material, mesh, obj, panel, part, rect, scene, sound, stretch, text, wired)
+                      look_euler, material, mesh, obj, panel, part, rect, scene, sky, sound, stretch, sun, text,
+                      wired)
 
 # The objects every button binds to; top-level, so they are made first and filled by build().
 MANAGER = obj("GameManager", tag="GameController",
@@ -71,11 +73,9 @@ def world(parts):
         ]))
     parts["startObjects"] = islands
     return [
-        obj("Sun", [comp("Light", color=[1.0, 0.96, 0.88, 1], intensity=1.05, shadows=True, shadowStrength=0.55,
-                         shadowDistance=80)], rot=(52, -35, 0)),
-        obj("Sky", [comp("SkyBox", material=material("sky_day")),
-                    comp("Environment", ambientIntensity=0.55, fog=True, fogFromSky=True, fogStart=140,
-                         fogEnd=650)]),
+        sun((52, -35, 0), color=[1.0, 0.96, 0.88, 1], intensity=1.05, shadows=True, shadowStrength=0.55,
+            shadowDistance=80),
+        sky("sky_day", ambientIntensity=0.55, fog=True, fogFromSky=True, fogStart=140, fogEnd=650),
         obj("Sea", [mesh("water", (6000, 1, 6000), "water", shadows=False)], pos=(0, -22, 400),
             comment="The sea far below every track; the death planes of the levels catch a falling car first."),
         obj("StartObjects", [], children=islands,
@@ -646,8 +646,7 @@ def canvas(parts):
 
 
 def music():
-    return obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35), comp("MusicPlayer")],
-               comment="The scene's music, on while the stored Music setting is 0.")
+    return scenelib.music(0.35, comment="The scene's music, on while the stored Music setting is 0.")
 
 
 def ads_control():

@@ -12,8 +12,8 @@ import levels_info
 import rate_us
 import run_records
 import tiles
-from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, fields_of, image, label, look_euler, material,
-                      mesh, obj, panel, part, rect, scene, sound, stretch, text)
+from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, fields_of, image, label, look_euler, mesh,
+                      music, obj, panel, part, rect, scene, sky, sound, stretch, sun, text)
 
 HUB_TAG = "MenuHub"
 TILE_TAG = "Cross Promo AD"
@@ -80,19 +80,7 @@ def hide(thing):
 # Promotion tiles -----------------------------------------------------------------------------------
 
 def tile_body(i, name, on_click, comps_first, tag=None, active=None):
-    title, line, color, _url = tiles.APPS[i % tiles.TILE_COUNT]
-    return obj(name, comps_first + [
-        image(color, 16, outline=3, outline_color=[1, 1, 1, 0.6]),
-        comp("Button", onClick=on_click),
-    ], tag=tag, active=active, children=[
-        obj("Badge", [rect((0, 0.5), (46, 0), (60, 60)), image("#ffffff", 14, icon="play", raycast=False)]),
-        obj("Title", [rect(amin=(0, 0), amax=(1, 0.55), pos=(40, 0), size=(-100, 0)),
-                      text(title, 24, "#ffffff", "left", bold=True)]),
-        obj("Line", [rect(amin=(0, 0.5), amax=(1, 1), pos=(40, -4), size=(-100, 0)),
-                     text(line, 18, "#e8eefc", "left")]),
-        obj("Ad", [rect((1, 0), (-22, 14), (36, 20)), image([0, 0, 0, 0.35], 6, raycast=False)],
-            children=[obj("AdText", [stretch(), text("AD", 13, "#ffffff", bold=True, shadow=False)])]),
-    ])
+    return tiles.tile_body(i, name, comps_first, on_click, badge=60, line_font=18, tag=tag, active=active)
 
 
 def scene_tile(i, name, active=False):
@@ -532,9 +520,8 @@ def backdrop():
     shows = [cars.display_model(i, "ShowCar%d" % i, pos=(0, 0.56, 0), rot=(0, 30, 0), active=(i == 0))
              for i in range(cars.CAR_COUNT)]
     return [
-        obj("Sun", [comp("Light", intensity=1.05, shadows=True, shadowDistance=30)], rot=(48, -30, 0)),
-        obj("Sky", [comp("SkyBox", material=material("sky_sunset")),
-                    comp("Environment", ambientIntensity=0.6, fogStart=60, fogEnd=300)]),
+        sun((48, -30, 0), intensity=1.05, shadows=True, shadowDistance=30),
+        sky("sky_sunset", ambientIntensity=0.6, fogStart=60, fogEnd=300),
         obj("MenuCamera", [comp("Camera", fieldOfView=45, nearClip=0.2, farClip=600)], pos=eye,
             rot=look_euler(eye, (0, 0.55, 0))),
         obj("Turntable", [mesh("cylinder", (7, 0.4, 7), "metal"), comp("Rotator", dir=[0, 1, 0], speed=25),
@@ -558,8 +545,7 @@ def build():
                      obj("FlagHolder", [comp("dontDestroyOnLoad")], comment="Cross-scene flags, kept across loads."),
                      hub(modules, click_sound, note),
                      LOADING_SCREEN,
-                     obj("Music", [comp("AudioSource", clip="asset:sounds/music", loop=True, volume=0.35),
-                                   comp("MusicPlayer")]),
+                     music(0.35),
                      obj("Sounds", [], children=[click_sound]),
                  ] + backdrop() + [
                      obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], match=0.5)],

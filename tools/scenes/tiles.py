@@ -14,22 +14,29 @@ APPS = [
 ]
 
 
-def promo_tile(i):
-    title, line, color, url = APPS[i]
-    root = "Promo%d" % i
-    return obj(root, [
-        stretch(),
+def tile_body(i, name, comps_first, on_click, badge=64, line_font=17, **flags):
+    """The look of promotion tile i (colour, badge, title, line, the "AD" mark) as a button object; the
+    templates and the menu's in-scene tiles both use it."""
+    title, line, color, _url = APPS[i % len(APPS)]
+    return obj(name, comps_first + [
         image(color, 16, outline=3, outline_color=[1, 1, 1, 0.6]),
-        comp("Button", onClick=[bind(GM_BY_TAG, "playButtonClickSound"), bind(GM_BY_TAG, "linkOpener", url)]),
+        comp("Button", onClick=on_click),
     ], children=[
-        obj("Badge", [rect((0, 0.5), (46, 0), (64, 64)), image("#ffffff", 14, icon="play", raycast=False)]),
+        obj("Badge", [rect((0, 0.5), (46, 0), (badge, badge)), image("#ffffff", 14, icon="play", raycast=False)]),
         obj("Title", [rect(amin=(0, 0), amax=(1, 0.55), pos=(40, 0), size=(-100, 0)),
                       text(title, 24, "#ffffff", "left", bold=True)]),
         obj("Line", [rect(amin=(0, 0.5), amax=(1, 1), pos=(40, -4), size=(-100, 0)),
-                     text(line, 17, "#e8eefc", "left")]),
+                     text(line, line_font, "#e8eefc", "left")]),
         obj("Ad", [rect((1, 0), (-22, 14), (36, 20)), image([0, 0, 0, 0.35], 6, raycast=False)],
             children=[obj("AdText", [stretch(), text("AD", 13, "#ffffff", bold=True, shadow=False)])]),
-    ], comment="Promotion tile for " + title)
+    ], **flags)
+
+
+def promo_tile(i):
+    title, _line, _color, url = APPS[i]
+    return tile_body(i, "Promo%d" % i, [stretch()],
+                     [bind(GM_BY_TAG, "playButtonClickSound"), bind(GM_BY_TAG, "linkOpener", url)],
+                     comment="Promotion tile for " + title)
 
 
 TILE_COUNT = len(APPS)
