@@ -11,6 +11,7 @@ namespace sky {
 namespace {
 
 uint64_t g_stampCounter = 0;
+uint64_t g_watchedChanges = 0;
 
 }  // namespace
 
@@ -45,7 +46,21 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void Transform::touch() { stamp_ = ++g_stampCounter; }
+void Transform::touch() {
+    stamp_ = ++g_stampCounter;
+    if (watches_) ++g_watchedChanges;
+}
+
+void Transform::addWatch() const {
+    for (const Transform* t = this; t; t = t->parent()) ++t->watches_;
+}
+
+void Transform::removeWatch() const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t->watches_) --t->watches_;
+}
+
+uint64_t Transform::watchedChanges() { return g_watchedChanges; }
 
 uint64_t Transform::changeStamp() const {
     uint64_t s = stamp_;
@@ -212,6 +227,10 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     if (!self) return;
     if (newParent) newParent->adoptChild(std::move(self));
     else if (scene_) scene_->adoptRoot(std::move(self));
+    if (uint32_t w = transform_.watches_) {  // the new ancestors hold what is watched below them
+        for (SceneObject* p = newParent; p; p = p->parent_) p->transform_.watches_ += w;
+        ++g_watchedChanges;
+    }
     if (keepWorld) {
         transform_.setPosition(wp);
         transform_.setRotation(wr);

@@ -65,13 +65,24 @@ public:
     // This transform's own part of changeStamp (its ancestors left out).
     uint64_t localStamp() const { return stamp_; }
 
+    // Watches, for a system that follows many transforms that rarely move (physics' still colliders):
+    // addWatch counts one on this transform and each ancestor. A change of a transform holding a count,
+    // or an object holding one moved under another parent, advances watchedChanges(), so while that
+    // stands still none of the watched transforms has moved. A count may stay behind after its watcher
+    // is gone (the ancestors of a destroyed object, an old parent); that costs a check, never a move missed.
+    void addWatch() const;
+    void removeWatch() const;
+    static uint64_t watchedChanges();
+
 private:
+    friend class SceneObject;
     void touch();
     SceneObject& owner_;
     Vec3 pos_{};
     Quat rot_{};
     Vec3 scale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    mutable uint32_t watches_ = 0;  // bookkeeping of the watchers, not the pose
 };
 
 class SceneObject final : public Object {

@@ -59,7 +59,8 @@ struct PhysicsWorld::StaticWatch {
     const Transform* transform = nullptr;
     uint64_t stamp = 0;
     int stillSteps = 0;
-    bool hot = false;  // moved lately: checked every step
+    bool hot = false;      // moved lately: checked every step
+    bool watched = false;  // counted on its transform (Transform::addWatch) while it is still
 };
 
 int PhysicsWorld::Entry::layer() const {
@@ -498,6 +499,8 @@ void PhysicsWorld::removeStatic(uint64_t key) {
     if (it == statics_.end()) return;
     StaticEntry& e = *it->second;
     if (e.inWorld) removeStaticObject(*world_, *e.obj);
+    // A live collider's transform is valid; a destroyed one's ancestors keep the count (harmless).
+    if (watch_[e.listIndex].watched && e.collider.get()) watch_[e.listIndex].transform->removeWatch();
     if (watch_[e.listIndex].hot) hot_.erase(std::find(hot_.begin(), hot_.end(), &e));
     StaticEntry* last = staticList_.back();
     staticList_[e.listIndex] = last;
@@ -557,9 +560,17 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
     e->obj->forceActivationState(ISLAND_SLEEPING);
     if (c.isTrigger) addStaticObject(*world_, *e->obj, kGroupTrigger, kGroupDynamic | kGroupKinematic);
     else addStaticObject(*world_, *e->obj, kGroupStatic, kGroupDynamic);
+    ++freshStatics_;
+    freshAge_ = 0;
     e->inWorld = true;
-    watch_[e->listIndex].transform = &t;
-    watch_[e->listIndex].stamp = t.changeStamp();
+    StaticWatch& w = watch_[e->listIndex];
+    w.transform = &t;
+    w.stamp = t.changeStamp();
+    if (!w.hot && !w.watched) {
+        t.addWatch();
+        w.watched = true;
+    }
+    coldRounds_ = kColdPeriod;
 }
 
 // Stepping -------------------------------------------------------------------------------------------
@@ -603,7 +614,11 @@ void PhysicsWorld::syncTransforms() {
         StaticWatch& w = watch_[i];
         uint64_t s = stampOf(*w.transform);
         if (s == w.stamp) {
-            if (w.hot && ++w.stillSteps > kHotSteps) w.hot = false;
+            if (w.hot && ++w.stillSteps > kHotSteps) {
+                w.hot = false;
+                w.transform->addWatch();
+                w.watched = true;
+            }
             return;
         }
         w.stamp = s;
@@ -612,6 +627,8 @@ void PhysicsWorld::syncTransforms() {
         if (!w.hot) {
             w.hot = true;
             hot_.push_back(e);
+            if (w.watched) w.transform->removeWatch();
+            w.watched = false;
         }
         Collider* c = e->collider.get();
         if (!c) return;
@@ -626,7 +643,15 @@ void PhysicsWorld::syncTransforms() {
     for (size_t k = 0; k < hot_.size(); ++k) check(hot_[k]->listIndex);
     hot_.erase(std::remove_if(hot_.begin(), hot_.end(), [&](StaticEntry* e) { return !watch_[e->listIndex].hot; }),
                hot_.end());
+    // The still ones are counted on their transforms and ancestors: while none of those has changed
+    // since a whole round of checks, there is nothing to find. A change starts another whole round.
     coldPhase_ = (coldPhase_ + 1) % kColdPeriod;
+    if (uint64_t changes = Transform::watchedChanges(); changes != seenChanges_) {
+        seenChanges_ = changes;
+        coldRounds_ = kColdPeriod;
+    }
+    if (coldRounds_ == 0) return;
+    --coldRounds_;
     for (size_t i = coldPhase_; i < watch_.size(); i += kColdPeriod)
         if (!watch_[i].hot) check(i);
 }
@@ -731,10 +756,21 @@ void PhysicsWorld::step(float dt) {
     processPending();
     world_->stepSimulation(dt, 0);
     ++steps_;
+    balanceFreshStatics();
     writeBack();
     forEachListener([&](PhysicsStepListener& l) { l.postPhysicsStep(*this, dt); });
     collectTriggers();
     deliverTriggers();
+}
+
+// A new proxy joins Bullet's tree of still proxies two steps after it was made, and that tree is balanced
+// one pass a step (see the constructor). A level's worth of pieces put in at once would leave it lopsided
+// for thousands of steps, and every wheel ray walks it: once a batch has settled, it is rebuilt balanced.
+void PhysicsWorld::balanceFreshStatics() {
+    if (freshStatics_ == 0 || ++freshAge_ <= 2) return;
+    if (freshStatics_ >= kFreshBatch)
+        static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1].optimizeTopDown(8);
+    freshStatics_ = 0;
 }
 
 bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit, bool flushFirst) {

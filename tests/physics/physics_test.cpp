@@ -273,3 +273,49 @@ TEST(Physics, ACollidersProblemSetFromCodeIsLoggedAndItStaysOut) {
         "ConvexHullCollider on '/Hull': field 'points' needs at least four points; it is left out of the physics world"));
     EXPECT_EQ(p.world().staticCount(), 0u);
 }
+
+// Still pieces are checked only once something they hang from has changed; whichever way a piece that
+// stood still for a long time is moved, rays find it at its new place within four steps.
+TEST(Physics, AStillPieceMovedAfterAWhileIsFollowedWhicheverWayItMoves) {
+    struct Case {
+        const char* name;
+        void (*move)(SceneObject& piece, SceneObject& group, SceneObject& carrier, PhysicsScene& p);
+    };
+    const Case cases[] = {
+        {"the piece itself", [](SceneObject& piece, SceneObject&, SceneObject&, PhysicsScene&) {
+             piece.transform().setPosition({10, 2, 0});
+         }},
+        {"its parent", [](SceneObject&, SceneObject& group, SceneObject&, PhysicsScene&) {
+             group.transform().setPosition({10, 0, 0});
+         }},
+        {"a parent it was put under later",
+         [](SceneObject& piece, SceneObject&, SceneObject& carrier, PhysicsScene& p) {
+             piece.setParent(&carrier, false);  // both at the origin: the piece stays where it is
+             p.steps(300);
+             carrier.transform().setPosition({10, 0, 0});
+         }},
+        {"itself again, after it had moved and stood still",
+         [](SceneObject& piece, SceneObject&, SceneObject&, PhysicsScene& p) {
+             piece.transform().setPosition({0, 2, 0.5f});
+             p.steps(300);
+             piece.transform().setPosition({10, 2, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene p;
+        SceneObject* group = p.scene->create("Group");
+        SceneObject* carrier = p.scene->create("Carrier");
+        SceneObject* piece = p.box("Piece", {0, 2, 0}, {2, 1, 2}, group);
+        p.box("Far", {-50, 0, 0}, {2, 1, 2});  // more still pieces beside it
+        p.steps(300);
+        sky::RaycastHit hit;
+        ASSERT_TRUE(sky::raycast(*p.scene, {0, 10, 0}, {0, -1, 0}, 50, hit));
+        c.move(*piece, *group, *carrier, p);
+        p.steps(4);
+        ASSERT_TRUE(sky::raycast(*p.scene, {10, 10, 0}, {0, -1, 0}, 50, hit));
+        EXPECT_EQ(hit.object.get(), piece);
+        EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+        EXPECT_FALSE(sky::raycast(*p.scene, {0, 10, -0.9f}, {0, -1, 0}, 50, hit));
+    }
+}
