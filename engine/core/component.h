@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -98,5 +100,16 @@ private:
     bool enabledInWorld_ = false;
     bool destroyPending_ = false;
 };
+
+// A component as T, or nullptr: dynamic_cast, except for a final class, where an exact type check gives
+// the same answer at a fraction of the cost (a cast through classes with interfaces walks the class graph
+// and compares type names). The interface's per-frame layout asks several times for each object.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 }  // namespace sky

@@ -133,14 +133,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+            if (auto* t = componentCast<T>(c.get()); t && c->alive()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && c->alive()) out.push_back(t);
         return out;
     }
     // Depth first, this object included. Inactive objects are skipped unless includeInactive.

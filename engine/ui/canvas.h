@@ -19,7 +19,7 @@ float canvasScale(Vec2 referenceResolution, float match, Vec2 screenPixels);
 // for things drawn outside the interface that should grow and shrink with it (adverts).
 inline float defaultCanvasScale(Vec2 screenPixels) { return canvasScale({1280, 720}, 0.5f, screenPixels); }
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     float match = 0.5f;

@@ -17,7 +17,7 @@ namespace sky {
 template <class T> class ClassBuilder;
 class Button;
 
-class ModalPanel : public Component {
+class ModalPanel final : public Component {
 public:
     std::vector<Ref<Button>> backButtons;  // tried in order; inactive or non-interactable ones are skipped
     Color shade{0, 0, 0, 0};               // drawn over everything below the panel (none by default)

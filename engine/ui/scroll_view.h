@@ -13,7 +13,7 @@ namespace sky {
 
 template <class T> class ClassBuilder;
 
-class ScrollView : public Component, public PointerTarget {
+class ScrollView final : public Component, public PointerTarget {
 public:
     Ref<SceneObject> content;
     bool horizontal = false;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
@@ -20,7 +21,7 @@ Vec2 div(Vec2 a, Vec2 b) { return {b.x != 0 ? a.x / b.x : 0, b.y != 0 ? a.y / b.
 template <class T>
 T* enabledComponent(const SceneObject& obj) {
     for (auto& c : obj.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive() && c->enabled()) return t;
+        if (auto* t = componentCast<T>(c.get()); t && c->alive() && c->enabled()) return t;
     return nullptr;
 }
 
@@ -41,8 +42,26 @@ bool catchesPointer(const SceneObject& obj) {
 
 }  // namespace
 
+// Layers keep their node lists from one build to the next (the layout is rebuilt every frame).
+UiLayer& UiLayout::addLayer(Canvas* canvas, float screenScale) {
+    UiLayer layer;
+    if (!spareNodes_.empty()) {
+        layer.nodes = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+    }
+    layer.canvas = canvas;
+    layer.sortingOrder = canvas->sortingOrder;
+    layer.screenScale = screenScale;
+    layers_.push_back(std::move(layer));
+    return layers_.back();
+}
+
 void UiLayout::build(Vec2 screen) {
     screen_ = screen;
+    for (UiLayer& l : layers_) {
+        l.nodes.clear();
+        spareNodes_.push_back(std::move(l.nodes));
+    }
     layers_.clear();
     index_.clear();
     contentOf_.clear();
@@ -50,12 +69,7 @@ void UiLayout::build(Vec2 screen) {
     for (const Ref<Canvas>& ref : Canvas::enabledCanvases()) {
         Canvas* canvas = ref.get();
         if (!canvas || !canvas->isActiveAndEnabled() || hasCanvasAncestor(canvas->object())) continue;
-        UiLayer layer;
-        layer.canvas = canvas;
-        layer.sortingOrder = canvas->sortingOrder;
-        layer.screenScale = canvas->scaleFor(screen);
-        layers_.push_back(std::move(layer));
-        float s = layers_.back().screenScale;
+        float s = addLayer(canvas, canvas->scaleFor(screen)).screenScale;
         UiBox root{{0, 0}, {screen.x / s, screen.y / s}};
         visit(canvas->object(), int(layers_.size()) - 1, -1, root, root, {0, 0}, {1, 1});
     }
@@ -63,9 +77,17 @@ void UiLayout::build(Vec2 screen) {
                      [](const UiLayer& a, const UiLayer& b) { return a.sortingOrder < b.sortingOrder; });
     for (int li = 0; li < int(layers_.size()); ++li)
         for (int ni = 0; ni < int(layers_[li].nodes.size()); ++ni) {
-            index_[layers_[li].nodes[ni].object] = {li, ni};
+            index_.push_back({layers_[li].nodes[ni].object, li, ni});
             if (layers_[li].nodes[ni].modal) modalLayer_ = li, modalNode_ = ni;
         }
+    std::sort(index_.begin(), index_.end(),
+              [](const Place& a, const Place& b) { return std::less<const SceneObject*>()(a.object, b.object); });
+}
+
+const UiLayout::Place* UiLayout::placeOf(const SceneObject* object) const {
+    auto before = [](const Place& p, const SceneObject* o) { return std::less<const SceneObject*>()(p.object, o); };
+    auto it = std::lower_bound(index_.begin(), index_.end(), object, before);
+    return it != index_.end() && it->object == object ? &*it : nullptr;
 }
 
 SceneObject* UiLayout::topModal() const {
@@ -75,10 +97,9 @@ SceneObject* UiLayout::topModal() const {
 
 bool UiLayout::underModal(const SceneObject* object) const {
     if (modalLayer_ < 0 || !object) return false;
-    auto it = index_.find(object);
-    if (it == index_.end()) return false;
-    auto [li, ni] = it->second;
-    return li < modalLayer_ || (li == modalLayer_ && ni < modalNode_);
+    const Place* at = placeOf(object);
+    if (!at) return false;
+    return at->layer < modalLayer_ || (at->layer == modalLayer_ && at->node < modalNode_);
 }
 
 // Every object maps its local layout space to canvas units by p -> origin + p * scale (scale per axis,
@@ -89,11 +110,7 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
     // A nested canvas starts a layer of its own, laid out where its object sits.
     if (!isRoot) {
         if (Canvas* nested = enabledComponent<Canvas>(obj)) {
-            UiLayer layer;
-            layer.canvas = nested;
-            layer.sortingOrder = nested->sortingOrder;
-            layer.screenScale = layers_[layerIndex].screenScale;
-            layers_.push_back(std::move(layer));
+            addLayer(nested, layers_[layerIndex].screenScale);
             layerIndex = int(layers_.size()) - 1;
             parentNode = -1;
         }
@@ -105,9 +122,9 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
 
     // The content of a scroll view is moved by the view's position.
     if (auto it = contentOf_.find(&obj); it != contentOf_.end()) {
-        ScrollView* sv = it->second;
-        const UiNode* viewNode = find(&sv->object());
-        if (viewNode) {
+        ScrollView* sv = it->second.view;
+        const UiNode* viewNode = &layers_[it->second.layer].nodes[it->second.node];
+        {
             Vec2 cMin = origin + mul(local.min, scale);
             Vec2 cSize = mul(local.size(), scale);
             Vec2 delta = sv->contentOffset(viewNode->rect.min, viewNode->rect.size(), cMin, cSize);
@@ -133,7 +150,9 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
     node.clip = clip;
     node.pivot = origin + mul(pivotLocal, scale);
     node.scale = 0.5f * (std::abs(childScale.x) + std::abs(childScale.y));
-    node.rotation = isRoot ? 0.0f : obj.transform().localEulerAngles().z;
+    // Turned about z at all: an unturned object (most of them) reads 0 either way.
+    Quat lr = isRoot ? Quat{} : obj.transform().localRotation();
+    node.rotation = lr.x == 0 && lr.y == 0 && lr.z == 0 && lr.w != 0 ? 0.0f : obj.transform().localEulerAngles().z;
     if (std::abs(node.rotation) < 1e-3f) node.rotation = 0;
     node.parent = parentNode;
     node.hasRect = rt != nullptr;
@@ -143,12 +162,11 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
     auto& nodes = layers_[layerIndex].nodes;
     int self = int(nodes.size());
     nodes.push_back(node);
-    index_[&obj] = {layerIndex, self};
 
     UiBox childClip = clip;
     if (ScrollView* sv = enabledComponent<ScrollView>(obj)) {
         childClip = clip.intersect(node.rect);
-        if (SceneObject* c = sv->content.get()) contentOf_[c] = sv;
+        if (SceneObject* c = sv->content.get()) contentOf_[c] = {sv, layerIndex, self};
     }
 
     for (auto& child : obj.children()) {
@@ -159,12 +177,12 @@ void UiLayout::visit(SceneObject& obj, int layerIndex, int parentNode, const UiB
 }
 
 const UiNode* UiLayout::find(const SceneObject* object, const UiLayer** layer) const {
-    auto it = index_.find(object);
-    if (it == index_.end()) return nullptr;
-    const UiNode& node = layers_[it->second.first].nodes[it->second.second];
+    const Place* at = placeOf(object);
+    if (!at) return nullptr;
+    const UiNode& node = layers_[at->layer].nodes[at->node];
     // Another object may since live at a freed address; the handle tells.
     if (node.handle.get() != object) return nullptr;
-    if (layer) *layer = &layers_[it->second.first];
+    if (layer) *layer = &layers_[at->layer];
     return &node;
 }
 

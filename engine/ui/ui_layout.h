@@ -67,11 +67,22 @@ public:
     static SceneObject* pointerTargetOf(const UiLayer& layer, const UiNode& node);
 
 private:
+    struct Place {
+        const SceneObject* object;
+        int layer, node;
+    };
+    struct ViewPlace {
+        class ScrollView* view;
+        int layer, node;  // the view's node, as the layers stand while they are built
+    };
     void visit(SceneObject& obj, int layer, int parentNode, const UiBox& parentLocal, const UiBox& clip,
                Vec2 origin, Vec2 scale);
+    UiLayer& addLayer(Canvas* canvas, float screenScale);
+    const Place* placeOf(const SceneObject* object) const;
     std::vector<UiLayer> layers_;
-    std::unordered_map<const SceneObject*, std::pair<int, int>> index_;  // object -> (layer, node)
-    std::unordered_map<const SceneObject*, class ScrollView*> contentOf_;  // content object -> its view
+    std::vector<std::vector<UiNode>> spareNodes_;
+    std::vector<Place> index_;  // every laid-out object with its node, by address
+    std::unordered_map<const SceneObject*, ViewPlace> contentOf_;  // content object -> its view
     Vec2 screen_;
     int modalLayer_ = -1, modalNode_ = -1;
 };

@@ -12,7 +12,7 @@ namespace sky {
 
 template <class T> class ClassBuilder;
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
