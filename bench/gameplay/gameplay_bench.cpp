@@ -14,10 +14,15 @@ namespace {
 
 using Game = sky::HeadlessGame;  // with the ad service, as in a real run
 
+// Loads after the first in the same process: what the first load leaves cached (templates, meshes) is
+// there, as when a level is played again.
 void BM_GameplaySceneToFirstFrame(benchmark::State& st) {
     Game g;
     int index = g.engine->scenes().buildIndexOf("gameplay");
     g.engine->prefs().setInt("LevelToPlay", 3);  // no intro: the car drives from the first frame
+    std::string first;
+    if (!g.engine->scenes().loadSceneNow(index, first)) st.SkipWithError(first.c_str());
+    g.host->step(1.0f / 60);  // the first load, not timed
     for (auto _ : st) {
         std::string err;
         if (!g.engine->scenes().loadSceneNow(index, err)) st.SkipWithError(err.c_str());

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -195,6 +196,11 @@ void BM_EngineOverBullet(benchmark::State& state) {
     state.counters["engine_x"] = engine / bare;
     state.counters["physics_x"] = physics / bare;
     state.counters["trigger_entries"] = double(t.counter->entries - before);
+    constexpr double kGoal = 1.2;
+    char label[160];
+    std::snprintf(label, sizeof label, "goal engine_x and physics_x <= %.1f: engine %s, physics %s", kGoal,
+                  engine / bare <= kGoal ? "met" : "not met", physics / bare <= kGoal ? "met" : "not met");
+    state.SetLabel(label);
 }
 BENCHMARK(BM_EngineOverBullet)->Iterations(60000);
 

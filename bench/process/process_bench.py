@@ -5,9 +5,10 @@ goal and the ratio against its comparison:
   menu     process start to the first menu frame in a window (warm and cold caches); needs a display
            (DISPLAY, or Xvfb on the PATH, which this script then starts on a free display of its own)
   load     the first gameplay scene load (level 3, no intro) in a fresh process, from the gameplay
-           benchmark's one-shot case
+           benchmark's one-shot case, and the same load when the process has loaded it once already
   speed    headless runs of levels_00 and levels_19: game time over wall time of the whole process
-  memory   peak resident memory of a level run, headless and windowed (windowed needs a display)
+  memory   peak resident memory of a level run, headless and windowed (windowed needs a display); for
+           the windowed run also the same 10 s headless and the GL driver's libraries resident in it
   all      every one of them (what `make bench` runs)
 
 Usage: bench/process/process_bench.py [all|menu|load|speed|memory ...] [--build DIR] [--runs N]
@@ -62,18 +63,56 @@ class Home:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def run_child(args, env):
-    """Runs a process to its end: (wall seconds, peak resident KiB, exit status, output)."""
+def run_child(args, env, sample=None):
+    """Runs a process to its end: (wall seconds, peak resident KiB, exit status, output). With `sample`, calls
+    sample(pid) every 0.1 s while the process runs."""
     out = tempfile.TemporaryFile()
     t0 = time.perf_counter()
     p = subprocess.Popen(args, env=env, stdout=out, stderr=subprocess.STDOUT)
-    _, status, usage = os.wait4(p.pid, 0)
+    while True:
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG if sample else 0)
+        if pid:
+            break
+        sample(p.pid)
+        time.sleep(0.1)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
     out.seek(0)
     text = out.read().decode(errors="replace")
     out.close()
     return wall, usage.ru_maxrss, p.returncode, text
+
+
+# The GL driver's own code: Mesa's llvmpipe, the LLVM it compiles shaders with, and what they load.
+DRIVER_LIBS = ("libLLVM", "swrast_dri", "libgallium", "libz3", "libglapi", "libGLX_mesa", "libEGL_mesa", "libgbm",
+               "libdrm", "libxml2", "libicu", "libsensors", "libelf", "libedit")
+
+
+class ResidentSplit:
+    """The largest resident sample of a running process, split into the GL driver's libraries (by file name)
+    and the rest, from /proc/PID/smaps."""
+
+    def __init__(self):
+        self.total = self.driver = 0
+
+    def __call__(self, pid):
+        try:
+            with open("/proc/%d/smaps" % pid) as f:
+                text = f.read()
+        except OSError:
+            return
+        total = driver = 0
+        in_driver = False
+        for line in text.splitlines():
+            w = line.split()
+            if len(w) >= 5 and "-" in w[0] and ":" in w[3]:  # a mapping's header line
+                in_driver = len(w) >= 6 and any(n in w[5] for n in DRIVER_LIBS)
+            elif w and w[0] == "Rss:":
+                total += int(w[1])
+                if in_driver:
+                    driver += int(w[1])
+        if total > self.total:
+            self.total, self.driver = total, driver
 
 
 def until_line(args, env, marker):
@@ -177,44 +216,59 @@ def menu(opts, display):
             print("  (%d runs failed and are not counted)" % failed)
 
 
+def gameplay_bench_ms(opts, bench, name):
+    """Milliseconds of one gameplay benchmark case in each of opts.runs fresh processes (None on a failure)."""
+    times = []
+    for _ in range(opts.runs):
+        home = Home()
+        r = subprocess.run([bench, "--benchmark_filter=^%s" % name, "--benchmark_format=json"], env=home.env(),
+                           capture_output=True, text=True)
+        home.remove()
+        try:
+            row = json.loads(r.stdout)["benchmarks"][0]
+            if row.get("error_occurred") or row["time_unit"] != "ms":
+                raise ValueError(row.get("error_message", "unexpected unit"))
+            times.append(row["real_time"])
+        except (ValueError, KeyError, IndexError) as e:
+            print("load: %s printed no figure (%s):\n%s" % (name, e, r.stderr[-2000:]))
+            return None
+    return times
+
+
 def load(opts):
     bench = os.path.join(opts.build, "bench", "gameplay", "sky_gameplay_bench")
     if not os.path.exists(bench):
         print("load: %s is missing; build the benchmarks first (cmake --build %s --target benchmarks)"
               % (bench, opts.build))
         return
-    times = []
-    for _ in range(opts.runs):
-        home = Home()
-        r = subprocess.run([bench, "--benchmark_filter=BM_GameplaySceneFirstLoad",
-                            "--benchmark_format=json"], env=home.env(), capture_output=True, text=True)
-        home.remove()
-        try:
-            rows = json.loads(r.stdout)["benchmarks"]
-            times.append(rows[0]["real_time"] / 1000.0 if rows[0]["time_unit"] == "ms" else float("nan"))
-        except (ValueError, KeyError, IndexError):
-            print("load: the gameplay benchmark printed no figure:\n" + r.stderr[-2000:])
-            return
-    m = median(times)
-    report("first gameplay scene load, fresh process (level 3)", spread(times, " ms", 1000.0),
-           "<= 20 ms", "%.2fx the goal" % (m / 0.020), m <= 0.020)
+    for name, what in (("BM_GameplaySceneFirstLoad", "first gameplay scene load, fresh process (level 3)"),
+                       ("BM_GameplaySceneToFirstFrame", "gameplay scene load, already cached (level 3)")):
+        times = gameplay_bench_ms(opts, bench, name)
+        if not times:
+            continue
+        m = median(times)
+        report(what, spread(times, " ms"), "<= 20 ms", "%.2fx the goal" % (m / 20.0), m <= 20.0)
 
 
-def level_runs(opts, scenario, headless, display_name=None):
+def level_runs(opts, scenario, headless, display_name=None, split=False):
+    """(walls, peaks, resident splits) of opts.runs fresh runs of a scenario; the splits only with `split`."""
     args = [opts.game, "--scenario", scenario]
     if headless:
         args.append("--headless")
-    walls, peaks = [], []
+    walls, peaks, splits = [], [], []
     for _ in range(opts.runs):
         home = Home()
-        wall, peak, rc, text = run_child(args + ["--prefs", home.prefs()], home.env(display_name))
+        sample = ResidentSplit() if split else None
+        wall, peak, rc, text = run_child(args + ["--prefs", home.prefs()], home.env(display_name), sample)
         home.remove()
         if rc != 0:
             print("%s: the scenario failed (exit %d):\n%s" % (scenario, rc, text[-2000:]))
             return None
         walls.append(wall)
         peaks.append(peak)
-    return walls, peaks
+        if sample:
+            splits.append(sample)
+    return walls, peaks, splits
 
 
 def speed(opts):
@@ -241,28 +295,37 @@ seconds 10
 
 
 def memory(opts, display):
-    rows = [("headless", True, None, 50, os.path.join(SCENARIOS, "levels_19.scenario"))]
-    short = None
-    if display.name:
-        fd, short = tempfile.mkstemp(prefix="sky_level19_", suffix=".scenario")
-        with os.fdopen(fd, "w") as f:
-            f.write(SHORT_RUN)
-        rows.append(("windowed", False, display.name, 110, short))
-    else:
+    r = level_runs(opts, os.path.join(SCENARIOS, "levels_19.scenario"), True)
+    if r:
+        mib = [k / 1024.0 for k in r[1]]
+        m = median(mib)
+        report("peak resident memory, headless level run (levels_19)", spread(mib, " MiB", fmt="{:.1f}"),
+               "<= 50 MiB", "%.2fx the goal" % (m / 50), m <= 50)
+    if not display.name:
         print("memory: no display here (no DISPLAY and no Xvfb): the windowed level run is not measured")
+        return
+    fd, short = tempfile.mkstemp(prefix="sky_level19_", suffix=".scenario")
+    with os.fdopen(fd, "w") as f:
+        f.write(SHORT_RUN)
     try:
-        for name, headless, disp, goal, scenario in rows:
-            r = level_runs(opts, scenario, headless, disp)
-            if not r:
-                continue
-            mib = [k / 1024.0 for k in r[1]]
-            m = median(mib)
-            what = "levels_19" if headless else "level 19, first 10 s"
-            report("peak resident memory, %s level run (%s)" % (name, what), spread(mib, " MiB", fmt="{:.1f}"),
-                   "<= %d MiB" % goal, "%.2fx the goal" % (m / goal), m <= goal)
+        r = level_runs(opts, short, False, display.name, split=True)
+        same = level_runs(opts, short, True)
     finally:
-        if short:
-            os.remove(short)
+        os.remove(short)
+    if not r:
+        return
+    mib = [k / 1024.0 for k in r[1]]
+    m = median(mib)
+    report("peak resident memory, windowed level run (level 19, first 10 s)", spread(mib, " MiB", fmt="{:.1f}"),
+           "<= 110 MiB", "%.2fx the goal" % (m / 110), m <= 110)
+    # What the window adds: the same 10 s headless, and the GL driver's libraries resident at the largest
+    # sample (their heap, threads and compiled shaders are in the rest).
+    driver = [x.driver / 1024.0 for x in r[2] if x.total]
+    if same:
+        print("%-58s the same 10 s headless: median %.1f MiB" % ("", median([k / 1024.0 for k in same[1]])))
+    if driver:
+        print("%-58s of the windowed peak, the GL driver's libraries (llvmpipe, LLVM) resident: median %.1f MiB"
+              % ("", median(driver)))
 
 
 def main():

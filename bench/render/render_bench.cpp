@@ -320,6 +320,10 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["meshes_drawn"] = w.renderer->stats().instances;
     state.counters["particles"] = w.renderer->stats().particles;
     state.counters["vertices"] = double(w.renderer->stats().vertices);
+    char label[96];
+    std::snprintf(label, sizeof label, "goal submit_cpu_ms <= %.0f ms: %s", kGoalMs,
+                  submitCpu / n <= kGoalMs ? "met" : "not met");
+    state.SetLabel(label);
     if (const char* shot = std::getenv("SKY_BENCH_SCREENSHOT")) {
         std::string err;
         w.renderer->setOverlayVisible(std::getenv("SKY_BENCH_OVERLAY") != nullptr);
