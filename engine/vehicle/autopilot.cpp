@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/io/registry.h"
@@ -63,7 +64,7 @@ const Autopilot::Polyline* Autopilot::polyline() {
 // around the last position counts, so a path that passes near itself doesn't make it jump.
 float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) const {
     float best = 0, bestD = 1e30f;
-    for (size_t i = 0; i + 1 < line.pts.size(); ++i) {
+    auto consider = [&](size_t i) {
         Vec3 a = line.pts[i], b = line.pts[i + 1];
         Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
         float l2 = dot(ab, ab);
@@ -72,11 +73,37 @@ float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) 
         if (local) {
             float ds = s - s_;
             if (line.closed) ds = signedWrap(ds, line.length());
-            if (ds < -10.0f || ds > 40.0f) continue;
+            if (ds < -10.0f || ds > 40.0f) return;
         }
         Vec3 q = lerp(a, b, t);
         float d = std::hypot(p.x - q.x, p.z - q.z) + std::fabs(p.y - q.y) * 0.5f;
         if (d < bestD) { bestD = d; best = s; }
+    };
+    const size_t segments = line.pts.size() - 1;
+    if (!local) {
+        for (size_t i = 0; i < segments; ++i) consider(i);
+    } else {
+        // Only the segments whose stretch of the line meets the window (a metre to spare for rounding; on
+        // a closed line also the window a lap back and ahead) can pass the test above: they are found by
+        // their distances along the line and visited in the same order as all of them would be.
+        const float len = line.length();
+        std::pair<size_t, size_t> spans[3];
+        int n = 0;
+        for (int lap = line.closed ? -1 : 0; lap <= (line.closed ? 1 : 0); ++lap) {
+            float lo = s_ - 11.0f + float(lap) * len, hi = s_ + 41.0f + float(lap) * len;
+            size_t first = size_t(std::lower_bound(line.cum.begin(), line.cum.end(), lo) - line.cum.begin());
+            size_t last = size_t(std::upper_bound(line.cum.begin(), line.cum.end(), hi) - line.cum.begin());
+            first = first > 0 ? first - 1 : 0;  // the segment ending at or after lo
+            if (last == 0 || first >= segments) continue;
+            last = std::min(last - 1, segments - 1);  // the segment starting at or before hi
+            if (first <= last) spans[n++] = {first, last};
+        }
+        std::sort(spans, spans + n);
+        size_t next = 0;  // segments before it are done (spans may overlap on a short line)
+        for (int k = 0; k < n; ++k) {
+            for (size_t i = std::max(spans[k].first, next); i <= spans[k].second; ++i) consider(i);
+            next = std::max(next, spans[k].second + 1);
+        }
     }
     dist = bestD;
     return best;
