@@ -2,6 +2,9 @@
 // a car, particles and, when the interface module is built, a full in-game interface. Reports frames per
 // second (whole frames, presented) and the renderer's CPU submission time per frame against its goal of
 // 1 ms, and the renderer's own share of it against walking the scene tree the way it once did each frame.
+// The rest of the submission is time inside the GL driver, split by pass (shadow map, opaque meshes with
+// the clear, sky, water and transparent meshes, particles): on llvmpipe that is where vertices are shaded
+// and triangles binned, on the submitting thread.
 // SKY_BENCH_SCREENSHOT=file.png also writes one frame of the scene (SKY_BENCH_OVERLAY=1: with the F3 overlay).
 #include <benchmark/benchmark.h>
 
@@ -289,6 +292,7 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     World& w = world();
     if (!w.window) { state.SkipWithError(w.error.c_str()); return; }
     double submit = 0, submitCpu = 0, prepare = 0, refreshed = 0;
+    double shadow = 0, opaque = 0, sky = 0, blended = 0, particles = 0;
     long frames = 0;
     const Vec3 carAt = w.car->transform().position();
     for (auto _ : state) {
@@ -299,6 +303,11 @@ void BM_RenderTrackFrame(benchmark::State& state) {
         submitCpu += w.renderer->stats().submitCpuMs;
         prepare += w.renderer->stats().prepareCpuMs;
         refreshed += w.renderer->stats().refreshedItems;
+        shadow += w.renderer->stats().shadowCpuMs;
+        opaque += w.renderer->stats().opaqueCpuMs;
+        sky += w.renderer->stats().skyCpuMs;
+        blended += w.renderer->stats().blendedCpuMs;
+        particles += w.renderer->stats().particleCpuMs;
         ++frames;
     }
     glFinish();
@@ -313,6 +322,11 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["submit_cpu_ms"] = submitCpu / n;
     state.counters["submit_cpu_over_goal"] = submitCpu / n / kGoalMs;
     state.counters["own_cpu_ms"] = prepare / n;
+    state.counters["gl_shadow_ms"] = shadow / n;
+    state.counters["gl_opaque_ms"] = opaque / n;
+    state.counters["gl_sky_ms"] = sky / n;
+    state.counters["gl_blended_ms"] = blended / n;
+    state.counters["gl_particles_ms"] = particles / n;
     state.counters["tree_walk_ms"] = walk;
     state.counters["own_over_tree_walk"] = walk > 0 ? prepare / n / walk : 0;
     state.counters["items_refreshed"] = refreshed / n;

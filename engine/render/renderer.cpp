@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <span>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -233,12 +234,31 @@ struct Renderer::Gpu {
     int drawCalls = 0;
     long vertices = 0;
 
-    // Per-frame scratch, kept to avoid reallocations.
+    // Per-frame scratch, kept so a frame allocates nothing once the scene has been seen.
     const std::vector<DrawItem>* drawItems = nullptr;  // this frame's, from the draw list
     std::vector<ParticleSet> particleSets;
     std::vector<float> shadowData, mainData;
     std::vector<ParticleInstance> particleData;
     std::vector<uint8_t> uboData;
+    std::vector<uint32_t> shadowList;
+    std::vector<uint8_t> shadowMesh;
+    std::vector<float> dist;    // per draw item: distance from the camera of the pass being prepared
+    std::vector<uint8_t> lod;   // per draw item: its mesh for that camera
+    struct ParticleSpan {
+        size_t first, count;
+        bool additive;
+    };
+    struct CameraPass {
+        Camera* cam = nullptr;
+        Mat4 vp;
+        std::vector<uint32_t> opaque, blended;
+        std::vector<uint8_t> opaqueMesh, blendedMesh;
+        size_t opaqueFirst = 0, blendedFirst = 0;
+        std::vector<ParticleSpan> particles;
+    };
+    std::vector<CameraPass> passes;  // the first passCount are this frame's
+    std::vector<Camera*> cameras;
+    std::vector<PointLight*> pointLights;
 
     ~Gpu() {
         for (auto& m : meshes) {
@@ -393,7 +413,7 @@ struct Renderer::Gpu {
     }
 
     // Appends the instance data of `list` (indices into items) to `out`; returns the first instance.
-    size_t append(std::vector<float>& out, const std::vector<uint32_t>& list) const {
+    size_t append(std::vector<float>& out, std::span<const uint32_t> list) const {
         size_t first = out.size() / kInstanceFloats;
         out.resize(out.size() + list.size() * kInstanceFloats);
         float* dst = out.data() + first * kInstanceFloats;
@@ -406,7 +426,7 @@ struct Renderer::Gpu {
 
     // Draws `list`, whose instances start at `first` in `buffer`, as instanced runs of equal mesh (and
     // material, when `mu` is given); `mesh[k]` is the mesh of list[k]. Equal keys must be adjacent.
-    void drawRuns(GLuint buffer, size_t first, const std::vector<uint32_t>& list, const std::vector<uint8_t>& mesh,
+    void drawRuns(GLuint buffer, size_t first, std::span<const uint32_t> list, std::span<const uint8_t> mesh,
                   const MaterialUniforms* mu) {
         size_t i = 0;
         const Material* bound = nullptr;
@@ -520,13 +540,15 @@ namespace {
 
 // The frame's cameras, lights and particles, from the draw list and the enabled particle systems.
 struct SceneGather {
-    std::vector<Camera*> cameras;
-    Light* light = nullptr;
-    std::vector<PointLight*> pointLights;
-    Environment* env = nullptr;
+    std::vector<Camera*>& cameras;  // the renderer's scratch, emptied here
+    std::vector<PointLight*>& pointLights;
     std::vector<ParticleSet>* particles = nullptr;
+    Light* light = nullptr;
+    Environment* env = nullptr;
 
     void take(const DrawList& dl, const Scene* active, const Scene* persistent) {
+        cameras.clear();
+        pointLights.clear();
         for (Camera* c : dl.cameras())
             if (DrawList::onScreen(*c, active, persistent)) cameras.push_back(c);
         for (Light* l : dl.lights())
@@ -592,14 +614,16 @@ void Renderer::render() {
     const std::vector<DrawItem>& items = drawList_.refresh(active, persistent);
     g.drawItems = &items;
     for (auto& s : g.particleSets) s.items.clear();
-    SceneGather sg;
-    sg.particles = &g.particleSets;
+    SceneGather sg{g.cameras, g.pointLights, &g.particleSets};
     sg.take(drawList_, active, persistent);
 #ifdef SKY_RENDER_PARTICLES
     for (ParticleSystem* ps : particleSystems_)
         if (DrawList::onScreen(*ps, active, persistent)) sg.addParticles(ps->object(), *ps);
 #endif
-    std::stable_sort(sg.cameras.begin(), sg.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By depth, equal depths in the order they were enabled (an insertion sort: a frame has a camera or two,
+    // and std::stable_sort would ask for a buffer every frame).
+    for (size_t i = 1; i < sg.cameras.size(); ++i)
+        for (size_t j = i; j > 0 && sg.cameras[j]->depth < sg.cameras[j - 1]->depth; --j) std::swap(sg.cameras[j], sg.cameras[j - 1]);
 
     // Light, ambient, fog, sky.
     const Material* sky = SkySettings::skyMaterial() ? SkySettings::skyMaterial().get() : &g.fallbackSky;
@@ -635,8 +659,10 @@ void Renderer::render() {
     // --- Prepare everything, so each buffer is written once per frame before any draw reads it. ---
     // Shadow map, fitted around the first camera's view.
     Mat4 shadowMatrix, lightViewProj;
-    std::vector<uint32_t> shadowList;
-    std::vector<uint8_t> shadowMesh;
+    std::vector<uint32_t>& shadowList = g.shadowList;
+    std::vector<uint8_t>& shadowMesh = g.shadowMesh;
+    shadowList.clear();
+    shadowMesh.clear();
     bool shadowPass = shadows && !sg.cameras.empty() && shadowStrength > 0;
     if (shadowPass) {
         Camera* main = sg.cameras.front();
@@ -683,28 +709,28 @@ void Renderer::render() {
     g.shadowData.clear();
     g.append(g.shadowData, shadowList);
 
-    struct ParticleSpan {
-        size_t first, count;
-        bool additive;
-    };
-    struct CameraPass {
-        Camera* cam;
-        Mat4 vp;
-        std::vector<uint32_t> opaque, blended;
-        std::vector<uint8_t> opaqueMesh, blendedMesh;
-        size_t opaqueFirst = 0, blendedFirst = 0;
-        std::vector<ParticleSpan> particles;
-    };
-    std::vector<CameraPass> passes;
-    passes.reserve(sg.cameras.size());
+    using ParticleSpan = Gpu::ParticleSpan;
+    using CameraPass = Gpu::CameraPass;
+    const size_t passCount = sg.cameras.size();
+    if (g.passes.size() < passCount) g.passes.resize(passCount);
+    std::span<CameraPass> passes(g.passes.data(), passCount);
+    g.dist.resize(items.size());
+    g.lod.resize(items.size());
+    std::vector<float>& dist = g.dist;
+    std::vector<uint8_t>& lod = g.lod;
     g.mainData.clear();
     g.particleData.clear();
     const size_t uboStride = (sizeof(FrameBlock) + size_t(g.uboAlign) - 1) / size_t(g.uboAlign) * size_t(g.uboAlign);
     g.uboData.assign(std::max<size_t>(1, sg.cameras.size()) * uboStride, 0);
     for (size_t ci = 0; ci < sg.cameras.size(); ++ci) {
         Camera* cam = sg.cameras[ci];
-        CameraPass pass;
+        CameraPass& pass = passes[ci];
         pass.cam = cam;
+        pass.opaque.clear();
+        pass.blended.clear();
+        pass.opaqueMesh.clear();
+        pass.blendedMesh.clear();
+        pass.particles.clear();
         Vec3 eye = cam->transform().position();
         Quat rot = cam->transform().rotation();
         Mat4 view = viewMatrix(eye, rot);
@@ -721,7 +747,6 @@ void Renderer::render() {
 
         // Beyond the end of the fog a mesh has the horizon's colour: it can't be seen, so skip it.
         const float fogLimit = env.fog && env.fogEnd > env.fogStart ? env.fogEnd * 1.05f : 1e30f;
-        std::vector<float> dist(items.size());
         for (uint32_t i = 0; i < items.size(); ++i) {
             const DrawItem& it = items[i];
             if (!it.drawn) continue;
@@ -738,7 +763,6 @@ void Renderer::render() {
         // Opaque: grouped by (shape, material) for instancing, near to far inside a group so hidden
         // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
         // Round shapes that cover only a few pixels use their low-detail meshes.
-        std::vector<uint8_t> lod(items.size());
         for (uint32_t i : pass.opaque) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         for (uint32_t i : pass.blended) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
@@ -768,7 +792,6 @@ void Renderer::render() {
             pass.particles.push_back({first, set.items.size(), set.additive});
             st.particles += int(set.items.size());
         }
-        passes.push_back(std::move(pass));
     }
 
     st.prepareCpuMs = threadCpuMs() - cpu0;
@@ -790,6 +813,13 @@ void Renderer::render() {
         if (p) p->use();
         return p != nullptr;
     };
+    // CPU time since the last mark into `into`.
+    double mark = threadCpuMs();
+    auto spent = [&mark](double& into) {
+        const double now = threadCpuMs();
+        into += now - mark;
+        mark = now;
+    };
     if (shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
@@ -806,6 +836,7 @@ void Renderer::render() {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        spent(st.shadowCpuMs);
     }
 
     glViewport(0, 0, W, H);
@@ -845,6 +876,7 @@ void Renderer::render() {
         glDisable(GL_BLEND);
         if (!pass.opaque.empty() && use(Program::Mesh))
             g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
+        spent(st.opaqueCpuMs);
 
         // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
         if (cam->clearSky && use(Program::Sky)) {
@@ -864,6 +896,7 @@ void Renderer::render() {
             ++g.drawCalls;
             glDepthMask(GL_TRUE);
         }
+        spent(st.skyCpuMs);
 
         // Water and transparent meshes, back to front, one at a time.
         if (!pass.blended.empty()) {
@@ -871,17 +904,15 @@ void Renderer::render() {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            std::vector<uint32_t> one(1);
-            std::vector<uint8_t> oneMesh(1);
             for (size_t k = 0; k < pass.blended.size(); ++k) {
-                one[0] = pass.blended[k];
-                oneMesh[0] = pass.blendedMesh[k];
-                bool water = items[one[0]].shape == MeshShape::Water;
+                bool water = items[pass.blended[k]].shape == MeshShape::Water;
                 if (!use(water ? Program::Water : Program::Mesh)) continue;
-                g.drawRuns(buf.instances, pass.blendedFirst + k, one, oneMesh, water ? &g.waterU : &g.meshU);
+                g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, 1),
+                           std::span(pass.blendedMesh).subspan(k, 1), water ? &g.waterU : &g.meshU);
             }
             glDepthMask(GL_TRUE);
         }
+        spent(st.blendedCpuMs);
 
         // Particles: camera-facing quads, alpha ones sorted far to near, additive ones in any order.
         if (!pass.particles.empty() && use(Program::Particle)) {
@@ -900,6 +931,7 @@ void Renderer::render() {
             }
             glDepthMask(GL_TRUE);
         }
+        spent(st.particleCpuMs);
     }
 
     // Leave a plain state for the interface: whole drawable, no depth test, no culling, no blending.

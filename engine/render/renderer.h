@@ -27,6 +27,9 @@ struct RenderStats {
     double submitMs = 0;    // wall time of the renderer's render() hook (includes waits for the GPU)
     double submitCpuMs = 0; // CPU time the submitting thread spent in it (llvmpipe shades vertices there)
     double prepareCpuMs = 0;  // of that, the renderer's own work before the first GL call (lists, culling, sorting)
+    // Of submitCpuMs, the time in each pass's GL calls, all cameras (llvmpipe shades vertices and bins
+    // triangles on the submitting thread; its other threads fill the pixels and are not counted).
+    double shadowCpuMs = 0, opaqueCpuMs = 0, skyCpuMs = 0, blendedCpuMs = 0, particleCpuMs = 0;
     int refreshedItems = 0;   // draw items worked out again (moved or changed meshes)
     int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
     int programsFromCache = 0;  // shader programs linked from the binary cache so far
