@@ -460,8 +460,8 @@ def level_selection():
 # Garage and offers ---------------------------------------------------------------------------------
 
 def garage_module():
-    # The garage's wallet label (garage.WALLET_LABEL) is also the hub's coin label of the garage.
-    return garage.module(click(open_module(main_menu))).keep(hub=dict(vehicleSelectionCoinsText=garage.wallet_label()))
+    # The garage's wallet label is also the hub's coin label of the garage (the module's `.hub`).
+    return garage.module(click(open_module(main_menu)))
 
 
 def offers():
@@ -471,7 +471,7 @@ def offers():
                active=False, children=[
         back, pill,
         title("Title", "Offers"),
-        button("OffersVideoButton", None, click(bind(garage.rewarded_target(), "showRewarded", 0)), (0.5, 0.5), (0, -20),
+        button("OffersVideoButton", None, click(bind(garage.REWARDED, "showRewarded", 0)), (0.5, 0.5), (0, -20),
                (520, 200), color=ORANGE, radius=26, children=[
                    obj("Icon", [rect((0.5, 0), (0, 55), (70, 70)), image("#ffffff", icon="play", raycast=False)]),
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
