@@ -1,7 +1,11 @@
 #include "engine/io/load_limits.h"
 
+#include <chrono>
+#include <future>
 #include <istream>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -86,10 +90,12 @@ bool parseJsonText(const std::string& text, const std::string& file, nlohmann::j
     return true;
 }
 
-bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error) {
+bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error,
+                     size_t* bytes) {
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    if (bytes) *bytes = size > 0 ? size_t(size) : 0;
     if (size > std::streamoff(limits::kMaxFileBytes)) {
         error = tooBig(file, size_t(size));
         return false;
@@ -97,6 +103,23 @@ bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& 
     std::ostringstream ss;
     ss << in.rdbuf();
     return parseJsonText(ss.str(), file, out, error);
+}
+
+void releaseJson(nlohmann::json&& doc, size_t bytes) {
+    constexpr size_t kFreeAsideFrom = 64 * 1024;
+    if (bytes < kFreeAsideFrom || !doc.is_structured()) {
+        doc = nlohmann::json();
+        return;
+    }
+    static std::mutex m;
+    static std::vector<std::future<void>> freeing;  // joined at exit
+    std::lock_guard<std::mutex> lock(m);
+    std::erase_if(freeing, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    try {
+        freeing.push_back(std::async(std::launch::async, [d = std::move(doc)]() mutable { d = nlohmann::json(); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the document went with the task that never started, here.
+    }
 }
 
 TreeShape shapeOf(const SceneObject& root) {

@@ -24,9 +24,15 @@ inline constexpr size_t kMaxListItems = 100000;          // items of one list fi
 }  // namespace limits
 
 // Parses a whole file; `file` is the name used in messages. False with `error` set to
-// "FILE: at JSONPATH: PROBLEM" when it is too big, nested too deep or not valid JSON.
-bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error);
+// "FILE: at JSONPATH: PROBLEM" when it is too big, nested too deep or not valid JSON. `bytes`, when
+// given, receives the size of the file (for releaseJson).
+bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error,
+                     size_t* bytes = nullptr);
 bool parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
+// Frees a document parsed from `bytes` of text: a large one on a worker thread (tearing down the tens of
+// thousands of nodes of a level takes a millisecond or two the loader need not wait for), a small one
+// here. The process waits for the last ones at exit.
+void releaseJson(nlohmann::json&& doc, size_t bytes);
 
 // Objects in the tree below `root` (itself included) and its depth (1 for a lone object), without
 // recursion.

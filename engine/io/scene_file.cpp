@@ -34,6 +34,7 @@ struct ParsedScene {
     bool opened = false;  // false: the file could not be opened
     json doc;
     std::string error;    // the parse failure, "" when doc holds the file
+    size_t bytes = 0;     // of the file
 };
 
 ParsedScene readSceneFile(const std::string& path, const std::string& file) {
@@ -41,7 +42,7 @@ ParsedScene readSceneFile(const std::string& path, const std::string& file) {
     std::ifstream in(path, std::ios::binary);
     if (path.empty() || !in) return out;
     out.opened = true;
-    parseJsonStream(in, file, out.doc, out.error);
+    parseJsonStream(in, file, out.doc, out.error, &out.bytes);
     return out;
 }
 
@@ -287,6 +288,7 @@ bool SceneBuilder::step(double budgetMs) {
         if (!parsed.opened) return failWith(file_ + ": cannot read the scene file; check the build list");
         if (!parsed.error.empty()) return failWith(parsed.error);
         doc_ = std::move(parsed.doc);
+        docBytes_ = parsed.bytes;
         if (!doc_.is_object()) return failWith("at /: a scene file is {\"name\": ..., \"objects\": [...]}");
         for (auto it = doc_.begin(); it != doc_.end(); ++it)
             if (it.key() != "name" && it.key() != "objects" && it.key() != "comment")
@@ -340,7 +342,7 @@ bool SceneBuilder::step(double budgetMs) {
         if (!ctx_->resolve(roots, err)) return failWith(err);
         for (SceneObject* r : roots)
             if (!validateTree(*r, file_, err)) return failWith(err);
-        doc_ = json();
+        releaseJson(std::move(doc_), docBytes_);
         stage_ = Stage::Done;
     }
     return true;

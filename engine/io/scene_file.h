@@ -45,6 +45,7 @@ private:
     int buildIndex_;
     AssetRegistry& assets_;
     nlohmann::json doc_;
+    size_t docBytes_ = 0;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<LoadContext> ctx_;
     size_t nextObject_ = 0;

@@ -138,6 +138,7 @@ namespace {
 struct ParsedFile {
     json doc;
     std::string error;  // "" when doc holds the file
+    size_t bytes = 0;   // of the text
 };
 
 // Through the checked reader scene files use, so a template meets the same size and nesting limits.
@@ -148,7 +149,7 @@ ParsedFile readTemplateFile(const std::string& path, const std::string& rel) {
         out.error = rel + ": the template file could not be read";
         return out;
     }
-    if (!parseJsonStream(in, rel, out.doc, out.error)) out.doc = json();
+    if (!parseJsonStream(in, rel, out.doc, out.error, &out.bytes)) out.doc = json();
     return out;
 }
 
@@ -186,7 +187,7 @@ void registerTemplateAssets() {
             LoadContext ctx(rel, *assets);
             std::string err;
             auto root = buildObject(file.doc, store.get(), ctx, err);
-            file.doc = json();  // the parsed text goes before the references resolve
+            releaseJson(std::move(file.doc), file.bytes);  // the parsed text goes before the references resolve
             std::vector<SceneObject*> roots;
             if (root) roots.push_back(root.get());
             if (!root || !ctx.resolve(roots, err)) {
