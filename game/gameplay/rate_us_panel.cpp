@@ -3,8 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/image.h"
+#include "game/common/rate_stars.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/state/keys.h"
 
@@ -31,20 +30,9 @@ void RateUsPanel::showIfDue(int level) {
     if (auto* tile = sky::checkedAt(crossPromoAdsOnRateUs, r, "crossPromoAdsOnRateUs")) show(*tile);
 }
 
-void RateUsPanel::rateUsAnimation(int starNumber) {
-    auto* star = sky::checkedAt(stars, starNumber, "stars");
-    if (!star || !star->alive()) return;
-    if (auto* tween = (*star)->getComponent<sky::TweenComponent>()) tween->play();
-}
+void RateUsPanel::rateUsAnimation(int starNumber) { lightStar(stars, starNumber); }
 
-void RateUsPanel::resetAllStarsColor() {
-    for (auto& star : stars) {
-        if (!star.alive()) continue;
-        if (auto* image = star->getComponent<sky::Image>()) image->color = sky::Color::white();
-        if (auto* tween = star->getComponent<sky::TweenComponent>()) tween->rewind();
-    }
-    rateUsAnimation(0);
-}
+void RateUsPanel::resetAllStarsColor() { resetStars(stars); }
 
 void RateUsPanel::onRateUsYesButtonClick() {
     sky::engine().platform().openUrl(storePageAddress);

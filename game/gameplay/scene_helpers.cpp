@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/text.h"
+#include "game/common/random_tile.h"
 
 namespace game {
 
@@ -15,9 +15,7 @@ void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) {
 }
 
 void showOneOf(const ObjectList& tiles, const char* listName) {
-    for (auto& tile : tiles) hide(tile);
-    const int r = sky::engine().random().range(0, static_cast<int>(tiles.size()));
-    if (auto* tile = sky::checkedAt(tiles, r, listName)) show(*tile);
+    if (showRandomTile(tiles) < 0) sky::logIndexError(listName, 0, 0);
 }
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {

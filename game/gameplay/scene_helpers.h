@@ -12,6 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "game/common/object_list.h"
 
 namespace sky {
 class AudioSource;
@@ -21,14 +22,11 @@ class RigidBody;
 
 namespace game {
 
-using ObjectRef = sky::Ref<sky::SceneObject>;
-using ObjectList = std::vector<ObjectRef>;
-
 void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
 inline void show(const sky::Ref<sky::SceneObject>& object) { setShown(object, true); }
 inline void hide(const sky::Ref<sky::SceneObject>& object) { setShown(object, false); }
-// Hides every tile of the list and shows one drawn at random (a promotion tile on a panel); `listName`
-// names the list in the message for an empty one.
+// Hides every tile of the list and shows one drawn at random (a promotion tile on a panel,
+// game/common/random_tile.h); `listName` names the list in the message for an empty one.
 void showOneOf(const ObjectList& tiles, const char* listName);
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);

@@ -6,9 +6,9 @@
 #include "engine/core/scene.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
-#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_script.h"
+#include "game/common/rate_stars.h"
 #include "game/menu/menu_common.h"
 #include "game/state/keys.h"
 #include "game/state/settings_toggles.h"
@@ -103,19 +103,11 @@ void mainMenuManager::onExitNoButtonClick() {
 
 void mainMenuManager::exitButton() { sky::engine().platform().quit(); }
 
-void mainMenuManager::rateUsAnimation(int starNumber) {
-    if (auto* star = sky::checkedAt(stars, starNumber, "stars")) playTween(star->get());
-}
+void mainMenuManager::rateUsAnimation(int starNumber) { lightStar(stars, starNumber); }
 
+// With no stars in the scene there is nothing to reset and nothing to say.
 void mainMenuManager::resetAllStarsColor() {
-    if (stars.empty()) return;
-    for (auto& star : stars) {
-        auto* o = star.get();
-        if (!o) continue;
-        if (auto* image = o->getComponent<sky::Image>()) image->color = sky::Color::white();
-        rewindTween(o);
-    }
-    rateUsAnimation(0);
+    if (!stars.empty()) resetStars(stars);
 }
 
 void mainMenuManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_script.h"
+#include "game/common/random_tile.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 
@@ -31,13 +32,8 @@ void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {
 void showCoins(const sky::Ref<sky::Text>& label) { setLabel(label, std::to_string(wallet().balance())); }
 
 int showRandomOne(const ObjectList& list, const char* listName) {
-    hideAll(list);
-    if (list.empty()) {
-        sky::logError(std::string(listName) + " is empty: give it at least one tile in the scene");
-        return -1;
-    }
-    int r = sky::engine().random().range(0, static_cast<int>(list.size()));
-    setShown(list[static_cast<size_t>(r)], true);
+    const int r = showRandomTile(list);
+    if (r < 0) sky::logError(std::string(listName) + " is empty: give it at least one tile in the scene");
     return r;
 }
 
