@@ -292,13 +292,15 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     World& w = world();
     if (!w.window) { state.SkipWithError(w.error.c_str()); return; }
     double submit = 0, submitCpu = 0, prepare = 0, refreshed = 0;
-    double shadow = 0, opaque = 0, sky = 0, blended = 0, particles = 0;
+    double shadow = 0, opaque = 0, sky = 0, blended = 0, particles = 0, frameCpu = 0;
     long frames = 0;
     const Vec3 carAt = w.car->transform().position();
     for (auto _ : state) {
         // The car rolls back and forth as in a gameplay frame: its meshes move, the track stands.
         w.car->transform().setPosition(carAt + Vec3{0, 0, 0.8f * std::sin(float(frames) * 0.05f)});
+        const double frame0 = threadCpuMs();
         w.eng->frame(1.0f / 60);  // render hooks, then the window presents
+        frameCpu += threadCpuMs() - frame0;
         submit += w.renderer->stats().submitMs;
         submitCpu += w.renderer->stats().submitCpuMs;
         prepare += w.renderer->stats().prepareCpuMs;
@@ -322,6 +324,7 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["submit_cpu_ms"] = submitCpu / n;
     state.counters["submit_cpu_over_goal"] = submitCpu / n / kGoalMs;
     state.counters["own_cpu_ms"] = prepare / n;
+    state.counters["frame_thread_cpu_ms"] = frameCpu / n;  // the game's thread, whole frame (interface, present)
     state.counters["gl_shadow_ms"] = shadow / n;
     state.counters["gl_opaque_ms"] = opaque / n;
     state.counters["gl_sky_ms"] = sky / n;

@@ -104,6 +104,9 @@ bool ImGuiGles3::init(ImFontAtlas& atlas, std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTex_)));
     atlas.ClearTexData();
+    // The fonts are baked into the texture: the TTF copies the atlas made of every face at every size
+    // (700 KiB each) are no longer needed.
+    atlas.ClearInputData();
 
     glBindTexture(GL_TEXTURE_2D, GLuint(prevTex));
     glBindVertexArray(GLuint(prevVao));

@@ -60,15 +60,13 @@ bool UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir, std::string&
             ok = false;
             continue;
         }
-        data_.push_back(std::move(bytes));
-        std::vector<char>& kept = data_.back();
         for (float size : kSizes) {
             ImFontConfig cfg;
-            cfg.FontDataOwnedByAtlas = false;  // we keep the bytes; the atlas only reads them
+            cfg.FontDataOwnedByAtlas = false;  // the atlas takes a copy of the bytes of each size
             cfg.OversampleH = size <= 36 ? 2 : 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = false;
-            ImFont* f = atlas.AddFontFromMemoryTTF(kept.data(), int(kept.size()), size, &cfg, glyphRanges());
+            ImFont* f = atlas.AddFontFromMemoryTTF(bytes.data(), int(bytes.size()), size, &cfg, glyphRanges());
             if (f) face.into->push_back({size, f});
         }
     }

@@ -26,7 +26,6 @@ private:
         ImFont* font;
     };
     std::vector<Baked> regular_, bold_;
-    std::vector<std::vector<char>> data_;  // TTF bytes; the atlas reads them while building
 };
 
 // A built atlas with its fonts; `error` names the font files that were missing (logged by the taker).
