@@ -171,7 +171,8 @@ void AdDrawModule::render() {
         io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors;
         std::string error;
-        if (!gpu_->fonts.load(*io.Fonts, e.assets().dir() + "/fonts", error)) logError("ads: " + error);
+        // The placeholders draw with one font: an atlas of it alone, not of every face at every size.
+        if (!gpu_->fonts.loadOne(*io.Fonts, e.assets().dir() + "/fonts", 32, false, error)) logError("ads: " + error);
         io.Fonts->Build();
         gpu_->font = gpu_->fonts.pick(32, false);
         if (!gpu_->gl.init(*io.Fonts, error)) {

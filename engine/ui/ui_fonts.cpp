@@ -47,10 +47,26 @@ bool readFile(const std::string& path, std::vector<char>& out) {
 }  // namespace
 
 bool UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir, std::string& error) {
+    return add(atlas, fontsDir, -1, 0, error);
+}
+
+bool UiFonts::loadOne(ImFontAtlas& atlas, const std::string& fontsDir, float sizePx, bool bold, std::string& error) {
+    float baked = kSizes[std::size(kSizes) - 1];  // the size pick() would choose
+    for (float size : kSizes)
+        if (size >= sizePx * 0.95f) {
+            baked = size;
+            break;
+        }
+    return add(atlas, fontsDir, bold ? 1 : 0, baked, error);
+}
+
+bool UiFonts::add(ImFontAtlas& atlas, const std::string& fontsDir, int onlyFace, float onlySize, std::string& error) {
     struct Face { const char* file; std::vector<Baked>* into; };
     Face faces[] = {{"DejaVuSans.ttf", &regular_}, {"DejaVuSans-Bold.ttf", &bold_}};
     bool ok = true;
-    for (Face& face : faces) {
+    for (int i = 0; i < 2; ++i) {
+        if (onlyFace >= 0 && onlyFace != i) continue;
+        Face& face = faces[i];
         std::string path = fontsDir + "/" + face.file;
         std::vector<char> bytes;
         if (!readFile(path, bytes)) {
@@ -61,6 +77,7 @@ bool UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir, std::string&
             continue;
         }
         for (float size : kSizes) {
+            if (onlySize > 0 && size != onlySize) continue;
             ImFontConfig cfg;
             cfg.FontDataOwnedByAtlas = false;  // the atlas takes a copy of the bytes of each size
             cfg.OversampleH = size <= 36 ? 2 : 1;

@@ -18,9 +18,15 @@ class UiFonts {
 public:
     // Adds the fonts to `atlas` (before it is built). False with `error` naming every file that is missing.
     bool load(ImFontAtlas& atlas, const std::string& fontsDir, std::string& error);
+    // Only the font pick(sizePx, bold) gives from the full set, for a drawer that uses one: its atlas is a
+    // small part of the whole set's 2048x2048 texture.
+    bool loadOne(ImFontAtlas& atlas, const std::string& fontsDir, float sizePx, bool bold, std::string& error);
     ImFont* pick(float sizePx, bool bold) const;
 
 private:
+    // The faces (0 regular, 1 bold; -1 both) at the baked sizes (a size > 0: only that one).
+    bool add(ImFontAtlas& atlas, const std::string& fontsDir, int onlyFace, float onlySize, std::string& error);
+
     struct Baked {
         float size;
         ImFont* font;

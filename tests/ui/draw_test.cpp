@@ -159,4 +159,22 @@ TEST(UiDrawing, FontsBakedAheadGoToTheFirstDrawerOfTheirFolderOnce) {
     EXPECT_GT(bright, 300) << "the label's glyphs should be drawn in white from the atlas baked ahead";
 }
 
+// A drawer with one font (the ad placeholders) bakes that font alone: the one the whole set would give
+// for its size, on a far smaller texture.
+TEST(UiDrawing, OneFontAtlasHoldsJustTheFontTheWholeSetWouldPick) {
+    const std::string fonts = std::string(SKY_ASSETS_DIR) + "/fonts";
+    ImFontAtlas all, one;
+    sky::UiFonts allFonts, oneFont;
+    std::string error;
+    ASSERT_TRUE(allFonts.load(all, fonts, error)) << error;
+    ASSERT_TRUE(oneFont.loadOne(one, fonts, 32, false, error)) << error;
+    all.Build();
+    one.Build();
+    ASSERT_EQ(one.Fonts.Size, 1);
+    EXPECT_EQ(oneFont.pick(32, false), one.Fonts[0]);
+    EXPECT_EQ(oneFont.pick(32, false)->FontSize, allFonts.pick(32, false)->FontSize);
+    EXPECT_EQ(oneFont.pick(32, false)->Glyphs.Size, allFonts.pick(32, false)->Glyphs.Size);
+    EXPECT_LT(one.TexWidth * one.TexHeight * 4, all.TexWidth * all.TexHeight);
+}
+
 }  // namespace
