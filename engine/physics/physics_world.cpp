@@ -209,7 +209,9 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 
 void PhysicsWorld::addStepListener(Component& c) {
     Ref<Component> r(&c);
-    if (std::find(listeners_.begin(), listeners_.end(), r) == listeners_.end()) listeners_.push_back(r);
+    auto same = [&](const Listener& l) { return l.component == r; };
+    if (std::find_if(listeners_.begin(), listeners_.end(), same) == listeners_.end())
+        listeners_.push_back({r, dynamic_cast<PhysicsStepListener*>(&c)});
 }
 
 void PhysicsWorld::applyBodySettings(RigidBody& rb) {
@@ -729,13 +731,13 @@ void PhysicsWorld::deliverTriggers() {
 template <class F>
 void PhysicsWorld::forEachListener(F&& f) {
     for (size_t i = 0; i < listeners_.size();) {
-        Component* c = listeners_[i].get();
+        Component* c = listeners_[i].component.get();
         if (!c) {
             listeners_[i] = listeners_.back();
             listeners_.pop_back();
             continue;
         }
-        if (auto* l = dynamic_cast<PhysicsStepListener*>(c)) {
+        if (PhysicsStepListener* l = listeners_[i].listener) {  // the same object while c is alive
             try {
                 f(*l);
             } catch (const std::exception& ex) {

@@ -154,7 +154,11 @@ private:
     uint64_t seenChanges_ = 0;     // Transform::watchedChanges() when last read
     std::vector<std::pair<uint64_t, Ref<RigidBody>>> pendingBodies_;
     std::vector<PendingCollider> pendingColliders_;
-    std::vector<Ref<Component>> listeners_;
+    struct Listener {
+        Ref<Component> component;
+        PhysicsStepListener* listener;  // the component as a listener, cast once
+    };
+    std::vector<Listener> listeners_;
     std::unordered_set<uint64_t> reported_;  // colliders whose problem was logged
 
     struct TriggerPair {
