@@ -174,6 +174,7 @@ void AdDrawModule::render() {
         // The placeholders draw with one font: an atlas of it alone, not of every face at every size.
         if (!gpu_->fonts.loadOne(*io.Fonts, e.assets().dir() + "/fonts", 32, false, error)) logError("ads: " + error);
         io.Fonts->Build();
+        io.Fonts->ClearInputData();
         gpu_->font = gpu_->fonts.pick(32, false);
         if (!gpu_->gl.init(*io.Fonts, error)) {
             logError("ads: the ad placeholders cannot be drawn: " + error);

@@ -105,7 +105,8 @@ bool ImGuiGles3::init(ImFontAtlas& atlas, std::string& error) {
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTex_)));
     atlas.ClearTexData();
     // The fonts are baked into the texture: the TTF copies the atlas made of every face at every size
-    // (700 KiB each) are no longer needed.
+    // (700 KiB each) are no longer needed (the bakers let go of them already; an atlas built elsewhere
+    // lets go here).
     atlas.ClearInputData();
 
     glBindTexture(GL_TEXTURE_2D, GLuint(prevTex));

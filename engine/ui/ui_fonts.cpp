@@ -112,6 +112,7 @@ std::unique_ptr<BakedUiFonts> bakeUiFonts(const std::string& fontsDir) {
     baked->atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
     baked->fonts.load(*baked->atlas, fontsDir, baked->error);
     baked->atlas->Build();
+    baked->atlas->ClearInputData();  // the TTF copies of every size: the pixels hold the glyphs now
     return baked;
 }
 
