@@ -1,5 +1,7 @@
 #include "game/state/progress.h"
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/store/pref_store.h"
@@ -7,6 +9,14 @@
 #include "game/state/selection.h"
 
 namespace game {
+
+namespace {
+// One step up; a stored value already at the int limit stays there instead of wrapping around.
+void stepUp(sky::PrefStore& prefs, std::string_view key) {
+    const int v = prefs.getInt(key);
+    if (v < std::numeric_limits<int>::max()) prefs.setInt(key, v + 1);
+}
+}  // namespace
 
 ProgressResult recordLevelProgress() {
     auto& prefs = sky::engine().prefs();
@@ -23,8 +33,8 @@ ProgressResult recordLevelProgress() {
         return ProgressResult::AlreadyCounted;
     }
     // One step, even when the level played lies beyond the counter.
-    prefs.setInt(keys::LevelsCompleted, prefs.getInt(keys::LevelsCompleted) + 1);
-    prefs.setInt(counter, prefs.getInt(counter) + 1);
+    stepUp(prefs, keys::LevelsCompleted);
+    stepUp(prefs, counter);
     return ProgressResult::Advanced;
 }
 

@@ -2,6 +2,8 @@
 // and the counter moves by one step only.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/store/pref_store.h"
 #include "game/state/keys.h"
@@ -18,7 +20,10 @@ struct Case {
     ProgressResult result;
     int dayAfter, autumnAfter, totalAfter;
     std::string_view logLine;  // "" = no line
+    int total = 5;             // "LevelsCompleted" before
 };
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
 
 const Case kCases[] = {
     {"day level equal to the counter", 0, 3, 3, 0, ProgressResult::Advanced, 4, 0, 6, ""},
@@ -27,6 +32,9 @@ const Case kCases[] = {
     {"autumn level equal to its counter", 1, 5, 9, 5, ProgressResult::Advanced, 9, 6, 6, ""},
     {"autumn level behind its counter", 1, 1, 0, 2, ProgressResult::AlreadyCounted, 0, 2, 5, game::kAutumnNoIncrement},
     {"mode 2 has no counter", 2, 0, 0, 0, ProgressResult::NoCounter, 0, 0, 5, ""},
+    // Stored values at the int limit stay there rather than wrap around to negative.
+    {"total at the int limit", 0, 3, 3, 0, ProgressResult::Advanced, 4, 0, kIntMax, "", kIntMax},
+    {"level and counter at the int limit", 1, kIntMax, 0, kIntMax, ProgressResult::Advanced, 0, kIntMax, 6, ""},
 };
 
 }  // namespace
@@ -41,7 +49,7 @@ TEST(ProgressRule, Table) {
         prefs.setInt(keys::LevelToPlay, c.level);
         prefs.setInt(keys::DayLevelsCompleted, c.day);
         prefs.setInt(keys::AutumnLevelsCompleted, c.autumn);
-        prefs.setInt(keys::LevelsCompleted, 5);
+        prefs.setInt(keys::LevelsCompleted, c.total);
 
         EXPECT_EQ(game::recordLevelProgress(), c.result);
         EXPECT_EQ(prefs.getInt(keys::DayLevelsCompleted), c.dayAfter);
