@@ -217,6 +217,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sky_soak: %s needs a whole number\n", a.c_str());
             return 2;
         }
+        // Counts past the int range would wrap to a negative count and "pass" without running.
+        if ((a == "--runs" || a == "--frames") && n > uint64_t(std::numeric_limits<int>::max())) {
+            std::fprintf(stderr, "sky_soak: %s needs a whole number from 0 to %d\n", a.c_str(),
+                         std::numeric_limits<int>::max());
+            return 2;
+        }
         if (a == "--seed") o.seed = n, ++i;
         else if (a == "--runs") o.runs = int(n), ++i;
         else if (a == "--frames") o.frames = int(n), ++i;
