@@ -136,18 +136,17 @@ class Display:
         self.name = os.environ.get("DISPLAY") or None
         if self.name or not shutil.which("Xvfb"):
             return
-        for n in range(90, 120):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            self.proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists("/tmp/.X11-unix/X%d" % n):
-                    self.name = ":%d" % n
-                    return
-                if self.proc.poll() is not None:
-                    break
-                time.sleep(0.05)
+        # Xvfb picks a free display itself and writes its number to the pipe once it is ready.
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as ready:
+            number = ready.readline().strip()
+        if number.isdigit():
+            self.name = ":" + number
+        else:
             self.stop()
 
     def stop(self):
