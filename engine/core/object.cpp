@@ -221,13 +221,16 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     Quat wr = transform_.rotation();
     Vec3 ws = transform_.lossyScale();
     bool wasActive = activeInHierarchy();
+    SceneObject* oldParent = parent_;
     std::unique_ptr<SceneObject> self;
     if (parent_) self = parent_->detachChild(this);
     else if (scene_) self = scene_->detachRoot(this);
     if (!self) return;
     if (newParent) newParent->adoptChild(std::move(self));
     else if (scene_) scene_->adoptRoot(std::move(self));
-    if (uint32_t w = transform_.watches_) {  // the new ancestors hold what is watched below them
+    if (uint32_t w = transform_.watches_) {  // what is watched below moves from the old ancestors to the new
+        for (SceneObject* p = oldParent; p; p = p->parent_)
+            p->transform_.watches_ -= std::min(w, p->transform_.watches_);
         for (SceneObject* p = newParent; p; p = p->parent_) p->transform_.watches_ += w;
         ++g_watchedChanges;
     }
