@@ -1,4 +1,4 @@
-// The scenario runner: a text file, one command per line, '#' comments (DESIGN.md section 7). It drives
+// The scenario runner: a text file, one command per line, '#' comments (docs/scenarios.md). It drives
 // the engine frame by frame (1/60 s of unscaled time unless `frame-time` says otherwise) and checks
 // expectations. Exit codes: 0 all held, 1 an expectation failed ("FILE:LINE: expected ..., got ..."),
 // 2 the scenario or a file it loads is malformed (the message names the line).

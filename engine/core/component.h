@@ -1,5 +1,5 @@
-// Base of every script and engine component. The engine calls the lifecycle in the order of DESIGN.md
-// section 2: awake, onEnable, start (once, before the first update), update, fixedUpdate, onTriggerEnter,
+// Base of every script and engine component. The engine calls the lifecycle in the order docs/design.md
+// gives: awake, onEnable, start (once, before the first update), update, fixedUpdate, onTriggerEnter,
 // lateUpdate, onDisable, onDestroy. Owned by its SceneObject; keep Ref<T> to components, never raw pointers
 // across frames. Routines and delayed calls started here stop with the component (see scheduler.h).
 #pragma once

@@ -1,7 +1,7 @@
 // The engine: owns the clock, input, log, random numbers, platform services, preference store, scene
 // manager, scheduler and the modules (physics, audio, render, ...), and runs one frame in the order of
-// DESIGN.md section 2. One Engine is current at a time (tests make their own); scripts reach it through
-// engine(). Main thread only.
+// docs/design.md ("The frame"). One Engine is current at a time (tests make their own); scripts reach
+// it through engine(). Main thread only.
 #pragma once
 
 #include <functional>

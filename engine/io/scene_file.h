@@ -1,4 +1,4 @@
-// Scene and template files (JSON, DESIGN.md section 5) turned into objects. A bad file fails whole with
+// Scene and template files (JSON, docs/scenes.md) turned into objects. A bad file fails whole with
 // one message "FILE: at JSONPATH: PROBLEM"; nothing is half loaded. SceneBuilder works in real steps
 // (parse, build objects, resolve references and load assets) so asynchronous loads report true progress.
 #pragma once

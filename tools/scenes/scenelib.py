@@ -1,4 +1,4 @@
-"""The one helper library for writing scene and template files (DESIGN.md section 5) from Python: the
+"""The one helper library for writing scene and template files (docs/scenes.md) from Python: the
 scene generator (tools/scenes) and the level builder (tools/levels) both build with it.
 
 Objects are `Node`s: dicts in the scene-file layout that also know where they sit once placed in a tree.
