@@ -30,7 +30,7 @@
 #include "engine/adnet/ad_overlay_control.h"
 #include "engine/adnet/ad_overlay_draw.h"
 #include "game/ads/ads_script.h"
-#include "game/state/cross_scene_flags.h"
+#include "game/common/setting_switch.h"
 #include "game/gameplay/register_gameplay.h"
 #include "game/menu/register_menu.h"
 #include "game/garage/register_garage.h"
@@ -47,7 +47,7 @@ void registerModuleComponents() {
     registerTweenComponents();
     registerVehicleComponents();
     adnet::registerAdNetComponents();
-    game::registerStateComponents();
+    game::registerCommonComponents();
     game::registerAdsComponents();
     game::registerGameplayComponents();
     game::registerMenuComponents();

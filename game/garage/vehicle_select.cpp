@@ -8,15 +8,11 @@
 #include "engine/ui/text.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/t_money.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/keys.h"
 #include "game/state/selection.h"
 
 namespace game {
-
-namespace {
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
-}  // namespace
 
 bool VehicleSelect::owned(int car) const { return prefs().getInt(keys::carOwnedKey(car)) == keys::kCarOwned; }
 

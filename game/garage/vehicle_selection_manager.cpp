@@ -17,7 +17,7 @@
 #include "game/garage/color_loader.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/reel_ads_rewarded_button.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/car_catalogue.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -35,8 +35,6 @@ constexpr int kNeonSlots = 6;
 constexpr float kSkyRotation = 285.0f;
 constexpr float kNeonImageSeconds = 0.9f;
 constexpr float kColorImageSeconds = 1.1f;
-
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 void applyStoredVolume() { sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume)); }
 

@@ -18,8 +18,8 @@ class AudioListener;
 namespace game::templ {
 
 // Showing, hiding and labels work as in the game's own menu scripts.
-using menu::setLabel;
-using menu::setShown;
+using game::setLabel;
+using game::setShown;
 void toggle(sky::SceneObject* object);
 
 // Build index of the scene named `name`, or -1 after one log line naming `who` (the field or operation

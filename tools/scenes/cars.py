@@ -21,7 +21,7 @@ The paint and neon tables below are shared by the garage shop (garage.py) and ev
 slot bought in the shop shows the same colour on every car.
 """
 
-from scenelib import (GUARD_LAYER, LOOP_STEPS, RAIL_LAYER, STUNT_FORWARD, STUNT_IDS, TAGS, bind, box_collider, comp,
+from .scenelib import (GUARD_LAYER, LOOP_STEPS, RAIL_LAYER, STUNT_FORWARD, STUNT_IDS, TAGS, bind, box_collider, comp,
                       copy_of, loop_points, obj, part, read_json, sound)
 
 # Paint slots 0..6 of the shop (slot 0 is the factory paint) and an eighth entry the appliers accept.

@@ -9,17 +9,12 @@ The panel carries its own small 3D showroom (a turntable and a camera drawn over
 the garage shows its car whatever the rest of the menu scene has on screen. docs/garage.md has the
 wiring and the prices."""
 
-import cars
-from scenelib import (bind, button, comp, fields_of, image, label, look_euler, mesh, obj, panel, part, rect,
-                      stretch, text)
+from . import cars
+from .scenelib import (BLUE, GOLD, GREEN, GREY, ORANGE, bind, button, comp, fields_of, image, label,
+                      look_euler, mesh, obj, panel, part, rect, stretch, text)
 
 STAGE = (400.0, 0.0, 400.0)  # the showroom, far from anything else of the menu scene
 
-GREEN = "#2fb24a"
-BLUE = "#2a6fe8"
-ORANGE = "#ff8a1f"
-GREY = "#59637a"
-GOLD = "#ffd22e"
 DARK = (0.06, 0.09, 0.16, 0.88)
 
 RANDOM_COLORS = ["#ff4d6d", "#ffd22e", "#22e6ff", "#8cff2e", "#ff9a1f", "#b26bff"]
