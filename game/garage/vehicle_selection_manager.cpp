@@ -55,6 +55,23 @@ std::string colorText(sky::Color c) {
 
 void vehicleSelectionManager::awake() {
     if (!instance.alive()) instance = this;
+    // Prices and stat bars the scene leaves empty are the car catalogue's (the garage scene leaves them
+    // all to it; a test's small garage gives its own).
+    const CarCatalogue& catalogue = CarCatalogue::current();
+    auto fill = [](std::vector<int>& field, const std::vector<int>& from) {
+        if (field.empty()) field = from;
+    };
+    fill(colorPrices, catalogue.paintPrices());
+    fill(neonPrices, catalogue.neonPrices());
+    std::vector<int> acceleration, brake, handling;
+    for (const CarEntry& car : catalogue.cars()) {
+        acceleration.push_back(car.acceleration);
+        brake.push_back(car.brake);
+        handling.push_back(car.handling);
+    }
+    fill(accelrationSliderValues, acceleration);
+    fill(brakeSliderValues, brake);
+    fill(handlingSliderValues, handling);
 }
 
 void vehicleSelectionManager::start() { applyStoredVolume(); }
