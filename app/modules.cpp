@@ -33,6 +33,7 @@
 #include "game/common/setting_switch.h"
 #include "game/gameplay/register_gameplay.h"
 #include "game/menu/register_menu.h"
+#include "game/template_menu/register_template_menu.h"
 #include "game/garage/register_garage.h"
 
 namespace sky {

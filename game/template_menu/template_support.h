@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "game/menu/menu_common.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 class AudioListener;
