@@ -132,7 +132,9 @@ std::string SettingSwitch::validate() const {
 }
 
 void SettingSwitch::reflect(sky::ClassBuilder<SettingSwitch>& b) {
-    b.field("key", &SettingSwitch::key).field("values", &SettingSwitch::values).field("buttons", &SettingSwitch::buttons);
+    b.field("key", &SettingSwitch::key)
+        .field("values", &SettingSwitch::values)
+        .field("buttons", &SettingSwitch::buttons);
     b.op("choose", &SettingSwitch::choose).op("refresh", &SettingSwitch::refresh);
 }
 

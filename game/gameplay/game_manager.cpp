@@ -208,7 +208,9 @@ void GameManager::functionToCallAfterHeliShow() {
 void GameManager::setSoundPreference(int soundToSet) { chooseSetting(keys::Sound, soundToSet); }
 void GameManager::setMusicPreference(int musicToSet) { chooseSetting(keys::Music, musicToSet); }
 void GameManager::setControlPreference(int ControlToSet) { chooseSetting(keys::Control, ControlToSet); }
-void GameManager::setSteeringPositionPreference(int driveModeToSet) { chooseSetting(keys::SteeringPosition, driveModeToSet); }
+void GameManager::setSteeringPositionPreference(int driveModeToSet) {
+    chooseSetting(keys::SteeringPosition, driveModeToSet);
+}
 
 void GameManager::onSettingsButtonClick() {
     holdCar();

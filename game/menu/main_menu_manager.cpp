@@ -65,7 +65,9 @@ void mainMenuManager::setSoundPreference(int soundToSet) {
 }
 void mainMenuManager::setMusicPreference(int musicToSet) { chooseSetting(keys::Music, musicToSet); }
 void mainMenuManager::setControlPreference(int ControlToSet) { chooseSetting(keys::Control, ControlToSet); }
-void mainMenuManager::setSteeringPositionPreference(int driveModeToSet) { chooseSetting(keys::SteeringPosition, driveModeToSet); }
+void mainMenuManager::setSteeringPositionPreference(int driveModeToSet) {
+    chooseSetting(keys::SteeringPosition, driveModeToSet);
+}
 
 void mainMenuManager::checkSoundPreference() { applySoundSetting(); }
 

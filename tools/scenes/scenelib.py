@@ -493,7 +493,8 @@ GOLD = "#ffd22e"
 # the caption, and one button per value on one spot, (value, object name, caption, icon, colour). The
 # button of the stored value shows; pressing it writes the next value of the row.
 SETTINGS = (
-    ("Sound", "Sound", ((1, "SoundOn", "Sound on", "sound-on", GREEN), (0, "SoundOff", "Sound off", "sound-off", GREY))),
+    ("Sound", "Sound", ((1, "SoundOn", "Sound on", "sound-on", GREEN),
+                        (0, "SoundOff", "Sound off", "sound-off", GREY))),
     ("Music", "Music", ((0, "MusicOn", "Music on", "music", GREEN), (1, "MusicOff", "Music off", "music", GREY))),
     # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
     ("SteeringPosition", "Controls side", ((0, "ControlRight", "Left  >  move right", "arrow-right", BLUE),
@@ -502,7 +503,8 @@ SETTINGS = (
     ("Control", "Drive with", ((0, "DriveSteering", "Arrows  >  wheel", "steering-wheel", BLUE),
                                (1, "DriveArrows", "Wheel  >  arrows", "arrow-up", BLUE))),
     # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them.
-    ("GhostsOff", "Ghost", ((0, "GhostOn", "Ghost on", "play", GREEN), (1, "GhostOff", "Ghost off", "close", GREY))),
+    ("GhostsOff", "Ghost", ((0, "GhostOn", "Ghost on", "play", GREEN),
+                            (1, "GhostOff", "Ghost off", "close", GREY))),
     # "CameraDistance": the follow camera's place, near -> normal -> far -> near.
     ("CameraDistance", "Camera", ((1, "CameraNear", "Camera near", "arrow-down", BLUE),
                                   (0, "CameraNormal", "Camera normal", "arrow-right", BLUE),
