@@ -30,9 +30,10 @@
 #include "engine/adnet/ad_overlay_control.h"
 #include "engine/adnet/ad_overlay_draw.h"
 #include "game/ads/ads_script.h"
-#include "game/state/cross_scene_flags.h"
+#include "game/common/setting_switch.h"
 #include "game/gameplay/register_gameplay.h"
 #include "game/menu/register_menu.h"
+#include "game/template_menu/register_template_menu.h"
 #include "game/garage/register_garage.h"
 
 namespace sky {
@@ -47,7 +48,7 @@ void registerModuleComponents() {
     registerTweenComponents();
     registerVehicleComponents();
     adnet::registerAdNetComponents();
-    game::registerStateComponents();
+    game::registerCommonComponents();
     game::registerAdsComponents();
     game::registerGameplayComponents();
     game::registerMenuComponents();

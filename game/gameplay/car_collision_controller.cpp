@@ -6,7 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace game {
 

@@ -23,20 +23,16 @@
 #include "game/gameplay/level_failed_panel.h"
 #include "game/gameplay/pause_panel.h"
 #include "game/gameplay/rate_us_panel.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
+#include "game/common/setting_switch.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/selection.h"
-#include "game/state/settings_toggles.h"
 
 namespace game {
 
 sky::Ref<GameManager> GameManager::instance;
-
-namespace {
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
-}  // namespace
 
 void GameManager::awake() {
     if (!instance.alive()) instance = this;
@@ -152,10 +148,7 @@ void GameManager::placeLevelMarkers() {
     }
 }
 
-void GameManager::checkAllSettingsPreferenceAtStart() {
-    SettingsToggles{soundOn, soundOff, musicOn, musicOff, ControlLeft, ControlRight, DriveSteering, DriveArrows}
-        .show(prefs());
-}
+void GameManager::checkAllSettingsPreferenceAtStart() { showSettings(object().scene()); }
 
 void GameManager::checkDrivingModePreference() {
     if (auto* layout = drivingLayoutComponent()) layout->apply(canvas);
@@ -212,16 +205,11 @@ void GameManager::functionToCallAfterHeliShow() {
     run::controlGiven();
 }
 
-void GameManager::setSoundPreference(int soundToSet) {
-    prefs().setInt(keys::Sound, soundToSet);
-    prefs().setFloat(keys::Volume, static_cast<float>(soundToSet));
-    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
-}
-
-void GameManager::setMusicPreference(int musicToSet) { prefs().setInt(keys::Music, musicToSet); }
-void GameManager::setControlPreference(int ControlToSet) { prefs().setInt(keys::Control, ControlToSet); }
+void GameManager::setSoundPreference(int soundToSet) { chooseSetting(keys::Sound, soundToSet); }
+void GameManager::setMusicPreference(int musicToSet) { chooseSetting(keys::Music, musicToSet); }
+void GameManager::setControlPreference(int ControlToSet) { chooseSetting(keys::Control, ControlToSet); }
 void GameManager::setSteeringPositionPreference(int driveModeToSet) {
-    prefs().setInt(keys::SteeringPosition, driveModeToSet);
+    chooseSetting(keys::SteeringPosition, driveModeToSet);
 }
 
 void GameManager::onSettingsButtonClick() {

@@ -21,7 +21,7 @@
 #include "engine/core/routine.h"
 #include "engine/io/template.h"
 #include "engine/render/material.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -76,6 +76,8 @@ public:
     ObjectRef level1HeliCopter;
     ObjectRef movableObjects;
     ObjectRef customizePanel;
+    // The settings panel's indicators: the same buttons its SettingSwitch components show and hide
+    // (game/common/setting_switch.h), which the indicator refresh goes through.
     ObjectRef soundOn;
     ObjectRef soundOff;
     ObjectRef musicOn;

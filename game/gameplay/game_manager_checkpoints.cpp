@@ -8,7 +8,7 @@
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/keys.h"
 
 namespace game {

@@ -19,7 +19,7 @@
 #include "game/gameplay/pause_panel.h"
 #include "game/gameplay/rate_us_panel.h"
 #include "game/gameplay/run_events.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
@@ -31,8 +31,6 @@
 namespace game {
 
 namespace {
-
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 constexpr int kCoinValue = 50;  // coins paid per coin picked up on the track
 

@@ -24,7 +24,7 @@ void LevelCompletePanel::showDoubledReward(int reward, int balance) {
     setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(balance));
 }
 
-void LevelCompletePanel::randomCrossPromoAds() { showOneOf(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }
+void LevelCompletePanel::randomCrossPromoAds() { showRandomOne(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }
 
 void LevelCompletePanel::reflect(sky::ClassBuilder<LevelCompletePanel>& b) {
     b.field("innerPanelOnLevelComplete", &LevelCompletePanel::innerPanelOnLevelComplete);

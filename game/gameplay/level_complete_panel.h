@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 template <class T> class ClassBuilder;

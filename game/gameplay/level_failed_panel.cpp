@@ -10,7 +10,7 @@ namespace game {
 void LevelFailedPanel::showBalance(int balance) { setLabel(levelFailedTotalCoinsText, std::to_string(balance)); }
 
 void LevelFailedPanel::randomCrossPromoAdsOnLevelFailed() {
-    showOneOf(levelFailedBannerAds, "levelFailedBannerAds");
+    showRandomOne(levelFailedBannerAds, "levelFailedBannerAds");
 }
 
 void LevelFailedPanel::reflect(sky::ClassBuilder<LevelFailedPanel>& b) {

@@ -8,7 +8,7 @@
 #include "game/gameplay/level_par.h"
 #include "game/gameplay/medals.h"
 #include "game/gameplay/run_clock.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace game {
 

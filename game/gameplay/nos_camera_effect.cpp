@@ -9,7 +9,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_camera.h"
 #include "game/gameplay/car_collision_controller.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace game {
 

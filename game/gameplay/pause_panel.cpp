@@ -4,7 +4,7 @@
 
 namespace game {
 
-void PausePanel::randomCrossPromoAdsOnPause() { showOneOf(pausePanelBannerAds, "pausePanelBannerAds"); }
+void PausePanel::randomCrossPromoAdsOnPause() { showRandomOne(pausePanelBannerAds, "pausePanelBannerAds"); }
 
 void PausePanel::reflect(sky::ClassBuilder<PausePanel>& b) {
     b.field("pausePanelBannerAds", &PausePanel::pausePanelBannerAds);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 template <class T> class ClassBuilder;

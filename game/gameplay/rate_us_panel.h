@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 template <class T> class ClassBuilder;

@@ -11,7 +11,6 @@
 #include "game/gameplay/dt_02.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
-#include "game/gameplay/ghost_switch.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
 #include "game/gameplay/level_record_badge.h"
@@ -26,12 +25,10 @@
 #include "game/gameplay/run_records.h"
 #include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
-#include "game/state/cross_scene_flags.h"
 
 namespace game {
 
 void registerGameplayComponents() {
-    registerStateComponents();
     auto& r = sky::Registry::get();
     r.add<GameManager>("GameManager");
     r.add<PausePanel>("PausePanel");
@@ -58,7 +55,6 @@ void registerGameplayComponents() {
     r.add<FadingLabel>("FadingLabel");
     r.add<NitroGauge>("NitroGauge");
     r.add<LevelRecordBadge>("LevelRecordBadge");
-    r.add<GhostSwitch>("GhostSwitch");
 }
 
 }  // namespace game

@@ -13,7 +13,8 @@
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_par.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
+#include "game/common/setting_switch.h"
 #include "game/state/keys.h"
 #include "game/state/selection.h"
 
@@ -23,22 +24,20 @@ sky::Ref<RunRecords> RunRecords::instance;
 
 namespace {
 
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
-
 bool ghostsHidden() { return prefs().getInt(keys::GhostsOff) == 1; }
 
 }  // namespace
 
 void RunRecords::awake() {
     if (!instance.alive()) instance = this;
+    hookSetting(keys::GhostsOff, [](int) {
+        if (auto* records = instance.get()) records->ghost_.setVisible(!ghostsHidden());
+    });
 }
 
 void RunRecords::onDestroy() { ghost_.clear(); }
 
-void RunRecords::start() {
-    refreshGhostSwitch();
-    showClock();
-}
+void RunRecords::start() { showClock(); }
 
 std::string RunRecords::ghostPath(int mode, int level) const {
     std::filesystem::path folder;
@@ -207,17 +206,8 @@ void RunRecords::saveGhost() {
 
 // Settings ------------------------------------------------------------------------------------------
 
-void RunRecords::setGhostPreference(int off) {
-    prefs().setInt(keys::GhostsOff, off);
-    ghost_.setVisible(!ghostsHidden());
-    refreshGhostSwitch();
-}
-
-void RunRecords::refreshGhostSwitch() {
-    const bool hidden = ghostsHidden();
-    setShown(ghostOn, !hidden);
-    setShown(ghostOff, hidden);
-}
+void RunRecords::setGhostPreference(int off) { chooseSetting(keys::GhostsOff, off); }
+void RunRecords::refreshGhostSwitch() { refreshSettingSwitches(object().scene(), keys::GhostsOff); }
 
 void RunRecords::reflect(sky::ClassBuilder<RunRecords>& b) {
     b.field("clockLabel", &RunRecords::clockLabel)
@@ -225,8 +215,6 @@ void RunRecords::reflect(sky::ClassBuilder<RunRecords>& b) {
         .field("bestTimeText", &RunRecords::bestTimeText)
         .field("medalText", &RunRecords::medalText)
         .field("medalImage", &RunRecords::medalImage)
-        .field("ghostOn", &RunRecords::ghostOn)
-        .field("ghostOff", &RunRecords::ghostOff)
         .field("ghostAlpha", &RunRecords::ghostAlpha)
         .field("ghostFolder", &RunRecords::ghostFolder)
         .field("runSeconds", &RunRecords::runSeconds)

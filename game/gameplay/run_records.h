@@ -2,7 +2,7 @@
 // per level and mode, the medal against the level's par times, the lines of the level-complete panel,
 // and the ghost (recording this run, racing the best one). The level controller reports the run's
 // moments through run_events.h; the first live RunRecords registers in `instance`. It owns its ghost
-// copy; the scene fills the label and indicator fields. Main thread only.
+// copy; the scene fills the label fields. Main thread only.
 #pragma once
 
 #include <string>
@@ -33,8 +33,6 @@ public:
     sky::Ref<sky::Text> bestTimeText;  // "Best 0:40.10", "New best time!"
     sky::Ref<sky::Text> medalText;     // "Silver medal - 1.24 s to gold"
     sky::Ref<sky::Image> medalImage;   // the medal in its colour; hidden without one
-    sky::Ref<sky::SceneObject> ghostOn;   // settings: the button shown while ghosts are on
-    sky::Ref<sky::SceneObject> ghostOff;  // ... and while they are off
     float ghostAlpha = 0.35f;
     std::string ghostFolder;  // "" = the "ghosts" folder beside the preference store
 
@@ -60,9 +58,10 @@ public:
     void finished();      // the finish line: stop, store a new best and its ghost, fill the panel
     void restarted();     // restart and next level: a new run from zero
 
-    // Settings: 1 hides ghosts, 0 shows them (stored under "GhostsOff").
+    // Settings: 1 hides ghosts, 0 shows them (stored under "GhostsOff"; the settings panel's SettingSwitch
+    // shows it, and the ghost follows it at once).
     void setGhostPreference(int off);
-    void refreshGhostSwitch();
+    void refreshGhostSwitch();  // the ghost switches of the scene show the stored value
 
     const RunClock& clock() const { return clock_; }
     const GhostRecorder& recorder() const { return recorder_; }

@@ -6,7 +6,7 @@
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
 #include "engine/store/pref_store.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 

@@ -6,7 +6,7 @@
 #include "game/garage/color_loader.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/vehicle_selection_manager.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/keys.h"
 #include "game/state/selection.h"
 

@@ -10,6 +10,7 @@
 #include "engine/store/pref_store.h"
 #include "engine/ui/canvas.h"
 #include "game/ads/ads_script.h"
+#include "game/common/scene_helpers.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/vehicle_selection_manager.h"
 #include "game/gameplay/game_manager.h"
@@ -21,7 +22,6 @@ namespace game {
 sky::Ref<ReelAdsRewardedButton> ReelAdsRewardedButton::instance;
 
 namespace {
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
 constexpr int kMenuBuildIndex = 0;
 }  // namespace
 

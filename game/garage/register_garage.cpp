@@ -9,12 +9,10 @@
 #include "game/garage/t_neons.h"
 #include "game/garage/vehicle_select.h"
 #include "game/garage/vehicle_selection_manager.h"
-#include "game/state/cross_scene_flags.h"
 
 namespace game {
 
 void registerGarageComponents() {
-    registerStateComponents();
     auto& r = sky::Registry::get();
     r.add<ColorLoader>("ColorLoader");
     r.add<NeonColorLoader>("NeonColorLoader");

@@ -8,19 +8,19 @@
 #include "engine/ui/text.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/t_money.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
+#include "game/state/car_catalogue.h"
 #include "game/state/keys.h"
 #include "game/state/selection.h"
 
 namespace game {
 
-namespace {
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
-}  // namespace
-
 bool VehicleSelect::owned(int car) const { return prefs().getInt(keys::carOwnedKey(car)) == keys::kCarOwned; }
 
 void VehicleSelect::onEnable() {
+    // The prices are the car catalogue's unless the scene gives its own (a test's small garage).
+    if (Values.empty())
+        for (const CarEntry& car : CarCatalogue::current().cars()) Values.push_back(car.price);
     tMoney = findInScene<T_Money>();
     if (prefs().getInt(keys::FirstRun) != keys::kFirstRunDone) {
         prefs().setInt(keys::carOwnedKey(0), keys::kCarOwned);

@@ -28,7 +28,7 @@ public:
     ObjectRef respawn;                       // run-time: the car being removed
     std::vector<sky::TemplateRef> vehicles;  // showroom car templates, by car number
     ObjectRef point;                         // where the shown car stands (a turntable)
-    std::vector<int> Values;                 // car prices, by car number
+    std::vector<int> Values;                 // car prices, by car number; empty: the car catalogue's
     ObjectRef Lock;
     ObjectRef Buy;
     ObjectRef PriceLabel;

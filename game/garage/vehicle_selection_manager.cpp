@@ -17,7 +17,7 @@
 #include "game/garage/color_loader.h"
 #include "game/garage/garage_links.h"
 #include "game/garage/reel_ads_rewarded_button.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 #include "game/state/car_catalogue.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -35,8 +35,6 @@ constexpr int kNeonSlots = 6;
 constexpr float kSkyRotation = 285.0f;
 constexpr float kNeonImageSeconds = 0.9f;
 constexpr float kColorImageSeconds = 1.1f;
-
-sky::PrefStore& prefs() { return sky::engine().prefs(); }
 
 void applyStoredVolume() { sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume)); }
 
@@ -57,6 +55,23 @@ std::string colorText(sky::Color c) {
 
 void vehicleSelectionManager::awake() {
     if (!instance.alive()) instance = this;
+    // Prices and stat bars the scene leaves empty are the car catalogue's (the garage scene leaves them
+    // all to it; a test's small garage gives its own).
+    const CarCatalogue& catalogue = CarCatalogue::current();
+    auto fill = [](std::vector<int>& field, const std::vector<int>& from) {
+        if (field.empty()) field = from;
+    };
+    fill(colorPrices, catalogue.paintPrices());
+    fill(neonPrices, catalogue.neonPrices());
+    std::vector<int> acceleration, brake, handling;
+    for (const CarEntry& car : catalogue.cars()) {
+        acceleration.push_back(car.acceleration);
+        brake.push_back(car.brake);
+        handling.push_back(car.handling);
+    }
+    fill(accelrationSliderValues, acceleration);
+    fill(brakeSliderValues, brake);
+    fill(handlingSliderValues, handling);
 }
 
 void vehicleSelectionManager::start() { applyStoredVolume(); }

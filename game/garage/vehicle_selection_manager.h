@@ -51,6 +51,7 @@ public:
     ObjectList colorDuplicateImage;
     ObjectList neonColorChangeImages;
     ObjectList colorColorChangesImages;
+    // Empty in the scene: the car catalogue's (assets/cars/catalogue.json), filled at creation.
     std::vector<int> neonPrices;   // slots 0 to 5
     std::vector<int> colorPrices;  // slots 0 to 6
     std::vector<int> accelrationSliderValues;  // by car

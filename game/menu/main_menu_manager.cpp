@@ -9,9 +9,9 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_script.h"
 #include "game/common/rate_stars.h"
+#include "game/common/setting_switch.h"
 #include "game/menu/menu_common.h"
 #include "game/state/keys.h"
-#include "game/state/settings_toggles.h"
 
 namespace game {
 
@@ -55,24 +55,18 @@ void mainMenuManager::ShowBanner() {
     if (auto* s = ads()) s->ShowTopCentertBanner();
 }
 
-void mainMenuManager::checkAllSettingsPreferenceAtStart() {
-    SettingsToggles{soundOn, soundOff, musicOn, musicOff, ControlLeft, ControlRight, DriveSteering, DriveArrows}
-        .show(prefs());
-}
+void mainMenuManager::checkAllSettingsPreferenceAtStart() { showSettings(object().scene()); }
 
 void mainMenuManager::showRandomMainMenuAD() { showRandomOne(mainMenuAds, "mainMenuAds"); }
 
 void mainMenuManager::setSoundPreference(int soundToSet) {
-    prefs().setInt(keys::Sound, soundToSet);
-    sky::logInfo(std::to_string(soundToSet));
-    prefs().setFloat(keys::Volume, static_cast<float>(soundToSet));
-    sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
+    sky::logInfo(std::to_string(soundToSet));  // the menu's sound setter also says what it writes
+    chooseSetting(keys::Sound, soundToSet);
 }
-
-void mainMenuManager::setMusicPreference(int musicToSet) { prefs().setInt(keys::Music, musicToSet); }
-void mainMenuManager::setControlPreference(int ControlToSet) { prefs().setInt(keys::Control, ControlToSet); }
+void mainMenuManager::setMusicPreference(int musicToSet) { chooseSetting(keys::Music, musicToSet); }
+void mainMenuManager::setControlPreference(int ControlToSet) { chooseSetting(keys::Control, ControlToSet); }
 void mainMenuManager::setSteeringPositionPreference(int driveModeToSet) {
-    prefs().setInt(keys::SteeringPosition, driveModeToSet);
+    chooseSetting(keys::SteeringPosition, driveModeToSet);
 }
 
 void mainMenuManager::checkSoundPreference() { applySoundSetting(); }

@@ -25,6 +25,8 @@ public:
 
     // Scene data ---------------------------------------------------------------------------------
     sky::Ref<sky::Text> totalCoinsText;
+    // The settings panel's indicators: the same buttons its SettingSwitch components show and hide
+    // (game/common/setting_switch.h), which the indicator refresh goes through.
     sky::Ref<sky::SceneObject> soundOn, soundOff;
     sky::Ref<sky::SceneObject> musicOn, musicOff;
     sky::Ref<sky::SceneObject> ControlLeft, ControlRight;

@@ -27,7 +27,7 @@ public:
     static void reflect(sky::ClassBuilder<dontDestroyOnLoad>& b);
 };
 
-// Registers the stored-state components (idempotent).
+// Registers the stored-state components (idempotent); game::registerCommonComponents calls it.
 void registerStateComponents();
 
 }  // namespace game

@@ -45,9 +45,11 @@ inline constexpr std::string_view PaletteColorR = "PaletteColorR";
 inline constexpr std::string_view PaletteColorG = "PaletteColorG";
 inline constexpr std::string_view PaletteColorB = "PaletteColorB";
 
-// Run records (our own keys) ----------------------------------------------------------------------
+// Our own settings --------------------------------------------------------------------------------
 // int, absent 0: 1 hides the ghost of the best run, 0 shows it.
 inline constexpr std::string_view GhostsOff = "GhostsOff";
+// int, absent 0: the follow camera's place behind the car, 0 normal, 1 near, 2 far.
+inline constexpr std::string_view CameraDistance = "CameraDistance";
 
 // Template menu scripts only ----------------------------------------------------------------------
 inline constexpr std::string_view LevelNum = "LevelNum";

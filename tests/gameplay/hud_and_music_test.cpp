@@ -8,6 +8,7 @@
 #include "engine/store/pref_store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_register.h"
+#include "game/common/setting_switch.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/music_player.h"
 #include "game/gameplay/register_gameplay.h"
@@ -24,6 +25,7 @@ struct World {
         sky::installAudio(eng, audio);
         sky::registerAudioComponents();
         sky::registerUiComponents();
+        game::registerCommonComponents();
         game::registerGameplayComponents();
         eng.scenes().setActive(std::make_unique<sky::Scene>("hud", 1));
     }

@@ -30,6 +30,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_module.h"
 #include "engine/vehicle/vehicle_settings.h"
+#include "game/common/setting_switch.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/register_gameplay.h"
@@ -60,6 +61,7 @@ inline void installModules(sky::Engine& eng) {
     sky::registerPathComponents();
     sky::registerRenderComponents();
     sky::registerVehicleComponents();
+    game::registerCommonComponents();
     game::registerGameplayComponents();
 }
 

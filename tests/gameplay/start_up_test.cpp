@@ -7,7 +7,7 @@
 #include "engine/vehicle/touch_controls.h"
 #include "engine/vehicle/vehicle_camera.h"
 #include "game/gameplay/customize_panel.h"
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 using namespace gameplaytest;
 

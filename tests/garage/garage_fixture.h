@@ -23,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_register.h"
 #include "game/ads/ads_script.h"
+#include "game/common/setting_switch.h"
 #include "game/garage/color_loader.h"
 #include "game/garage/register_garage.h"
 #include "game/state/keys.h"
@@ -58,6 +59,7 @@ struct World : ::testing::Test {
         sky::registerUiComponents();
         sky::registerTweenComponents();
         game::registerAdsComponents();
+        game::registerCommonComponents();
         game::registerGarageComponents();
         net = &sky::adnet::install(eng);
         eng.scenes().setActive(std::make_unique<sky::Scene>("menu", 0));

@@ -10,7 +10,7 @@ import unittest
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-BUILDER = REPO / "tools" / "levels" / "build_levels.py"
+BUILDER = "tools.levels.build_levels"  # run as a module of the tools package, from the root
 BAD = Path(__file__).resolve().parent / "bad"
 
 # File under bad/ -> the one line the builder must print.
@@ -29,7 +29,8 @@ BAD_CASES = {
 
 
 def run(*args):
-    return subprocess.run([sys.executable, str(BUILDER)] + list(args), capture_output=True, text=True)
+    return subprocess.run([sys.executable, "-m", BUILDER] + list(args), capture_output=True, text=True,
+                          cwd=REPO)
 
 
 def walk(o, path=""):

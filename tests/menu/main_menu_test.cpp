@@ -20,11 +20,22 @@ struct MainMenu {
         mm = w.add<game::mainMenuManager>(panel, "mainMenuManager");
         coins = w.labelOn(panel, "Coins");
         mm->totalCoinsText = coins;
-        for (auto [field, name] : {std::pair{&game::mainMenuManager::soundOn, "SoundOn"},
-                                   {&game::mainMenuManager::soundOff, "SoundOff"},
-                                   {&game::mainMenuManager::musicOn, "MusicOn"},
-                                   {&game::mainMenuManager::musicOff, "MusicOff"}})
-            mm->*field = w.make(name, panel);
+        // The panel's switches hold the indicator buttons, as the scene tools write them.
+        using Field = sky::Ref<sky::SceneObject> game::mainMenuManager::*;
+        struct Row {
+            std::string_view key;
+            int onValue;
+            Field on, off;
+        };
+        for (const Row& row : {Row{keys::Sound, 1, &game::mainMenuManager::soundOn, &game::mainMenuManager::soundOff},
+                               Row{keys::Music, 0, &game::mainMenuManager::musicOn, &game::mainMenuManager::musicOff}}) {
+            auto* s = w.add<game::SettingSwitch>(w.make("Row" + std::string(row.key), panel), "SettingSwitch");
+            s->key = std::string(row.key);
+            s->values = {row.onValue, 1 - row.onValue};
+            mm->*row.on = w.make(s->key + "On", panel);
+            mm->*row.off = w.make(s->key + "Off", panel);
+            s->buttons = {mm->*row.on, mm->*row.off};
+        }
         for (int i = 0; i < 3; ++i) mm->mainMenuAds.push_back(w.make("Tile" + std::to_string(i), panel));
         for (int i = 0; i < 2; ++i) {
             mm->exitLeftAds.push_back(w.make("Left" + std::to_string(i), panel, false));

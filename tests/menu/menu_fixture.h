@@ -21,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_register.h"
+#include "game/common/setting_switch.h"
 #include "game/menu/register_menu.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -40,7 +41,7 @@ struct World {
         sky::registerAudioComponents();
         sky::registerUiComponents();
         sky::registerTweenComponents();
-        game::registerStateComponents();
+        game::registerCommonComponents();
         game::registerMenuComponents();
         sky::AudioListener::setGlobalVolume(0.5f);
         std::string err;

@@ -9,6 +9,8 @@ sky_scenario(gameplay_from_menu gameplay_from_menu.scenario)
 # The committed scenes and templates are what tools/scenes writes (run it after rebuilding the levels).
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
-  add_test(NAME scenes.generated COMMAND ${Python3_EXECUTABLE} ${SKY_ROOT}/tools/scenes/build_scenes.py --check)
+  add_test(NAME scenes.generated COMMAND ${Python3_EXECUTABLE} -m tools.scenes.build_scenes --check
+           WORKING_DIRECTORY ${SKY_ROOT})
 endif()
 sky_scenario(gameplay_back_key gameplay_back_key.scenario)
+sky_scenario(settings_camera_distance settings_camera_distance.scenario)

@@ -5,11 +5,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/menu/input_system.h"
-#include "game/menu/level_loader.h"
-#include "game/menu/level_manager.h"
-#include "game/menu/level_select.h"
-#include "game/menu/pause_men.h"
+#include "game/template_menu/input_system.h"
+#include "game/template_menu/level_loader.h"
+#include "game/template_menu/level_manager.h"
+#include "game/template_menu/level_select.h"
+#include "game/template_menu/pause_men.h"
 #include "template_world.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
-#include "game/menu/main_menu.h"
-#include "game/menu/main_utility.h"
+#include "game/template_menu/main_menu.h"
+#include "game/template_menu/main_utility.h"
 #include "template_world.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
-#include "game/menu/input_system.h"
-#include "game/menu/menu_camera.h"
-#include "game/menu/pause_men.h"
+#include "game/template_menu/input_system.h"
+#include "game/template_menu/menu_camera.h"
+#include "game/template_menu/pause_men.h"
 #include "template_world.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/ui_register.h"
-#include "game/menu/register_menu.h"
+#include "game/template_menu/register_template_menu.h"
 #include "game/state/keys.h"
 
 namespace templatetest {

@@ -6,9 +6,13 @@ assets/levels/catalogue.json (count, titles and templates, read by the menu and 
 the per-level autopilot scenarios tests/scenarios/levels_NN.scenario with their ctest list
 tests/scenarios/levels.cmake. The levels are the track files level00, level01, ... in a row.
 
-    build_levels.py                 rebuild everything in the repository
-    build_levels.py --check         rebuild into a temporary folder and fail when a committed file differs
-    build_levels.py --track FILE    build one track file into --out (default: a temporary folder)
+    python3 -m tools.levels.build_levels                 rebuild everything in the repository
+    python3 -m tools.levels.build_levels --check         rebuild into a temporary folder and fail when a
+                                                         committed file differs
+    python3 -m tools.levels.build_levels --track FILE    build one track file into --out (default: a
+                                                         temporary folder)
+
+Run from the repository's root (tools/ is a package).
 
 The track format is described in docs/levels.md. A bad track file fails with one line naming the file
 and the piece, e.g. "level07.track.json: piece 7: unknown piece 'spiral'", and exit code 1.
@@ -23,10 +27,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "scenes"))
-import par_times  # noqa: E402
-import scenelib as sp  # noqa: E402
+from ..scenes import scenelib as sp
+from . import par_times
 
 sp.PRECISION = 3  # tracks are laid out to the millimetre
 REPO = Path(__file__).resolve().parents[2]
@@ -1094,7 +1096,7 @@ def main(argv=None):
                 shutil.rmtree(tmp, ignore_errors=True)
             if stale:
                 for f in stale:
-                    print("%s is out of date: run tools/levels/build_levels.py and commit the result" % f,
+                    print("%s is out of date: run python3 -m tools.levels.build_levels and commit the result" % f,
                           file=sys.stderr)
                 return 1
             print("levels up to date (%d files)" % len(files))

@@ -2,7 +2,7 @@
 """Drives every level by autopilot, headless, through the real game executable, and prints a table:
 level, finished yes/no, game time to the finish, and what stopped it otherwise.
 
-    run_levels.py [--skyway BUILD/skyway] [--levels 0,3,7] [--mode game|drive] [--jobs 4]
+    python3 -m tools.levels.run_levels [--skyway BUILD/skyway] [--levels 0,3,7] [--mode game|drive] [--jobs 4]
 
 mode game (the default when assets/scenes/gameplay.json exists): the gameplay scene with the stored
 "LevelToPlay", the car it spawns and its finish; a level counts as finished at the log line
@@ -27,8 +27,7 @@ import tempfile
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "tools" / "levels"))
-import build_levels  # noqa: E402
+from . import build_levels
 
 sp = build_levels.sp  # the scene helpers, at the level builder's precision
 STEP = 0.5

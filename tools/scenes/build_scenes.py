@@ -3,11 +3,12 @@
 menu (build index 0), gameplay (1) and drive-demo (3), the run-wide objects (settings/run.json) and the
 gameplay tests' small scenes (tests/gameplay/data/scenes).
 
-    python3 tools/scenes/build_scenes.py           write every file (unchanged files are left alone)
-    python3 tools/scenes/build_scenes.py --check   fail when a committed file differs from what it writes, or
+    python3 -m tools.scenes.build_scenes           write every file (unchanged files are left alone)
+    python3 -m tools.scenes.build_scenes --check   fail when a committed file differs from what it writes, or
                                                    when scenelib.TAGS and the C++ trigger tags differ
 
-The level templates and assets/levels/markers.json come from tools/levels/build_levels.py; a level that
+Run from the repository's root (tools/ is a package). The level templates and assets/levels/markers.json
+come from `python3 -m tools.levels.build_levels`; a level that
 is not built yet gets a placeholder track so the scene still loads (listed on the output).
 """
 
@@ -16,19 +17,17 @@ import json
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import cars  # noqa: E402
-import drive_demo  # noqa: E402
-import effects  # noqa: E402
-import gameplay  # noqa: E402
-import gameplay_test  # noqa: E402
-import levels_info  # noqa: E402
-import menu  # noqa: E402
-import template_scenes  # noqa: E402
-import run_objects  # noqa: E402
-import tiles  # noqa: E402
-from scenelib import (PATH_TAG, REPO, TAGS, box_collider, comp, file_text, mesh, obj, tag_differences,  # noqa: E402
+from . import cars
+from . import drive_demo
+from . import effects
+from . import gameplay
+from . import gameplay_test
+from . import levels_info
+from . import menu
+from . import template_scenes
+from . import run_objects
+from . import tiles
+from .scenelib import (PATH_TAG, REPO, TAGS, box_collider, comp, file_text, mesh, obj, tag_differences,
                       waypoint_path, write_file)
 
 

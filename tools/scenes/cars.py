@@ -21,7 +21,7 @@ The paint and neon tables below are shared by the garage shop (garage.py) and ev
 slot bought in the shop shows the same colour on every car.
 """
 
-from scenelib import (GUARD_LAYER, LOOP_STEPS, RAIL_LAYER, STUNT_FORWARD, STUNT_IDS, TAGS, bind, box_collider, comp,
+from .scenelib import (GUARD_LAYER, LOOP_STEPS, RAIL_LAYER, STUNT_FORWARD, STUNT_IDS, TAGS, bind, box_collider, comp,
                       copy_of, loop_points, obj, part, read_json, sound)
 
 # Paint slots 0..6 of the shop (slot 0 is the factory paint) and an eighth entry the appliers accept.
@@ -35,10 +35,14 @@ NEON_PRICES = [500, 750, 1000, 1250, 1500, 2000]
 PALETTE_FALLBACK = "#ffffff"  # shown with the palette flag set and no palette colour stored
 PALETTE_PRICE = 3000          # coins for the palette colour on show (or one rewarded video)
 
-# Each style: paint and trim materials, body proportions (metres), wheels and handling.
-STYLES = [
+# The cars, one entry each, in car-number order: the name, the garage's price (coins; 0 for the car every
+# player owns) and stat bars (0 to 10: acceleration, brake, handling), then the look (paint and trim
+# materials, body proportions in metres, wheels) and the handling. The car catalogue, the templates and
+# the scenes are all written from these entries.
+CARS = [
     {   # car0: a low sporty coupe
-        "title": "Coupe", "paint": "red", "trim": "white", "length": 4.3, "width": 1.86, "body_h": 0.5,
+        "name": "Coupe", "price": 0, "stats": (7, 6, 8),
+        "paint": "red", "trim": "white", "length": 4.3, "width": 1.86, "body_h": 0.5,
         "body_y": 0.3, "cabin": (2.0, 0.46, -0.25, 0.86), "wheel_r": 0.36, "wheel_w": 0.3, "axle_z": (1.38, -1.32),
         "track": 0.86, "mass": 1150, "extras": "spoiler",
         "tune": {"engineTorque": 8600, "maxSpeed": 175, "brakeForce": 2600, "handbrakeForce": 4000, "maxSteerAngle": 30,
@@ -47,7 +51,8 @@ STYLES = [
                  "nitroForce": 9500},
     },
     {   # car1: a long muscle car with a hood scoop and racing stripes
-        "title": "Muscle", "paint": "blue", "trim": "white", "length": 4.8, "width": 1.96, "body_h": 0.62,
+        "name": "Muscle", "price": 2500, "stats": (9, 7, 5),
+        "paint": "blue", "trim": "white", "length": 4.8, "width": 1.96, "body_h": 0.62,
         "body_y": 0.36, "cabin": (1.9, 0.48, -0.45, 0.84), "wheel_r": 0.4, "wheel_w": 0.34, "axle_z": (1.55, -1.5),
         "track": 0.9, "mass": 1450, "extras": "muscle",
         "tune": {"engineTorque": 10800, "maxSpeed": 185, "brakeForce": 3000, "handbrakeForce": 4600, "maxSteerAngle": 28,
@@ -56,7 +61,8 @@ STYLES = [
                  "nitroForce": 11000},
     },
     {   # car2: an open dune buggy with a roll cage and big wheels
-        "title": "Buggy", "paint": "orange", "trim": "yellow", "length": 3.5, "width": 1.8, "body_h": 0.36,
+        "name": "Buggy", "price": 4000, "stats": (5, 5, 9),
+        "paint": "orange", "trim": "yellow", "length": 3.5, "width": 1.8, "body_h": 0.36,
         "body_y": 0.42, "cabin": None, "wheel_r": 0.5, "wheel_w": 0.42, "axle_z": (1.2, -1.15),
         "track": 0.95, "mass": 900, "extras": "buggy",
         "tune": {"engineTorque": 6800, "maxSpeed": 150, "brakeForce": 1900, "handbrakeForce": 3000, "maxSteerAngle": 34,
@@ -65,7 +71,8 @@ STYLES = [
                  "nitroForce": 8000},
     },
     {   # car3: a pickup truck with a cab and an open bed
-        "title": "Pickup", "paint": "green", "trim": "metal", "length": 5.1, "width": 2.0, "body_h": 0.7,
+        "name": "Pickup", "price": 6000, "stats": (6, 9, 4),
+        "paint": "green", "trim": "metal", "length": 5.1, "width": 2.0, "body_h": 0.7,
         "body_y": 0.45, "cabin": (1.7, 0.62, 0.55, 0.9), "wheel_r": 0.44, "wheel_w": 0.36, "axle_z": (1.65, -1.55),
         "track": 0.92, "mass": 1700, "extras": "pickup",
         "tune": {"engineTorque": 11500, "maxSpeed": 155, "brakeForce": 3500, "handbrakeForce": 5200, "maxSteerAngle": 30,
@@ -75,10 +82,23 @@ STYLES = [
     },
 ]
 
-CAR_COUNT = len(STYLES)
-# What the garage asks for each car, and its stat bars (0 to 10): acceleration, brake, handling.
-CAR_PRICES = [0, 2500, 4000, 6000]
-CAR_STATS = [(7, 6, 8), (9, 7, 5), (5, 5, 9), (6, 9, 4)]
+CAR_FIELDS = ("name", "price", "stats", "paint", "trim", "length", "width", "body_h", "body_y", "cabin", "wheel_r",
+              "wheel_w", "axle_z", "track", "mass", "extras", "tune")
+
+
+def _check_cars():
+    for i, car in enumerate(CARS):
+        missing = [k for k in CAR_FIELDS if k not in car]
+        if missing:
+            raise SystemExit("tools/scenes/cars.py: car %d (%s) has no %s: give every entry of CARS each of %s"
+                             % (i, car.get("name", "unnamed"), ", ".join(missing), ", ".join(CAR_FIELDS)))
+        if not isinstance(car["price"], int) or car["price"] < 0 or len(car["stats"]) != 3:
+            raise SystemExit("tools/scenes/cars.py: car %d (%s): price is a whole number of coins, stats three bars"
+                             % (i, car["name"]))
+
+
+_check_cars()
+CAR_COUNT = len(CARS)
 CATALOGUE = "cars/catalogue.json"
 
 
@@ -88,9 +108,9 @@ def catalogue():
     (game/state/car_catalogue.h)."""
     return {
         "comment": "Generated by tools/scenes/build_scenes.py from tools/scenes/cars.py; edit the generator.",
-        "cars": [{"index": i, "name": STYLES[i]["title"], "template": "template:cars/car%d" % i,
-                  "price": CAR_PRICES[i], "stats": dict(zip(("acceleration", "brake", "handling"), CAR_STATS[i]))}
-                 for i in range(CAR_COUNT)],
+        "cars": [{"index": i, "name": car["name"], "template": "template:cars/car%d" % i, "price": car["price"],
+                  "stats": dict(zip(("acceleration", "brake", "handling"), car["stats"]))}
+                 for i, car in enumerate(CARS)],
         "paint": [{"name": n, "color": c, "price": p} for n, c, p in zip(PAINT_NAMES, PAINT_COLORS, PAINT_PRICES)],
         "neon": [{"name": n, "color": c, "price": p} for n, c, p in zip(NEON_NAMES, NEON_COLORS[1:], NEON_PRICES)],
         "palettePrice": PALETTE_PRICE,
@@ -212,7 +232,7 @@ def display_model(index, name, with_wheels=True, extra_comps=None, active=None, 
                   children=None, tag=None):
     """A car that looks like car `index` but has no physics: for the intro, fake cars and menus. It wears
     the stored paint and neon like the drivable car."""
-    s = STYLES[index]
+    s = CARS[index]
     kids = [body_model(s, stunt_effect=False, index=index)]
     if with_wheels:
         kids += [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))]
@@ -230,7 +250,7 @@ def showroom_template(index):
 
 def car_materials(index):
     """The car's own paint (a copy of its style's colour material) and neon glow."""
-    base = read_json("materials/%s.json" % STYLES[index]["paint"]) or {"color": PAINT_COLORS[0]}
+    base = read_json("materials/%s.json" % CARS[index]["paint"]) or {"color": PAINT_COLORS[0]}
     paint = dict(base)
     paint["color"] = PAINT_COLORS[0]
     paint.setdefault("shininess", 0.45)
@@ -289,9 +309,9 @@ def stunt_tweens(car):
 
 
 def car_template(index):
-    s = STYLES[index]
+    s = CARS[index]
     car = obj("Car%d" % index, tag=TAGS["Player"],
-              comment="%s: drivable car %d (see tools/scenes/cars.py for the layout)" % (s["title"], index))
+              comment="%s: drivable car %d (see tools/scenes/cars.py for the layout)" % (s["name"], index))
     L, W, H, y = s["length"], s["width"], s["body_h"], s["body_y"]
     top = y + H / 2
     visuals = [wheel_visual(s, n, p) for n, p in zip(WHEEL_NAMES, wheel_positions(s))]

@@ -5,7 +5,7 @@ drives it along the circuit's path); and an interface with buttons, a slider and
 
 import math
 
-from scenelib import (PATH_TAG, bind, box_collider, button, comp, copy_of, image, label, look_euler, mesh, obj,
+from .scenelib import (PATH_TAG, bind, box_collider, button, comp, copy_of, image, label, look_euler, mesh, obj,
                       panel, part, rect, scene, sky, sound, stretch, sun, text)
 
 RADIUS = 30.0       # of the two bends

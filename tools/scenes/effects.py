@@ -1,6 +1,6 @@
 """Effect templates (assets/templates/effects): particle bursts and flames shared by the cars and scenes."""
 
-from scenelib import bind, comp, mesh, obj, sound
+from .scenelib import bind, comp, mesh, obj, sound
 
 
 def checkpoint_effect():

@@ -6,15 +6,15 @@ Each builder returns the objects it makes and records the ones GameManager and t
 point at in `parts` under the field's name; `game_manager_component` turns that table into GameManager and
 the components on the panel objects (PANEL_COMPONENTS), so no path is typed."""
 
-import cars
-import levels_info
-import rate_us
-import run_records
-import scenelib
-import tiles
-from scenelib import (GUARD_LAYER, MENU_SCENE, TAGS, bind, box_collider, button, comp, copy_of, image, label,
-                      look_euler, material, mesh, obj, panel, part, rect, scene, sky, sound, stretch, sun, text,
-                      wired)
+from . import cars
+from . import levels_info
+from . import rate_us
+from . import run_records
+from . import scenelib
+from . import tiles
+from .scenelib import (BLUE, GOLD, GREEN, GREY, GUARD_LAYER, MENU_SCENE, ORANGE, SETTINGS, TAGS, bind,
+                      box_collider, button, comp, copy_of, image, label, look_euler, material, mesh, obj,
+                      panel, part, rect, scene, settings_switches, sky, sound, stretch, sun, text, wired)
 
 # The objects every button binds to; top-level, so they are made first and filled by build().
 MANAGER = obj("GameManager", tag="GameController",
@@ -27,13 +27,8 @@ REWARDED_VIDEO = obj("RewardedVideo", [comp("ReelAdsRewardedButton")],
                      comment="Starts rewarded videos and pays them: 1 doubles the level reward, 3 revives.")
 REWARDED = REWARDED_VIDEO.ref("ReelAdsRewardedButton")
 
-# Colours of the interface.
-BLUE = "#2a6fe8"
-GREEN = "#2fb24a"
+# Colours of this scene's interface beside scenelib's palette.
 RED = "#e8322b"
-ORANGE = "#ff8a1f"
-GREY = "#59637a"
-GOLD = "#ffd22e"
 PANEL = (0.07, 0.1, 0.18, 0.93)
 
 CELEBRATION = (-700.0, 90.0, -700.0)   # the level-complete stage, far from every level
@@ -409,62 +404,25 @@ def rig_controls(parts):
     return parts["rigControls"].keep(nitro=nitro)
 
 
-def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off_click, on_icon=None,
-                off_icon=None, on_color=GREEN, off_color=GREY):
-    # Two buttons on one spot; the settings indicators show the one for the stored value.
-    return [
-        button(on_name, on_caption, on_click, (0.5, 0), (130, row_y), (300, 62), color=on_color, icon=on_icon,
-               font=22),
-        button(off_name, off_caption, off_click, (0.5, 0), (130, row_y), (300, 62), color=off_color, icon=off_icon,
-               font=22),
-    ]
-
-
 def settings_panel(parts):
-    refresh = bind(GM, "checkAllSettingsPreferenceAtStart")
-    rows = []
-    for y, caption in ((108, "Sound"), (176, "Music"), (244, "Controls side"), (312, "Drive with")):
-        rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-170, y), (280, 56), font=26,
-                          align="left", bold=True))
-    sound_on, sound_off = toggle_pair(108, "SoundOn", "SoundOff", "Sound on", "Sound off",
-                                      click(bind(GM, "setSoundPreference", 0), refresh),
-                                      click(bind(GM, "setSoundPreference", 1), refresh), "sound-on", "sound-off")
-    music_on, music_off = toggle_pair(176, "MusicOn", "MusicOff", "Music on", "Music off",
-                                      click(bind(GM, "setMusicPreference", 1), refresh),
-                                      click(bind(GM, "setMusicPreference", 0), refresh), "music", "music")
-    # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    control_right, control_left = toggle_pair(244, "ControlRight", "ControlLeft", "Left  >  move right",
-                                              "Right  >  move left",
-                                              click(bind(GM, "setSteeringPositionPreference", 1), refresh),
-                                              click(bind(GM, "setSteeringPositionPreference", 0), refresh),
-                                              "arrow-right", "arrow-left", BLUE, BLUE)
-    # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    drive_steering, drive_arrows = toggle_pair(312, "DriveSteering", "DriveArrows", "Arrows  >  wheel",
-                                               "Wheel  >  arrows",
-                                               click(bind(GM, "setControlPreference", 1), refresh),
-                                               click(bind(GM, "setControlPreference", 0), refresh),
-                                               "steering-wheel", "arrow-up", BLUE, BLUE)
-    parts.update(soundOn=sound_on, soundOff=sound_off, musicOn=music_on, musicOff=music_off,
-                 ControlLeft=control_left, ControlRight=control_right, DriveSteering=drive_steering,
-                 DriveArrows=drive_arrows)
-    rows += [sound_on, sound_off, music_on, music_off, control_right, control_left, drive_steering, drive_arrows]
-    ghost = run_records.ghost_setting(click, 380, GREEN, GREY)
-    rows += ghost
-    settings = panel("SettingsPanel", [], PANEL, size=(760, 570))
+    rows = settings_switches(108, 62, -170, 130, 300)
+    last = 108 + 62 * (len(SETTINGS) - 1)
+    parts.update(rows.indicators)
+    settings = panel("SettingsPanel", [], PANEL, size=(760, last + 190))
     back = button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"), bind(GM, "hideEntity", settings.path)),
                   (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24)
     settings["components"].append(modal(back))
     settings["children"] = [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, 440),
+        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 60),
               (640, 40), font=18, color="#c8d2ea"),
         button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
                color=ORANGE, icon="steering-wheel", font=24),
         back,
     ]
     parts["settingsPanel"] = settings
-    return settings.keep(ghost_on=ghost[1], ghost_off=ghost[2])
+    return settings
 
 
 def input_row(name, caption, y, value, content, accepted):
@@ -642,7 +600,7 @@ def canvas(parts):
         hud_root, rc, parts["checkPointSavedPanel"], settings, parts["customizePanel"], parts["pausePanel"],
         parts["levelFailedPanel"], parts["levelCompletePanel"], parts["rateUsPanel"], parts["adsLoadingScreen"],
     ], comment="The whole interface; its TouchControls get the driving layout's controls from GameManager.")
-    return parts["canvas"], run_records.run_records(hud_root.clock, records, settings.ghost_on, settings.ghost_off)
+    return parts["canvas"], run_records.run_records(hud_root.clock, records)
 
 
 def music():

@@ -7,8 +7,8 @@ car templates, one level template copied for every level of the tests' level cat
 import json
 import os
 
-import gameplay
-from scenelib import REPO, comp, obj
+from . import gameplay
+from .scenelib import REPO, comp, obj, settings_switches
 
 DATA = "tests/gameplay/data"
 STAR_TWEEN = {"id": "star", "property": "Scale", "to": [1.2, 1.2, 1.2], "duration": 0.2}
@@ -54,10 +54,8 @@ def canvas(parts):
     parts["innerPanelOnLevelComplete"] = obj("InnerPanel")
     parts.update(maximumSteerAngle=bare("MaxSteer", "InputField"), steerAngleSensitivity=bare("Sensitivity", "InputField"),
                  customizeMessage=bare("Message", "Text"))
-    toggles = ("soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering",
-               "DriveArrows")
-    for field in toggles:
-        parts[field] = obj(field[0].upper() + field[1:])
+    switches = settings_switches(0, 0, 0, 0, 100)
+    parts.update(switches.indicators)
     labels = (("levelNumberText", "LevelNumber"), ("levelRewardText", "LevelReward"),
               ("totalCashOnLevelComplete", "TotalCash"), ("newLevelRewardText", "NewLevelReward"),
               ("totalCashTextOnDoubleRewardPanel", "TotalCashDouble"), ("levelFailedTotalCoinsText", "FailedCoins"))
@@ -80,7 +78,7 @@ def canvas(parts):
         parts["arrowsLeft"], parts["arrowsRight"], parts["steeringLeft"], parts["steeringRight"], parts["rigControls"],
         parts["rateUsPanel"], parts["adsLoadingScreen"], parts["levelCompletePanel"], parts["doubleRewardPanel"],
         parts["pausePanel"], parts["levelFailedPanel"], parts["customizePanel"],
-        obj("Settings", children=[parts[f] for f in toggles]),
+        obj("Settings", children=list(switches)),
         parts["checkPointSavedPanel"], parts["reviveButton"],
         obj("Labels", children=[parts[f] for f, _ in labels]),
     ])

@@ -9,17 +9,12 @@ The panel carries its own small 3D showroom (a turntable and a camera drawn over
 the garage shows its car whatever the rest of the menu scene has on screen. docs/garage.md has the
 wiring and the prices."""
 
-import cars
-from scenelib import (bind, button, comp, fields_of, image, label, look_euler, mesh, obj, panel, part, rect,
-                      stretch, text)
+from . import cars
+from .scenelib import (BLUE, GOLD, GREEN, GREY, ORANGE, bind, button, comp, fields_of, image, label,
+                      look_euler, mesh, obj, panel, part, rect, stretch, text)
 
 STAGE = (400.0, 0.0, 400.0)  # the showroom, far from anything else of the menu scene
 
-GREEN = "#2fb24a"
-BLUE = "#2a6fe8"
-ORANGE = "#ff8a1f"
-GREY = "#59637a"
-GOLD = "#ffd22e"
 DARK = (0.06, 0.09, 0.16, 0.88)
 
 RANDOM_COLORS = ["#ff4d6d", "#ffd22e", "#22e6ff", "#8cff2e", "#ff9a1f", "#b26bff"]
@@ -304,16 +299,11 @@ def module(back):
              buyClip="asset:sounds/buy", errorClip="asset:sounds/error"),
         comp("VehicleSelect",
              vehicles=["template:cars/showroom_car%d" % i for i in range(n)],
-             Values=cars.CAR_PRICES[:n],
              **fields_of("VehicleSelect", stage.vs, carousel.vs, select_buttons.vs, dict(
                  notEnoughCoinsPanel=not_enough, Loading=loading, mainMenu=carousel, customizeMenu=customize,
                  selectButtons=select_buttons))),
         comp("vehicleSelectionManager",
              randomColors=RANDOM_COLORS,
-             neonPrices=cars.NEON_PRICES, colorPrices=cars.PAINT_PRICES,
-             accelrationSliderValues=[s[0] for s in cars.CAR_STATS[:n]],
-             brakeSliderValues=[s[1] for s in cars.CAR_STATS[:n]],
-             handlingSliderValues=[s[2] for s in cars.CAR_STATS[:n]],
              NeonColors=cars.NEON_COLORS[1:7], ColorColors=cars.PAINT_COLORS[:7],
              **fields_of("vehicleSelectionManager", carousel.shop, select_buttons.shop, customize.shop,
                          palette.shop, dict(notEnoughCoinsPanel=not_enough))),

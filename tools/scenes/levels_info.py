@@ -5,13 +5,13 @@ missing, a placeholder stands in (reported by the generator), so the scene still
 
 import os
 
-from scenelib import ASSETS, read_json
+from .scenelib import ASSETS, read_json
 
 
 def catalogue():
     data = read_json("levels/catalogue.json")
     if not isinstance(data, dict) or not isinstance(data.get("levels"), list):
-        raise SystemExit("assets/levels/catalogue.json is missing or bad: run tools/levels/build_levels.py")
+        raise SystemExit("assets/levels/catalogue.json is missing or bad: run python3 -m tools.levels.build_levels")
     return data["levels"]
 
 

@@ -6,14 +6,15 @@ keep it in step with this file. The level tiles placed among the level buttons a
 too (templates/tiles/level_promoN.json). The ad service is run-wide (tools/scenes/run_objects.py); the
 scene carries the flag holder, kept across scene loads."""
 
-import cars
-import garage
-import levels_info
-import rate_us
-import run_records
-import tiles
-from scenelib import (GAMEPLAY_SCENE, bind, build_index, button, comp, fields_of, image, label, look_euler, mesh,
-                      music, obj, panel, part, rect, scene, sky, sound, stretch, sun, text)
+from . import cars
+from . import garage
+from . import levels_info
+from . import rate_us
+from . import run_records
+from . import tiles
+from .scenelib import (BLUE, GAMEPLAY_SCENE, GOLD, GREEN, GREY, ORANGE, SETTINGS, bind, build_index, button,
+                      comp, fields_of, image, label, look_euler, mesh, music, obj, panel, part, rect, scene,
+                      settings_switches, sky, sound, stretch, sun, text)
 
 HUB_TAG = "MenuHub"
 TILE_TAG = "Cross Promo AD"
@@ -40,12 +41,7 @@ SOCIAL = {
     "youtube": "https://www.youtube.com/@skywaystunts",
 }
 
-# Colours of the interface (the gameplay scene's palette).
-BLUE = "#2a6fe8"
-GREEN = "#2fb24a"
-ORANGE = "#ff8a1f"
-GREY = "#59637a"
-GOLD = "#ffd22e"
+# Colours of this scene's interface beside scenelib's palette.
 PANEL = (0.07, 0.1, 0.18, 0.94)
 DIM = (0.0, 0.02, 0.06, 0.62)
 
@@ -162,63 +158,20 @@ def fill_modal(shell, box_children, size, back, color=PANEL):
 
 # Main menu and its panels --------------------------------------------------------------------------
 
-def toggle_pair(row_y, on_name, off_name, on_caption, off_caption, on_click, off_click, on_icon=None,
-                off_icon=None, on_color=GREEN, off_color=GREY):
-    # Two buttons on one spot; the indicators show the one for the stored value.
-    return [
-        button(on_name, on_caption, on_click, (0.5, 0), (130, row_y), (320, 62), color=on_color, icon=on_icon,
-               font=22),
-        button(off_name, off_caption, off_click, (0.5, 0), (130, row_y), (320, 62), color=off_color,
-               icon=off_icon, font=22),
-    ]
-
-
 def settings_panel():
     """`.manager`: the main menu manager's indicator fields."""
     shell = modal_shell("SettingsPanel")
-    refresh = bind(MM, "checkAllSettingsPreferenceAtStart")
-    rows = []
-    toggles = {}
-    for y, caption in ((110, "Sound"), (180, "Music"), (250, "Controls side"), (320, "Drive with"), (390, "Ghost")):
-        rows.append(label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (-180, y), (280, 56), font=26,
-                          align="left", bold=True))
-    ghost_row = rows[-1]
-    toggles["soundOn"], toggles["soundOff"] = toggle_pair(110, "SoundOn", "SoundOff", "Sound on", "Sound off",
-                                                          click(bind(MM, "setSoundPreference", 0), refresh),
-                                                          click(bind(MM, "setSoundPreference", 1), refresh),
-                                                          "sound-on", "sound-off")
-    toggles["musicOn"], toggles["musicOff"] = toggle_pair(180, "MusicOn", "MusicOff", "Music on", "Music off",
-                                                          click(bind(MM, "setMusicPreference", 1), refresh),
-                                                          click(bind(MM, "setMusicPreference", 0), refresh),
-                                                          "music", "music")
-    # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
-    toggles["ControlRight"], toggles["ControlLeft"] = toggle_pair(
-        250, "ControlRight", "ControlLeft", "Left  >  move right", "Right  >  move left",
-        click(bind(MM, "setSteeringPositionPreference", 1), refresh),
-        click(bind(MM, "setSteeringPositionPreference", 0), refresh), "arrow-right", "arrow-left", BLUE, BLUE)
-    # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
-    toggles["DriveSteering"], toggles["DriveArrows"] = toggle_pair(
-        320, "DriveSteering", "DriveArrows", "Arrows  >  wheel", "Wheel  >  arrows",
-        click(bind(MM, "setControlPreference", 1), refresh),
-        click(bind(MM, "setControlPreference", 0), refresh), "steering-wheel", "arrow-up", BLUE, BLUE)
-    rows += list(toggles.values())
-    # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them; the same switch as in a level. Its
-    # GhostSwitch sits on the row's caption, so it refreshes its buttons whenever the panel shows.
-    switch = ghost_row.ref("GhostSwitch")
-    ghost_on, ghost_off = toggle_pair(390, "GhostOn", "GhostOff", "Ghost on", "Ghost off",
-                                      click(bind(switch, "setGhostPreference", 1)),
-                                      click(bind(switch, "setGhostPreference", 0)), "play", "close")
-    ghost_row["components"].append(comp("GhostSwitch", ghostOn=ghost_on.path, ghostOff=ghost_off.path))
-    rows += [ghost_on, ghost_off]
+    rows = settings_switches(110, 64, -180, 130, 320)
+    last = 110 + 64 * (len(SETTINGS) - 1)
     done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                   icon="check", font=24)
     return fill_modal(shell, [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, 447),
+        label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, last + 57),
               (640, 40), font=20, color="#c8d2ea"),
         done,
-    ], (760, 560), done).keep(manager=toggles)
+    ], (760, last + 170), done).keep(manager=rows.indicators)
 
 
 def rate_us_panel():

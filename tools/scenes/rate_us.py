@@ -3,7 +3,7 @@ stars. A star lights itself and the ones before it through the star operations o
 (`resetAllStarsColor`, `rateUsAnimation`); `click` wraps a star's bindings the way its scene's buttons
 are wrapped (the click sound first). `contents` returns the panel's children and the five stars."""
 
-from scenelib import bind, comp, image, label, obj, rect
+from .scenelib import bind, comp, image, label, obj, rect
 
 GOLD = "#ffd22e"
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.skywaystunts.game"  # what "Rate now" opens

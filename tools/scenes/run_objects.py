@@ -6,7 +6,7 @@ hub, level start), the top-right banner (hidden by the loading screen), the bott
 hub), the bottom-left and bottom-right large banners (level end, pause, loading screen), the rewarded
 video, and always an interstitial. The ids are our simulated networks' own (docs/ads.md)."""
 
-from scenelib import comp, label, obj
+from .scenelib import comp, label, obj
 
 APP_ID = "skyads-app-5c1e0a7b3d29"
 BANNER_ID = "skyads-unit-5c1e0a7b3d29-1001"

@@ -1,19 +1,18 @@
 """The run records in the gameplay scene: the RunRecords object (clock, best time, medals, ghost), the
-run clock on the HUD, the records lines of the level-complete panel and the ghost switch of the settings
-panel. gameplay.py places these; docs/records.md describes them."""
+run clock on the HUD and the records lines of the level-complete panel (the ghost switch of the settings
+panel is a row of scenelib.SETTINGS). gameplay.py places these; docs/records.md describes them."""
 
-from scenelib import bind, button, comp, image, label, obj, rect, text
+from .scenelib import comp, image, label, obj, rect, text
 
-# Made first, since the ghost switch's buttons bind to it; run_records() gives it its component.
+# Made first, since other builders bind to it; run_records() gives it its component.
 RUN_RECORDS = obj("RunRecords",
                   comment="The run clock, best times, medals and the ghost of the best run (docs/records.md).")
 RR = RUN_RECORDS.ref("RunRecords")
 RECORDS_HEIGHT = 90  # the records block sits under the title; the panel's own content moves down this much
 
 
-def run_records(clock, records, ghost_on, ghost_off):
-    """The RunRecords object, wired to the HUD clock, the complete panel's records block and the ghost
-    switch's two buttons."""
+def run_records(clock, records):
+    """The RunRecords object, wired to the HUD clock and the complete panel's records block."""
     return RUN_RECORDS.set_components([comp(
         "RunRecords",
         clockLabel=clock.ref("Text"),
@@ -21,8 +20,6 @@ def run_records(clock, records, ghost_on, ghost_off):
         bestTimeText=records.best_time.ref("Text"),
         medalText=records.medal.ref("Text"),
         medalImage=records.medal_icon.ref("Image"),
-        ghostOn=ghost_on.path,
-        ghostOff=ghost_off.path,
         ghostAlpha=0.35,
         ghostFolder="",
     )])
@@ -60,15 +57,3 @@ def add_level_badge(level_button, level, mode):
                          text("", 20, "#ffe9a8", bold=True)], active=False),
     ])
     return level_button
-
-
-def ghost_setting(click, y, on_color, off_color):
-    """The ghost switch of the settings panel: a caption and two buttons on one spot ([caption, on, off])."""
-    refresh = bind(RR, "refreshGhostSwitch")
-    return [
-        label("RowGhost", "Ghost", (0.5, 0), (-170, y), (280, 56), font=26, align="left", bold=True),
-        button("GhostOn", "Ghost on", click(bind(RR, "setGhostPreference", 1), refresh), (0.5, 0), (130, y),
-               (300, 62), color=on_color, icon="play", font=22),
-        button("GhostOff", "Ghost off", click(bind(RR, "setGhostPreference", 0), refresh), (0.5, 0), (130, y),
-               (300, 62), color=off_color, icon="close", font=22, active=False),
-    ]

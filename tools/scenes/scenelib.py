@@ -478,6 +478,79 @@ def panel(name, children, color=(0.06, 0.09, 0.16, 0.86), anchor=(0.5, 0.5), siz
     return obj(name, comps, children=children, active=active)
 
 
+# Colours of the interface, the one palette of every scene.
+BLUE = "#2a6fe8"
+GREEN = "#2fb24a"
+ORANGE = "#ff8a1f"
+GREY = "#59637a"
+GOLD = "#ffd22e"
+
+
+# Settings panels -----------------------------------------------------------------------------------
+
+# The stored settings of the settings panels, the menu's and the level's, in the order they are shown
+# (game/common/setting_switch.cpp lists the same keys, with what writing each does). A row: the store key,
+# the caption, and one button per value on one spot, (value, object name, caption, icon, colour). The
+# button of the stored value shows; pressing it writes the next value of the row.
+SETTINGS = (
+    ("Sound", "Sound", ((1, "SoundOn", "Sound on", "sound-on", GREEN),
+                        (0, "SoundOff", "Sound off", "sound-off", GREY))),
+    ("Music", "Music", ((0, "MusicOn", "Music on", "music", GREEN), (1, "MusicOff", "Music off", "music", GREY))),
+    # "SteeringPosition" 0 (left) shows ControlRight: the button that moves the controls to the right.
+    ("SteeringPosition", "Controls side", ((0, "ControlRight", "Left  >  move right", "arrow-right", BLUE),
+                                           (1, "ControlLeft", "Right  >  move left", "arrow-left", BLUE))),
+    # "Control" 0 (arrows) shows DriveSteering: the button that switches to the steering wheel.
+    ("Control", "Drive with", ((0, "DriveSteering", "Arrows  >  wheel", "steering-wheel", BLUE),
+                               (1, "DriveArrows", "Wheel  >  arrows", "arrow-up", BLUE))),
+    # "GhostsOff" 0 (shown) shows GhostOn, the button that hides them.
+    ("GhostsOff", "Ghost", ((0, "GhostOn", "Ghost on", "play", GREEN),
+                            (1, "GhostOff", "Ghost off", "close", GREY))),
+    # "CameraDistance": the follow camera's place, near -> normal -> far -> near.
+    ("CameraDistance", "Camera", ((1, "CameraNear", "Camera near", "arrow-down", BLUE),
+                                  (0, "CameraNormal", "Camera normal", "arrow-right", BLUE),
+                                  (2, "CameraFar", "Camera far", "arrow-up", BLUE))),
+)
+
+# The settings controllers' documented indicator fields (mainMenuManager, GameManager): each holds the
+# button of the same name (compared without case), so the scene fills them from the switches' buttons.
+INDICATOR_FIELDS = ("soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering",
+                    "DriveArrows")
+
+
+def settings_switches(top, step, caption_x, button_x, button_width, font=26):
+    """The rows of a settings panel, one per setting of SETTINGS from `top` down by `step`: a caption that
+    carries the setting's SettingSwitch, and the switch's buttons on one spot beside it. Returns the
+    objects (captions, then buttons) with `.indicators`: the controllers' indicator fields."""
+    objects, buttons, named = [], [], {}
+    for row, (key, caption, choices) in enumerate(SETTINGS):
+        y = top + row * step
+        caption_obj = label("Row" + caption.replace(" ", ""), caption, (0.5, 0), (caption_x, y), (280, 56),
+                            font=font, align="left", bold=True)
+        switch = caption_obj.ref("SettingSwitch")
+        row_buttons = []
+        for i, (value, name, text_, icon, color) in enumerate(choices):
+            if not all((name, text_, icon, color)) or not isinstance(value, int):
+                raise SystemExit("scenelib.SETTINGS: setting %s, button %d: give a whole value, a name, a "
+                                 "caption, an icon and a colour" % (key, i))
+            after = choices[(i + 1) % len(choices)][0]
+            b = button(name, text_, [bind(switch, "choose", after)], (0.5, 0), (button_x, y), (button_width, 62),
+                       color=color, icon=icon, font=22, active=None if i == 0 else False)
+            row_buttons.append(b)
+            named[name.lower()] = b
+        caption_obj["components"].append(comp("SettingSwitch", key=key, values=[c[0] for c in choices],
+                                               buttons=[b.path for b in row_buttons]))
+        objects.append(caption_obj)
+        buttons += row_buttons
+    out = objects + buttons
+    return _Rows(out, {field: named[field.lower()] for field in INDICATOR_FIELDS})
+
+
+class _Rows(list):
+    def __init__(self, items, indicators):
+        super().__init__(items)
+        self.indicators = indicators
+
+
 # Output --------------------------------------------------------------------------------------------
 
 def _compact(value, indent, level):

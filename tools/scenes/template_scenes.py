@@ -13,9 +13,9 @@ field has to name them. Neither the game's menu nor its gameplay scene holds any
 
 import math
 
-import cars
-from scenelib import (bind, button, comp, image, label, look_euler, mesh, music, obj, panel, part, rect,
-                      scene, sky, stretch, sun, text)
+from . import cars
+from .scenelib import (BLUE, GOLD, GREEN, GREY, bind, button, comp, image, label, look_euler, mesh, music,
+                      obj, panel, part, rect, scene, sky, stretch, sun, text)
 
 GARAGE = "Garage"
 DAY_CAR = "Day_Car"
@@ -25,11 +25,7 @@ WEBSITE = "https://skyway-stunts.example/template"
 
 LEVEL_TITLES = ["Harbour Run", "Twin Ramps", "Pillar Bend", "Sky Bridge", "Rolling Hills", "Grand Finale"]
 
-BLUE = "#2a6fe8"
-GREEN = "#2fb24a"
-GREY = "#59637a"
 RED = "#d9432f"
-GOLD = "#ffd22e"
 
 
 # The level list (LevelSelect) ------------------------------------------------------------------------

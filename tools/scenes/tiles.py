@@ -2,7 +2,7 @@
 Each tile fills its parent (a "PromoSlot" on a panel) and opens its address through
 GameManager.linkOpener, found by tag at click time so the same tile works on any panel."""
 
-from scenelib import bind, comp, image, obj, rect, stretch, text
+from .scenelib import bind, comp, image, obj, rect, stretch, text
 
 GM_BY_TAG = "tag:GameController:GameManager"
 

@@ -1,12 +1,12 @@
-#include "game/menu/pause_men.h"
+#include "game/template_menu/pause_men.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/io/field_types.h"
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
-#include "game/menu/input_system.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/input_system.h"
+#include "game/template_menu/template_support.h"
 
 namespace game {
 

@@ -1,13 +1,14 @@
+#include "game/template_menu/register_template_menu.h"
+
 #include "engine/io/registry.h"
-#include "game/menu/input_system.h"
-#include "game/menu/level_loader.h"
-#include "game/menu/level_manager.h"
-#include "game/menu/level_select.h"
-#include "game/menu/main_menu.h"
-#include "game/menu/main_utility.h"
-#include "game/menu/menu_camera.h"
-#include "game/menu/pause_men.h"
-#include "game/menu/register_menu.h"
+#include "game/template_menu/input_system.h"
+#include "game/template_menu/level_loader.h"
+#include "game/template_menu/level_manager.h"
+#include "game/template_menu/level_select.h"
+#include "game/template_menu/main_menu.h"
+#include "game/template_menu/main_utility.h"
+#include "game/template_menu/menu_camera.h"
+#include "game/template_menu/pause_men.h"
 
 namespace game {
 

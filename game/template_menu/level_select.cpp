@@ -1,4 +1,4 @@
-#include "game/menu/level_select.h"
+#include "game/template_menu/level_select.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/text.h"
-#include "game/menu/pause_men.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/pause_men.h"
+#include "game/template_menu/template_support.h"
 #include "game/state/keys.h"
 
 namespace game {

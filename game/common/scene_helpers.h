@@ -1,8 +1,8 @@
-// Small helpers the gameplay scripts share: show or hide an object, show one random tile of a list, write
-// a label, play a sound, copy a world pose, find a component on an object or its children, and parse
-// typed numbers. Every helper
-// accepts an unset or dead handle and then does nothing, so a scene that leaves an optional field empty
-// loses only that step. Main thread only.
+// Small helpers every game folder shares (the level, the menu, the garage): the preference store, show or
+// hide objects, show one random tile of a list, write a label, play a sound or an object's tween, copy a
+// world pose, hold a body, find a component on an object or its children, and parse typed numbers.
+// Every helper accepts an unset or dead handle and then does nothing, so a scene that leaves an optional
+// field empty loses only that step. Main thread only.
 #pragma once
 
 #include <optional>
@@ -16,22 +16,31 @@
 
 namespace sky {
 class AudioSource;
+class PrefStore;
 class Text;
 class RigidBody;
 }  // namespace sky
 
 namespace game {
 
+// The engine's preference store (engine/store/pref_store.h).
+sky::PrefStore& prefs();
+
 void setShown(const sky::Ref<sky::SceneObject>& object, bool shown);
+void setShown(sky::SceneObject* object, bool shown);
 inline void show(const sky::Ref<sky::SceneObject>& object) { setShown(object, true); }
 inline void hide(const sky::Ref<sky::SceneObject>& object) { setShown(object, false); }
-// Hides every tile of the list and shows one drawn at random (a promotion tile on a panel,
-// game/common/random_tile.h); `listName` names the list in the message for an empty one.
-void showOneOf(const ObjectList& tiles, const char* listName);
+void hideAll(const ObjectList& list);
+// Hides every tile of the list and shows one drawn uniformly at random (a promotion tile on a panel,
+// game/common/random_tile.h); its index, or -1 and a line naming `listName` for an empty list.
+int showRandomOne(const ObjectList& tiles, const char* listName);
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text);
 void playSound(const sky::Ref<sky::AudioSource>& source);
 void stopSound(const sky::Ref<sky::AudioSource>& source);
+// Plays or rewinds the tween on the object itself.
+void playTween(sky::SceneObject* object);
+void rewindTween(sky::SceneObject* object);
 
 // `to` takes the world position and rotation of `from`.
 void copyPose(sky::SceneObject& to, const sky::SceneObject& from);

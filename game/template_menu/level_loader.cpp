@@ -1,10 +1,10 @@
-#include "game/menu/level_loader.h"
+#include "game/template_menu/level_loader.h"
 
 #include "engine/core/engine.h"
 #include "engine/io/field_types.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/template_support.h"
 #include "game/state/keys.h"
 
 namespace game {

@@ -1,8 +1,8 @@
-#include "game/menu/menu_camera.h"
+#include "game/template_menu/menu_camera.h"
 
 #include "engine/core/object.h"
 #include "engine/io/registry.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/template_support.h"
 
 namespace game {
 

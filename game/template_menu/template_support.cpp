@@ -1,4 +1,4 @@
-#include "game/menu/template_support.h"
+#include "game/template_menu/template_support.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"

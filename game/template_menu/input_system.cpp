@@ -1,4 +1,4 @@
-#include "game/menu/input_system.h"
+#include "game/template_menu/input_system.h"
 
 #include "engine/io/field_types.h"
 #include "engine/io/registry.h"

@@ -1,4 +1,4 @@
-#include "game/menu/level_manager.h"
+#include "game/template_menu/level_manager.h"
 
 #include "engine/core/engine.h"
 #include "engine/io/field_types.h"

@@ -1,9 +1,9 @@
-#include "game/menu/main_menu.h"
+#include "game/template_menu/main_menu.h"
 
 #include "engine/core/engine.h"
 #include "engine/io/field_types.h"
 #include "engine/io/registry.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/template_support.h"
 
 namespace game {
 

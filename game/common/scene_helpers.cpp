@@ -1,21 +1,35 @@
-#include "game/gameplay/scene_helpers.h"
+#include "game/common/scene_helpers.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/store/pref_store.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/common/random_tile.h"
 
 namespace game {
 
-void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) {
-    if (auto* o = object.get()) o->setActive(shown);
+sky::PrefStore& prefs() { return sky::engine().prefs(); }
+
+void setShown(const sky::Ref<sky::SceneObject>& object, bool shown) { setShown(object.get(), shown); }
+
+void setShown(sky::SceneObject* object, bool shown) {
+    if (object && object->alive()) object->setActive(shown);
 }
 
-void showOneOf(const ObjectList& tiles, const char* listName) {
-    if (showRandomTile(tiles) < 0) sky::logIndexError(listName, 0, 0);
+void hideAll(const ObjectList& list) {
+    for (auto& o : list) setShown(o, false);
+}
+
+int showRandomOne(const ObjectList& tiles, const char* listName) {
+    const int r = showRandomTile(tiles);
+    if (r < 0) sky::logError(std::string(listName) + " is empty: give it at least one tile in the scene");
+    return r;
 }
 
 void setLabel(const sky::Ref<sky::Text>& label, const std::string& text) {
@@ -28,6 +42,16 @@ void playSound(const sky::Ref<sky::AudioSource>& source) {
 
 void stopSound(const sky::Ref<sky::AudioSource>& source) {
     if (auto* s = source.get()) s->stop();
+}
+
+void playTween(sky::SceneObject* object) {
+    if (!object || !object->alive()) return;
+    if (auto* tween = object->getComponent<sky::TweenComponent>()) tween->play();
+}
+
+void rewindTween(sky::SceneObject* object) {
+    if (!object || !object->alive()) return;
+    if (auto* tween = object->getComponent<sky::TweenComponent>()) tween->rewind();
 }
 
 void copyPose(sky::SceneObject& to, const sky::SceneObject& from) {

@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
-#include "game/menu/menu_common.h"
+#include "game/common/scene_helpers.h"
 
 namespace sky {
 class AudioListener;
@@ -18,8 +18,8 @@ class AudioListener;
 namespace game::templ {
 
 // Showing, hiding and labels work as in the game's own menu scripts.
-using menu::setLabel;
-using menu::setShown;
+using game::setLabel;
+using game::setShown;
 void toggle(sky::SceneObject* object);
 
 // Build index of the scene named `name`, or -1 after one log line naming `who` (the field or operation

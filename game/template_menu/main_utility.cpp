@@ -1,4 +1,4 @@
-#include "game/menu/main_utility.h"
+#include "game/template_menu/main_utility.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -6,7 +6,7 @@
 #include "engine/io/registry.h"
 #include "engine/render/camera.h"
 #include "engine/store/pref_store.h"
-#include "game/menu/template_support.h"
+#include "game/template_menu/template_support.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
 

@@ -1,0 +1,1 @@
+"""The scene generator and its one helper library, scenelib (docs/architecture.md)."""
