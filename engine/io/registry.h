@@ -88,6 +88,7 @@ const FieldCodec* codecFor();
 template <class T>
 class ClassBuilder {
 public:
+    using Class = T;
     explicit ClassBuilder(ClassInfo& ci) : ci_(ci) {}
 
     template <class F>

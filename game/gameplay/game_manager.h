@@ -19,6 +19,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 #include "engine/io/template.h"
 #include "engine/render/material.h"
 #include "game/gameplay/scene_helpers.h"
@@ -47,69 +48,71 @@ public:
     static sky::Ref<GameManager> instance;
 
     // Scene data, in declaration order -------------------------------------------------------------
-    std::vector<sky::TemplateRef> vehiclesFromGarage;  // by car index
-    ObjectList CarToPlay;                              // animated car models, by fake-car index
-    std::vector<sky::TemplateRef> instantiatedLevel;   // by level index
-    ObjectList finalPointPositions;                    // by level index
-    ObjectList charactersOnLevelCompletePlatform;
-    ObjectList carsInHeliShow;                         // by car index
-    ObjectList movableObjectsPositions;                // by level index
-    ObjectList fakeCars;                               // by fake-car index
-    ObjectList startObjects;
-    std::vector<sky::Ref<sky::ParticleSystem>> confettiFountains;
-    std::vector<sky::MaterialRef> skyBoxes;
-    std::vector<sky::MaterialRef> allMaterials;
-    ObjectRef carSpawnPosition;
-    ObjectRef levelSpawnPosition;
-    ObjectRef rigCamera;
-    ObjectRef objectsBeforeHeliShow;
-    ObjectRef canvas;
-    ObjectRef rateUsPanel;
-    ObjectRef adsLoadingScreen;
-    ObjectRef finalPoint;
-    ObjectRef levelCompleteCube;
-    ObjectRef rigControls;
-    ObjectRef levelCompleteCamera;
-    ObjectRef levelCompletePanel;
-    ObjectRef pausePanel;
-    ObjectRef levelFailedPanel;
-    ObjectRef level1HeliCopter;
-    ObjectRef movableObjects;
-    ObjectRef customizePanel;
-    ObjectRef soundOn;
-    ObjectRef soundOff;
-    ObjectRef musicOn;
-    ObjectRef musicOff;
-    ObjectRef ControlLeft;
-    ObjectRef ControlRight;
-    ObjectRef DriveSteering;
-    ObjectRef DriveArrows;
-    ObjectRef checkPointPositionSaver;
-    ObjectRef checkPointSavedPanel;
-    ObjectRef reviveButton;
-    sky::Ref<sky::Text> levelNumberText;
-    sky::Ref<sky::AudioSource> buttonClickSound;
-    sky::Ref<sky::AudioSource> yaySound;
-    sky::Ref<sky::AudioSource> clappingSound;
-    sky::Ref<sky::AudioSource> checkPointReachedSound;
-    sky::Ref<sky::AudioSource> coinPickupSound;
-    sky::Ref<sky::AudioListener> myAudioListener;
-    bool deleteAllPreferences = false;  // developer switch: wipe the store at start-up (only with --dev)
-    bool customPreferences = false;     // test switch: play CarToPlayInGame on levelToPlayInGame
-    bool isGameOver = false;            // set by the controller while a failure is handled
-    int carPreferenceFromGarage = 0;    // set by the controller: car index in use
-    int carNumberToPlayPreference = 0;  // set by the controller: fake-car index in use
-    int levelToPlayPreference = 0;      // set by the controller: level index in use
-    int levelToPlayInGame = 0;
-    int CarToPlayInGame = 0;
-    int levelReward = 0;                // set by the controller: coins paid for the last completion
-    int gamePlayCoins = 0;              // set by the controller: coins picked up in this run
-    ObjectRef carClone;                 // set by the controller: the live car
-    ObjectRef levelClone;               // set by the controller: the live level copy
+    #define GAME_MANAGER_FIELDS(F)                                                                                \
+        F(std::vector<sky::TemplateRef>, vehiclesFromGarage) /* by car index */                                   \
+        F(ObjectList, CarToPlay) /* animated car models, by fake-car index */                                     \
+        F(std::vector<sky::TemplateRef>, instantiatedLevel) /* by level index */                                  \
+        F(ObjectList, finalPointPositions) /* by level index */                                                   \
+        F(ObjectList, charactersOnLevelCompletePlatform)                                                          \
+        F(ObjectList, carsInHeliShow) /* by car index */                                                          \
+        F(ObjectList, movableObjectsPositions) /* by level index */                                               \
+        F(ObjectList, fakeCars) /* by fake-car index */                                                           \
+        F(ObjectList, startObjects)                                                                               \
+        F(std::vector<sky::Ref<sky::ParticleSystem>>, confettiFountains)                                          \
+        F(std::vector<sky::MaterialRef>, skyBoxes)                                                                \
+        F(std::vector<sky::MaterialRef>, allMaterials)                                                            \
+        F(ObjectRef, carSpawnPosition)                                                                            \
+        F(ObjectRef, levelSpawnPosition)                                                                          \
+        F(ObjectRef, rigCamera)                                                                                   \
+        F(ObjectRef, objectsBeforeHeliShow)                                                                       \
+        F(ObjectRef, canvas)                                                                                      \
+        F(ObjectRef, rateUsPanel)                                                                                 \
+        F(ObjectRef, adsLoadingScreen)                                                                            \
+        F(ObjectRef, finalPoint)                                                                                  \
+        F(ObjectRef, levelCompleteCube)                                                                           \
+        F(ObjectRef, rigControls)                                                                                 \
+        F(ObjectRef, levelCompleteCamera)                                                                         \
+        F(ObjectRef, levelCompletePanel)                                                                          \
+        F(ObjectRef, pausePanel)                                                                                  \
+        F(ObjectRef, levelFailedPanel)                                                                            \
+        F(ObjectRef, level1HeliCopter)                                                                            \
+        F(ObjectRef, movableObjects)                                                                              \
+        F(ObjectRef, customizePanel)                                                                              \
+        F(ObjectRef, soundOn)                                                                                     \
+        F(ObjectRef, soundOff)                                                                                    \
+        F(ObjectRef, musicOn)                                                                                     \
+        F(ObjectRef, musicOff)                                                                                    \
+        F(ObjectRef, ControlLeft)                                                                                 \
+        F(ObjectRef, ControlRight)                                                                                \
+        F(ObjectRef, DriveSteering)                                                                               \
+        F(ObjectRef, DriveArrows)                                                                                 \
+        F(ObjectRef, checkPointPositionSaver)                                                                     \
+        F(ObjectRef, checkPointSavedPanel)                                                                        \
+        F(ObjectRef, reviveButton)                                                                                \
+        F(sky::Ref<sky::Text>, levelNumberText)                                                                   \
+        F(sky::Ref<sky::AudioSource>, buttonClickSound)                                                           \
+        F(sky::Ref<sky::AudioSource>, yaySound)                                                                   \
+        F(sky::Ref<sky::AudioSource>, clappingSound)                                                              \
+        F(sky::Ref<sky::AudioSource>, checkPointReachedSound)                                                     \
+        F(sky::Ref<sky::AudioSource>, coinPickupSound)                                                            \
+        F(sky::Ref<sky::AudioListener>, myAudioListener)                                                          \
+        F(bool, deleteAllPreferences, false) /* developer switch: wipe the store at start-up (only with --dev) */ \
+        F(bool, customPreferences, false) /* test switch: play CarToPlayInGame on levelToPlayInGame */            \
+        F(bool, isGameOver, false) /* set by the controller while a failure is handled */                         \
+        F(int, carPreferenceFromGarage, 0) /* set by the controller: car index in use */                          \
+        F(int, carNumberToPlayPreference, 0) /* set by the controller: fake-car index in use */                   \
+        F(int, levelToPlayPreference, 0) /* set by the controller: level index in use */                          \
+        F(int, levelToPlayInGame, 0)                                                                              \
+        F(int, CarToPlayInGame, 0)                                                                                \
+        F(int, levelReward, 0) /* set by the controller: coins paid for the last completion */                    \
+        F(int, gamePlayCoins, 0) /* set by the controller: coins picked up in this run */                         \
+        F(ObjectRef, carClone) /* set by the controller: the live car */                                          \
+        F(ObjectRef, levelClone) /* set by the controller: the live level copy */                                 \
+        /* Our additions ------------------------------------------------------------------------------- */       \
+        F(bool, levelCompleteStarted, false) /* set by the controller: this run's finish has been paid */         \
+        F(ObjectRef, settingsPanel) /* while it or pausePanel is up, the run's sequences wait */
+    SKY_FIELDS(GAME_MANAGER_FIELDS)
 
-    // Our additions -------------------------------------------------------------------------------
-    bool levelCompleteStarted = false;  // set by the controller: this run's finish has been paid
-    ObjectRef settingsPanel;            // while it or pausePanel is up, the run's sequences wait
 
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;

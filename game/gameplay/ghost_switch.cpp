@@ -22,7 +22,7 @@ void GhostSwitch::refresh() {
 void GhostSwitch::onEnable() { refresh(); }
 
 void GhostSwitch::reflect(sky::ClassBuilder<GhostSwitch>& b) {
-    b.field("ghostOn", &GhostSwitch::ghostOn).field("ghostOff", &GhostSwitch::ghostOff);
+    SKY_REFLECT_FIELDS(b, GHOST_SWITCH_FIELDS);
     b.op("setGhostPreference", &GhostSwitch::setGhostPreference);
     b.op("refresh", &GhostSwitch::refresh);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,8 +17,10 @@ namespace game {
 
 class GhostSwitch : public sky::Component {
 public:
-    sky::Ref<sky::SceneObject> ghostOn;   // shown while ghosts are on
-    sky::Ref<sky::SceneObject> ghostOff;  // ... and while they are off
+    #define GHOST_SWITCH_FIELDS(F)                                               \
+        F(sky::Ref<sky::SceneObject>, ghostOn) /* shown while ghosts are on */   \
+        F(sky::Ref<sky::SceneObject>, ghostOff) /* ... and while they are off */
+    SKY_FIELDS(GHOST_SWITCH_FIELDS)
 
     // 1 hides ghosts, 0 shows them (stored under "GhostsOff"), then refreshes the buttons.
     void setGhostPreference(int off);
