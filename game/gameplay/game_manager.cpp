@@ -18,6 +18,7 @@
 #include "game/gameplay/customize_panel.h"
 #include "game/gameplay/driving_layout.h"
 #include "game/gameplay/run_events.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
@@ -307,6 +308,13 @@ DrivingLayout* GameManager::drivingLayoutComponent() const {
 
 CustomizePanel* GameManager::customizeComponent() const {
     return panelComponent<CustomizePanel>(customizePanel, "customizePanel", "CustomizePanel");
+}
+
+RunSequences* GameManager::sequences() const {
+    if (auto* s = object().getComponent<RunSequences>()) return s;
+    sky::logError("GameManager on \"" + object().name() + "\" has no RunSequences component; add one to the "
+                  "controller's object in the scene");
+    return nullptr;
 }
 
 void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {

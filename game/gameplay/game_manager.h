@@ -42,6 +42,7 @@ class LevelCompletePanel;
 class LevelFailedPanel;
 class PausePanel;
 class RateUsPanel;
+class RunSequences;
 
 class GameManager : public sky::Component {
 public:
@@ -203,6 +204,8 @@ public:
     RateUsPanel* rateUsComponent() const;
     CustomizePanel* customizeComponent() const;
     DrivingLayout* drivingLayoutComponent() const;  // on rigControls
+    // The run's sequences beside this controller (run_sequences.h); nullptr (logged) without them.
+    RunSequences* sequences() const;
 
     // The pause or settings panel is up: the run's sequences wait, the car and its tweens are held.
     bool menuUp() const;
@@ -210,18 +213,12 @@ public:
 private:
     void holdCar();
     void releaseCar();
-    void stopCarStunt();
     void showLevelTitle();
     void spawnCar();
     void spawnLevel();
     void placeLevelMarkers();
     void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
     void setCelebration(bool happy);
-
-    sky::RoutineId completeRoutine_ = 0;  // the running level-complete sequence, 0 when none
-    sky::RoutineId failRoutine_ = 0;      // the running level-failed sequence
-    sky::RoutineId resetRoutine_ = 0;     // the reset hold
-    bool carHeldByRun_ = false;           // the finish or the failed panel holds the car (not a menu)
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/scene_helpers.h"
 #include "game/state/keys.h"
 
@@ -27,35 +28,9 @@ sky::Routine GameManager::checkPointCo() {
     hide(checkPointSavedPanel);
 }
 
-void GameManager::resetPosition() {
-    resetRoutine_ = startRoutine(resetPosCo());
-}
-
-sky::Routine GameManager::resetPosCo() {
-    stopCarStunt();  // put back at the checkpoint, not dragged on along the stunt
-    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
-    holdBody(carBody(), true);
-    clearVelocities(carBody());  // put back standing still
-    co_await sky::WaitSeconds{0.1f};
-    if (menuUp() || carHeldByRun_) co_return;  // a menu or the finish holds the car now
-    holdBody(carBody(), false);
-    clearVelocities(carBody());
-}
-
-// The revive after a rewarded video on the level-failed panel.
-void GameManager::resetPositionAfterVideoAd() {
-    stopCarStunt();
-    carHeldByRun_ = false;
-    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
-    holdBody(carBody(), false);
-    clearVelocities(carBody());
-    hide(levelFailedPanel);
-    show(reviveButton);
-    sky::AudioListener::setGlobalVolume(sky::engine().prefs().getFloat(keys::Volume));
-    ads::HideBottomLeftLargeBanner();
-    isGameOver = false;  // a later death plane fails the level again
-    run::release(RunHold::Failing);
-}
+void GameManager::resetPosition() { if (auto* s = sequences()) s->resetPosition(); }
+sky::Routine GameManager::resetPosCo() { auto* s = sequences(); return s ? s->resetPosCo() : sky::Routine{}; }
+void GameManager::resetPositionAfterVideoAd() { if (auto* s = sequences()) s->resetPositionAfterVideoAd(); }
 
 void GameManager::carUnderWater() {
     if (auto* car = carClone.get())

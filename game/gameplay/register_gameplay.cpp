@@ -24,6 +24,7 @@
 #include "game/gameplay/nitro_gauge.h"
 #include "game/gameplay/rotator.h"
 #include "game/gameplay/run_records.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
 #include "game/state/cross_scene_flags.h"
@@ -34,6 +35,7 @@ void registerGameplayComponents() {
     registerStateComponents();
     auto& r = sky::Registry::get();
     r.add<GameManager>("GameManager");
+    r.add<RunSequences>("RunSequences");
     r.add<PausePanel>("PausePanel");
     r.add<LevelCompletePanel>("LevelCompletePanel");
     r.add<LevelFailedPanel>("LevelFailedPanel");
