@@ -60,9 +60,6 @@ public:
         F(std::string, TestReelId)
     SKY_FIELDS(ADS_SCRIPT_FIELDS)
 
-
-
-
     // Placement handles, none until requested ----------------------------------------------------
     std::shared_ptr<sky::adnet::BannerView> SmartBanner;
     std::shared_ptr<sky::adnet::BannerView> TopLeftBanner;

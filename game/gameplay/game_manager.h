@@ -1,6 +1,7 @@
 // GameManager: the level controller of the gameplay scene. It spawns the stored car and level, applies
-// the settings and driving layout, plays the first level's intro, runs the level-complete and
-// level-failed sequences, pause, restart and next level, and saves and restores checkpoints. The scene
+// the settings and driving layout, plays the first level's intro, pause, restart and next level, and
+// saves checkpoints. The run's sequences (level complete, level failed, reset and revive, endRun) are
+// RunSequences' (run_sequences.h), on the same object: the operations of those names forward there. The scene
 // fills every field; the controller owns only the car and level copies it makes (carClone, levelClone).
 // The first live controller registers in `instance` at creation; buttons and events call the operations.
 // The panels with contents of their own carry their own component on the panel object (pause, level
@@ -8,8 +9,8 @@
 // rigControls: driving_layout.h), which owns those fields and what the panel shows; the controller keeps
 // the panel objects, the run and the coins, and its operations of the same names forward to the panel
 // components, so buttons and scenarios call the controller as before. Main thread only. Implementation:
-// game_manager.cpp (start-up and settings), game_manager_outcome.cpp (coins, level end, menus),
-// game_manager_checkpoints.cpp (checkpoints and recovery).
+// game_manager.cpp (start-up and settings), game_manager_outcome.cpp (coins, the outcome's panels, menus),
+// game_manager_checkpoints.cpp (checkpoints, water, the freeze).
 #pragma once
 
 #include <string>
@@ -99,7 +100,7 @@ public:
         F(sky::Ref<sky::AudioListener>, myAudioListener)                                                          \
         F(bool, deleteAllPreferences, false) /* developer switch: wipe the store at start-up (only with --dev) */ \
         F(bool, customPreferences, false) /* test switch: play CarToPlayInGame on levelToPlayInGame */            \
-        F(bool, isGameOver, false) /* set by the controller while a failure is handled */                         \
+        F(bool, isGameOver, false) /* set by the run's sequences while a failure is handled */                    \
         F(int, carPreferenceFromGarage, 0) /* set by the controller: car index in use */                          \
         F(int, carNumberToPlayPreference, 0) /* set by the controller: fake-car index in use */                   \
         F(int, levelToPlayPreference, 0) /* set by the controller: level index in use */                          \
@@ -110,10 +111,9 @@ public:
         F(ObjectRef, carClone) /* set by the controller: the live car */                                          \
         F(ObjectRef, levelClone) /* set by the controller: the live level copy */                                 \
         /* Our additions ------------------------------------------------------------------------------- */       \
-        F(bool, levelCompleteStarted, false) /* set by the controller: this run's finish has been paid */         \
+        F(bool, levelCompleteStarted, false) /* set by the run's sequences: this run's finish has been paid */    \
         F(ObjectRef, settingsPanel) /* while it or pausePanel is up, the run's sequences wait */
     SKY_FIELDS(GAME_MANAGER_FIELDS)
-
 
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;
@@ -175,9 +175,8 @@ public:
     void hideEntity(sky::SceneObject* entity);
     void playGlideAnimation(sky::SceneObject* entity);
     void rweindGlideAnimation(sky::SceneObject* entity);
-    // Ends everything the current run still has going: the level-complete and level-failed sequences,
-    // the reset hold, the celebration view, the car's stunt (tweens, spin, effect). Restart and next
-    // level call it; the menu buttons call it before leaving.
+    // Ends everything the current run still has going (RunSequences::endRun). Restart and next level call
+    // it; the menu buttons call it before leaving.
     void endRun();
 
     // Checkpoints and recovery --------------------------------------------------------------------

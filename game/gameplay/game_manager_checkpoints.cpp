@@ -1,5 +1,6 @@
-// GameManager: saving the car's place at a checkpoint, putting it back (reset, revive), the under-water
-// effect and the freeze that swaps the car for its fake model. See game_manager.h.
+// GameManager: saving the car's place at a checkpoint, the reset and revive operations (forwarded to
+// RunSequences), the under-water effect and the freeze that swaps the car for its fake model. See
+// game_manager.h.
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

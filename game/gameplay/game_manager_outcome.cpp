@@ -1,6 +1,7 @@
-// GameManager: coins, the level-complete and level-failed sequences, the rating and doubled-reward
-// panels and promotion tiles (forwarded to the panel components), the celebration view, pause, restart, next level, the message for the menu
-// and the generic operations for scene bindings. See game_manager.h.
+// GameManager: coins, the level-complete and level-failed operations (forwarded to RunSequences), the
+// rating and doubled-reward panels and promotion tiles (forwarded to the panel components), the
+// celebration view, pause, restart, next level, the message for the menu and the generic operations for
+// scene bindings. See game_manager.h.
 #include <string>
 
 #include "engine/anim/animator.h"

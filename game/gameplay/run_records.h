@@ -49,7 +49,6 @@ public:
         F(int, runMode, 0)
     SKY_FIELDS(RUN_RECORDS_FIELDS)
 
-
     void awake() override;
     void start() override;
     void fixedUpdate() override;

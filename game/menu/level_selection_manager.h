@@ -46,8 +46,6 @@ public:
         F(int, randomNumber, 0) /* run state: the template drawn last */
     SKY_FIELDS(LEVEL_SELECTION_MANAGER_FIELDS)
 
-
-
     void awake() override;
     void onEnable() override;
     void onDisable() override;

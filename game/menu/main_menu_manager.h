@@ -46,7 +46,6 @@ public:
         F(int, randomNumberMiddleAd, 0)
     SKY_FIELDS(MAIN_MENU_MANAGER_FIELDS)
 
-
     void awake() override;
     void onEnable() override;
     void start() override;

@@ -53,7 +53,6 @@ public:
         F(float, noteSeconds, 2.5f) /* how long showNote keeps a note up */
     SKY_FIELDS(SCENE_SWITCH_MANAGER_FIELDS)
 
-
     void awake() override;
     void start() override;
 
