@@ -54,13 +54,8 @@ Routine DemoCounter::countdown() {
 }
 
 void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
-    b.field("count", &DemoCounter::count)
-        .field("storeKey", &DemoCounter::storeKey)
-        .field("countdownSeconds", &DemoCounter::countdownSeconds)
-        .field("onCountdownDone", &DemoCounter::onCountdownDone)
-        .field("label", &DemoCounter::label)
-        .field("buttons", &DemoCounter::buttons)
-        .op("increment", &DemoCounter::increment)
+    SKY_REFLECT_FIELDS(b, DEMO_COUNTER_FIELDS);
+    b.op("increment", &DemoCounter::increment)
         .op("addAmount", &DemoCounter::addAmount)
         .op("save", &DemoCounter::save)
         .op("load", &DemoCounter::load)
@@ -78,9 +73,7 @@ void DemoStoreBurst::update() {
 }
 
 void DemoStoreBurst::reflect(ClassBuilder<DemoStoreBurst>& b) {
-    b.field("keyPrefix", &DemoStoreBurst::keyPrefix)
-        .field("perFrame", &DemoStoreBurst::perFrame)
-        .field("written", &DemoStoreBurst::written);
+    SKY_REFLECT_FIELDS(b, DEMO_STORE_BURST_FIELDS);
 }
 
 void DemoSystem::openAddress(const std::string& address) { engine().platform().openUrl(address); }

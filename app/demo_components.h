@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -15,12 +16,14 @@ template <class T> class ClassBuilder;
 
 class DemoCounter : public Component {
 public:
-    int count = 0;
-    std::string storeKey = "DemoCount";
-    float countdownSeconds = 1.0f;
-    Event onCountdownDone;
-    Ref<Component> label;  // a text label (any component with a "text" field) that shows the count
-    std::vector<Ref<SceneObject>> buttons;  // the buttons that drive it
+    #define DEMO_COUNTER_FIELDS(F)                                                                           \
+        F(int, count, 0)                                                                                     \
+        F(std::string, storeKey, "DemoCount")                                                                \
+        F(float, countdownSeconds, 1.0f)                                                                     \
+        F(Event, onCountdownDone)                                                                            \
+        F(Ref<Component>, label) /* a text label (any component with a "text" field) that shows the count */ \
+        F(std::vector<Ref<SceneObject>>, buttons) /* the buttons that drive it */
+    SKY_FIELDS(DEMO_COUNTER_FIELDS)
 
     void increment();
     void addAmount(int n);
@@ -38,9 +41,11 @@ public:
 // run stopped at any moment can be checked for every write it acknowledged.
 class DemoStoreBurst : public Component {
 public:
-    std::string keyPrefix = "burst";
-    int perFrame = 20;
-    int written = 0;
+    #define DEMO_STORE_BURST_FIELDS(F)     \
+        F(std::string, keyPrefix, "burst") \
+        F(int, perFrame, 20)               \
+        F(int, written, 0)
+    SKY_FIELDS(DEMO_STORE_BURST_FIELDS)
 
     void update() override;
     static void reflect(ClassBuilder<DemoStoreBurst>& b);

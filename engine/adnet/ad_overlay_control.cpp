@@ -65,11 +65,8 @@ void AdOverlayControl::setLoadSeconds(float seconds) {
 }
 
 void AdOverlayControl::reflect(ClassBuilder<AdOverlayControl>& b) {
-    b.field("fillRate", &AdOverlayControl::fillRate)
-        .field("loadSeconds", &AdOverlayControl::loadSeconds)
-        .field("closeDelay", &AdOverlayControl::closeDelay)
-        .field("videoSeconds", &AdOverlayControl::videoSeconds)
-        .op("closeOverlay", &AdOverlayControl::closeOverlay)
+    SKY_REFLECT_FIELDS(b, AD_OVERLAY_CONTROL_FIELDS);
+    b.op("closeOverlay", &AdOverlayControl::closeOverlay)
         .op("finishOverlay", &AdOverlayControl::finishOverlay)
         .op("clickOverlay", &AdOverlayControl::clickOverlay)
         .op("logAdState", &AdOverlayControl::logAdState)

@@ -5,16 +5,19 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/io/registry.h"
 
 namespace sky::adnet {
 
 class AdOverlayControl : public Component {
 public:
-    float fillRate = -1;      // both networks
-    float loadSeconds = -1;
-    float closeDelay = -1;
-    float videoSeconds = -1;
+    #define AD_OVERLAY_CONTROL_FIELDS(F)           \
+        F(float, fillRate, -1) /* both networks */ \
+        F(float, loadSeconds, -1)                  \
+        F(float, closeDelay, -1)                   \
+        F(float, videoSeconds, -1)
+    SKY_FIELDS(AD_OVERLAY_CONTROL_FIELDS)
 
     void awake() override;
 

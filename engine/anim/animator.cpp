@@ -78,12 +78,8 @@ void Animator::onDisable() {
 }
 
 void Animator::reflect(ClassBuilder<Animator>& b) {
-    b.field("motion", &Animator::motion)
-        .field("parameter", &Animator::parameter)
-        .field("amplitude", &Animator::amplitude)
-        .field("speed", &Animator::speed)
-        .field("blendTime", &Animator::blendTime)
-        .op("setTrue", &Animator::setTrue)
+    SKY_REFLECT_FIELDS(b, ANIMATOR_FIELDS);
+    b.op("setTrue", &Animator::setTrue)
         .op("setFalse", &Animator::setFalse);
 }
 
@@ -234,10 +230,8 @@ void ClipPlayer::update() {
 }
 
 void ClipPlayer::reflect(ClassBuilder<ClipPlayer>& b) {
-    b.field("clips", &ClipPlayer::clips)
-        .field("wrapMode", &ClipPlayer::wrapMode)
-        .field("playOnStart", &ClipPlayer::playOnStart)
-        .op("play", &ClipPlayer::play)
+    SKY_REFLECT_FIELDS(b, CLIP_PLAYER_FIELDS);
+    b.op("play", &ClipPlayer::play)
         .op("stop", &ClipPlayer::stop)
         .op("stopClip", &ClipPlayer::stopClip);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
 #include "engine/io/field_types.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -39,11 +40,13 @@ private:
 
 class Animator : public Component {
 public:
-    std::string motion = "jump";        // "jump", "bob", "spin", "wave" or "none"
-    std::string parameter = "happy";    // the motion plays while this boolean parameter is true
-    float amplitude = 0.5f;             // metres for jump and bob, degrees for wave
-    float speed = 1.5f;                 // cycles (hops, turns, waves) per second
-    float blendTime = 0.2f;             // seconds to fade the motion in and out
+    #define ANIMATOR_FIELDS(F)                                                                         \
+        F(std::string, motion, "jump") /* "jump", "bob", "spin", "wave" or "none" */                   \
+        F(std::string, parameter, "happy") /* the motion plays while this boolean parameter is true */ \
+        F(float, amplitude, 0.5f) /* metres for jump and bob, degrees for wave */                      \
+        F(float, speed, 1.5f) /* cycles (hops, turns, waves) per second */                             \
+        F(float, blendTime, 0.2f) /* seconds to fade the motion in and out */
+    SKY_FIELDS(ANIMATOR_FIELDS)
 
     void setBool(const std::string& parameter, bool value);
     bool getBool(const std::string& parameter) const;
@@ -81,9 +84,11 @@ struct ClipDef {
 
 class ClipPlayer : public Component {
 public:
-    std::vector<ClipDef> clips;
-    WrapMode wrapMode = WrapMode::Once;
-    std::string playOnStart;            // clip played before the first frame ("" = none)
+    #define CLIP_PLAYER_FIELDS(F)                                                        \
+        F(std::vector<ClipDef>, clips)                                                   \
+        F(WrapMode, wrapMode, WrapMode::Once)                                            \
+        F(std::string, playOnStart) /* clip played before the first frame ("" = none) */
+    SKY_FIELDS(CLIP_PLAYER_FIELDS)
 
     void play(const std::string& clip);  // plays it (several clips may play together); a playing one goes on
     void stop();                         // every clip; the object keeps the pose it has

@@ -168,26 +168,8 @@ void ParticleSystem::update() {
 }
 
 void ParticleSystem::reflect(ClassBuilder<ParticleSystem>& b) {
-    b.field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("looping", &ParticleSystem::looping)
-        .field("duration", &ParticleSystem::duration)
-        .field("emissionRate", &ParticleSystem::emissionRate)
-        .field("burst", &ParticleSystem::burst)
-        .field("lifetime", &ParticleSystem::lifetime)
-        .field("speed", &ParticleSystem::speed)
-        .field("spread", &ParticleSystem::spread)
-        .field("size", &ParticleSystem::size)
-        .field("endSize", &ParticleSystem::endSize)
-        .field("startColor", &ParticleSystem::startColor)
-        .field("endColor", &ParticleSystem::endColor)
-        .field("gravity", &ParticleSystem::gravity)
-        .field("worldSpace", &ParticleSystem::worldSpace)
-        .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("palette", &ParticleSystem::palette)
-        .field("radius", &ParticleSystem::radius)
-        .field("randomness", &ParticleSystem::randomness)
-        .field("drag", &ParticleSystem::drag)
-        .op("play", &ParticleSystem::play)
+    SKY_REFLECT_FIELDS(b, PARTICLE_SYSTEM_FIELDS);
+    b.op("play", &ParticleSystem::play)
         .op("stop", &ParticleSystem::stop)
         .op("clear", &ParticleSystem::clear);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -46,25 +47,27 @@ public:
     // A watcher that came after this system was enabled: it is told now. forget() undoes it silently.
     void watchBy(ParticleSystemWatcher& w);
     void forget(const ParticleSystemWatcher& w) { if (watcher_ == &w) watcher_ = nullptr; }
-    bool playOnAwake = false;
-    bool looping = true;
-    float duration = 1.0f;        // seconds of emission per cycle when not looping
-    float emissionRate = 30.0f;   // particles per second
-    int burst = 0;                // particles emitted at once on play
-    float lifetime = 1.0f;
-    float speed = 3.0f;
-    float spread = 25.0f;         // cone half-angle in degrees around the object's forward (local +z)
-    float size = 0.25f;
-    float endSize = 0.05f;
-    Color startColor{1, 0.8f, 0.3f, 1};
-    Color endColor{1, 0.2f, 0.05f, 0};
-    float gravity = 0.0f;         // multiplier of world gravity
-    bool worldSpace = true;
-    int maxParticles = 500;
-    std::vector<Color> palette;   // optional: random start colours (confetti)
-    float radius = 0.0f;          // particles are born anywhere within this sphere around the object
-    float randomness = 0.25f;     // 0..1 spread of speed, lifetime and size around their values
-    float drag = 0.0f;            // per second, slows particles (smoke, splashes)
+    #define PARTICLE_SYSTEM_FIELDS(F)                                                                   \
+        F(bool, playOnAwake, false)                                                                     \
+        F(bool, looping, true)                                                                          \
+        F(float, duration, 1.0f) /* seconds of emission per cycle when not looping */                   \
+        F(float, emissionRate, 30.0f) /* particles per second */                                        \
+        F(int, burst, 0) /* particles emitted at once on play */                                        \
+        F(float, lifetime, 1.0f)                                                                        \
+        F(float, speed, 3.0f)                                                                           \
+        F(float, spread, 25.0f) /* cone half-angle in degrees around the object's forward (local +z) */ \
+        F(float, size, 0.25f)                                                                           \
+        F(float, endSize, 0.05f)                                                                        \
+        F(Color, startColor, {1, 0.8f, 0.3f, 1})                                                        \
+        F(Color, endColor, {1, 0.2f, 0.05f, 0})                                                         \
+        F(float, gravity, 0.0f) /* multiplier of world gravity */                                       \
+        F(bool, worldSpace, true)                                                                       \
+        F(int, maxParticles, 500)                                                                       \
+        F(std::vector<Color>, palette) /* optional: random start colours (confetti) */                  \
+        F(float, radius, 0.0f) /* particles are born anywhere within this sphere around the object */   \
+        F(float, randomness, 0.25f) /* 0..1 spread of speed, lifetime and size around their values */   \
+        F(float, drag, 0.0f) /* per second, slows particles (smoke, splashes) */
+    SKY_FIELDS(PARTICLE_SYSTEM_FIELDS)
 
     // Starts emitting (with the burst); a system already playing goes on.
     void play();

@@ -119,15 +119,8 @@ void AudioSource::onDisable() { releaseVoice(); }
 void AudioSource::onDestroy() { releaseVoice(); }
 
 void AudioSource::reflect(ClassBuilder<AudioSource>& b) {
-    b.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("spatial", &AudioSource::spatial)
-        .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance)
-        .op("play", &AudioSource::play)
+    SKY_REFLECT_FIELDS(b, AUDIO_SOURCE_FIELDS);
+    b.op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop)
         .op("playOneShot", &AudioSource::playOneShotNamed)
         .op("setVolume", &AudioSource::setVolume)

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -17,14 +18,16 @@ struct VoiceParams;
 
 class AudioSource : public Component {
 public:
-    AudioClipRef clip;
-    float volume = 1.0f;
-    float pitch = 1.0f;
-    bool loop = false;
-    bool playOnAwake = false;   // plays `clip` whenever the source becomes enabled
-    bool spatial = false;       // 3D position relative to the listener
-    float minDistance = 5.0f;   // spatial: full volume up to here, then fading
-    float maxDistance = 200.0f;
+    #define AUDIO_SOURCE_FIELDS(F)                                                         \
+        F(AudioClipRef, clip)                                                              \
+        F(float, volume, 1.0f)                                                             \
+        F(float, pitch, 1.0f)                                                              \
+        F(bool, loop, false)                                                               \
+        F(bool, playOnAwake, false) /* plays `clip` whenever the source becomes enabled */ \
+        F(bool, spatial, false) /* 3D position relative to the listener */                 \
+        F(float, minDistance, 5.0f) /* spatial: full volume up to here, then fading */     \
+        F(float, maxDistance, 200.0f)
+    SKY_FIELDS(AUDIO_SOURCE_FIELDS)
 
     void play();
     void stop();                // the clip and every one-shot of this source

@@ -1,10 +1,12 @@
 // The reflection registry: component class name -> factory, public fields by their code names, public
 // operations by name (no argument, or one int, float, string or object argument; operations that return a
 // Routine start it on the component). Scene files, template copies, bindings, delayed calls by name and
-// the scenario runner's `call` all go through it. Register classes once at start-up, before loading scenes:
+// the scenario runner's `call` all go through it. Register classes once at start-up, before loading scenes.
+// A component's fields come from its field list (fields.h), its operations from `.op` calls:
 //
 //     void GameManager::reflect(ClassBuilder<GameManager>& b) {
-//         b.field("levelNames", &GameManager::levelNames).op("restartButton", &GameManager::restartButton);
+//         SKY_REFLECT_FIELDS(b, GAME_MANAGER_FIELDS);
+//         b.op("restartButton", &GameManager::restartButton);
 //     }
 //     Registry::get().add<GameManager>("GameManager");      // uses T::reflect
 #pragma once
@@ -88,6 +90,7 @@ const FieldCodec* codecFor();
 template <class T>
 class ClassBuilder {
 public:
+    using Class = T;
     explicit ClassBuilder(ClassInfo& ci) : ci_(ci) {}
 
     template <class F>

@@ -89,7 +89,7 @@ Vec3 WaypointPath::direction(float s) const {
 }
 
 void WaypointPath::reflect(ClassBuilder<WaypointPath>& b) {
-    b.field("points", &WaypointPath::points).field("closed", &WaypointPath::closed);
+    SKY_REFLECT_FIELDS(b, WAYPOINT_PATH_FIELDS);
 }
 
 // PathFollower ----------------------------------------------------------------------------------------
@@ -152,11 +152,8 @@ void PathFollower::update() {
 }
 
 void PathFollower::reflect(ClassBuilder<PathFollower>& b) {
-    b.field("path", &PathFollower::path)
-        .field("speed", &PathFollower::speed)
-        .field("loop", &PathFollower::loop)
-        .field("orientToPath", &PathFollower::orientToPath)
-        .op("restart", &PathFollower::restart);
+    SKY_REFLECT_FIELDS(b, PATH_FOLLOWER_FIELDS);
+    b.op("restart", &PathFollower::restart);
 }
 
 void registerPathComponents() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -16,8 +17,10 @@ template <class T> class ClassBuilder;
 
 class WaypointPath : public Component {
 public:
-    std::vector<Vec3> points;   // local to this object
-    bool closed = false;
+    #define WAYPOINT_PATH_FIELDS(F)                             \
+        F(std::vector<Vec3>, points) /* local to this object */ \
+        F(bool, closed, false)
+    SKY_FIELDS(WAYPOINT_PATH_FIELDS)
     Vec3 pointWorld(size_t i) const;
     // Point at distance `s` along the path (wraps when closed, clamps when open).
     Vec3 sample(float s) const;
@@ -43,10 +46,12 @@ private:
 
 class PathFollower : public Component {
 public:
-    Ref<WaypointPath> path;
-    float speed = 5.0f;         // metres per second
-    bool loop = false;
-    bool orientToPath = true;
+    #define PATH_FOLLOWER_FIELDS(F)                   \
+        F(Ref<WaypointPath>, path)                    \
+        F(float, speed, 5.0f) /* metres per second */ \
+        F(bool, loop, false)                          \
+        F(bool, orientToPath, true)
+    SKY_FIELDS(PATH_FOLLOWER_FIELDS)
 
     float travelled() const { return s_; }
     bool finished() const { return finished_; }

@@ -46,11 +46,8 @@ std::string Collider::validate() const {
 }
 
 void Collider::reflect(ClassBuilder<Collider>& b) {
-    b.field("center", &Collider::center)
-        .field("isTrigger", &Collider::isTrigger)
-        .field("friction", &Collider::friction)
-        .field("bounciness", &Collider::bounciness)
-        .op("refresh", &Collider::refresh);
+    SKY_REFLECT_FIELDS(b, COLLIDER_FIELDS);
+    b.op("refresh", &Collider::refresh);
 }
 
 // Box ------------------------------------------------------------------------------------------------
@@ -108,7 +105,9 @@ std::unique_ptr<NativeShape> BoxCollider::buildShape(Vec3 s) const {
     return n;
 }
 
-void BoxCollider::reflect(ClassBuilder<BoxCollider>& b) { b.field("size", &BoxCollider::size); }
+void BoxCollider::reflect(ClassBuilder<BoxCollider>& b) {
+    SKY_REFLECT_FIELDS(b, BOX_COLLIDER_FIELDS);
+}
 
 // Sphere ---------------------------------------------------------------------------------------------
 
@@ -125,7 +124,9 @@ std::unique_ptr<NativeShape> SphereCollider::buildShape(Vec3 s) const {
     return n;
 }
 
-void SphereCollider::reflect(ClassBuilder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius); }
+void SphereCollider::reflect(ClassBuilder<SphereCollider>& b) {
+    SKY_REFLECT_FIELDS(b, SPHERE_COLLIDER_FIELDS);
+}
 
 // Capsule --------------------------------------------------------------------------------------------
 
@@ -151,9 +152,7 @@ std::unique_ptr<NativeShape> CapsuleCollider::buildShape(Vec3 s) const {
 }
 
 void CapsuleCollider::reflect(ClassBuilder<CapsuleCollider>& b) {
-    b.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+    SKY_REFLECT_FIELDS(b, CAPSULE_COLLIDER_FIELDS);
 }
 
 // Convex hull ----------------------------------------------------------------------------------------
@@ -174,7 +173,7 @@ std::unique_ptr<NativeShape> ConvexHullCollider::buildShape(Vec3 s) const {
 }
 
 void ConvexHullCollider::reflect(ClassBuilder<ConvexHullCollider>& b) {
-    b.field("points", &ConvexHullCollider::points);
+    SKY_REFLECT_FIELDS(b, CONVEX_HULL_COLLIDER_FIELDS);
 }
 
 // Triangle mesh --------------------------------------------------------------------------------------
@@ -231,7 +230,7 @@ std::unique_ptr<NativeShape> MeshCollider::buildShape(Vec3 s) const {
 }
 
 void MeshCollider::reflect(ClassBuilder<MeshCollider>& b) {
-    b.field("triangles", &MeshCollider::triangles).field("shape", &MeshCollider::shape).field("size", &MeshCollider::size);
+    SKY_REFLECT_FIELDS(b, MESH_COLLIDER_FIELDS);
 }
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -35,10 +36,12 @@ struct Extent3 : Vec3 {
 
 class Collider : public Component {
 public:
-    Vec3 center{0, 0, 0};  // offset in the object's local space
-    bool isTrigger = false;
-    float friction = 0.8f;
-    float bounciness = 0.0f;
+    #define COLLIDER_FIELDS(F)                                              \
+        F(Vec3, center, {0, 0, 0}) /* offset in the object's local space */ \
+        F(bool, isTrigger, false)                                           \
+        F(float, friction, 0.8f)                                            \
+        F(float, bounciness, 0.0f)
+    SKY_FIELDS(COLLIDER_FIELDS)
 
     void onEnable() override;
     void onDisable() override;
@@ -69,7 +72,9 @@ public:
 
 class BoxCollider : public Collider {
 public:
-    Extent3 size{1, 1, 1};
+    #define BOX_COLLIDER_FIELDS(F)  \
+        F(Extent3, size, {1, 1, 1})
+    SKY_FIELDS(BOX_COLLIDER_FIELDS)
     std::string problem() const override;
     float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
@@ -78,7 +83,9 @@ public:
 
 class SphereCollider : public Collider {
 public:
-    Extent radius = 0.5f;
+    #define SPHERE_COLLIDER_FIELDS(F) \
+        F(Extent, radius, 0.5f)
+    SKY_FIELDS(SPHERE_COLLIDER_FIELDS)
     std::string problem() const override;
     float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
@@ -87,9 +94,11 @@ public:
 
 class CapsuleCollider : public Collider {
 public:
-    Extent radius = 0.5f;
-    Extent height = 2.0f;  // end to end, caps included
-    int direction = 1;     // axis: 0 x, 1 y, 2 z
+    #define CAPSULE_COLLIDER_FIELDS(F)                          \
+        F(Extent, radius, 0.5f)                                 \
+        F(Extent, height, 2.0f) /* end to end, caps included */ \
+        F(int, direction, 1) /* axis: 0 x, 1 y, 2 z */
+    SKY_FIELDS(CAPSULE_COLLIDER_FIELDS)
     std::string problem() const override;
     float localSpan() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
@@ -99,7 +108,9 @@ public:
 // The convex hull of a point cloud (local space), for car bodies and other moving props.
 class ConvexHullCollider : public Collider {
 public:
-    std::vector<Vec3> points;
+    #define CONVEX_HULL_COLLIDER_FIELDS(F) \
+        F(std::vector<Vec3>, points)
+    SKY_FIELDS(CONVEX_HULL_COLLIDER_FIELDS)
     std::string problem() const override;
     std::unique_ptr<NativeShape> buildShape(Vec3 scale) const override;
     static void reflect(ClassBuilder<ConvexHullCollider>& b);
@@ -110,9 +121,11 @@ public:
 // (a ramp: full bottom face, rising from the -z edge at the bottom to the +z edge at the top).
 class MeshCollider : public Collider {
 public:
-    std::vector<Vec3> triangles;
-    std::string shape;
-    Extent3 size{1, 1, 1};
+    #define MESH_COLLIDER_FIELDS(F)     \
+        F(std::vector<Vec3>, triangles) \
+        F(std::string, shape)           \
+        F(Extent3, size, {1, 1, 1})
+    SKY_FIELDS(MESH_COLLIDER_FIELDS)
 
     // The triangles this collider stands for, in local space before the object's scale.
     std::vector<Vec3> localTriangles() const;

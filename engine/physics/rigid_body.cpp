@@ -124,15 +124,8 @@ void RigidBody::teleport(Vec3 position, Quat rotation) {
 }
 
 void RigidBody::reflect(ClassBuilder<RigidBody>& b) {
-    b.field("mass", &RigidBody::mass)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
-        .field("useGravity", &RigidBody::useGravity)
-        .field("isKinematic", &RigidBody::isKinematic)
-        .field("continuousCollision", &RigidBody::continuousCollision)
-        .field("constraints", &RigidBody::constraints)
-        .field("centerOfMass", &RigidBody::centerOfMass)
-        .op("setKinematic", &RigidBody::setKinematic)
+    SKY_REFLECT_FIELDS(b, RIGID_BODY_FIELDS);
+    b.op("setKinematic", &RigidBody::setKinematic)
         .op("setDrag", &RigidBody::setDrag)
         .op("setMass", &RigidBody::setMass);
 }

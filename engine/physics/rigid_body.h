@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -21,14 +22,16 @@ enum RigidbodyConstraints : int {
 
 class RigidBody : public Component {
 public:
-    float mass = 1.0f;
-    float drag = 0.0f;          // linear damping
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;   // initial state from the scene; use setKinematic at run time
-    bool continuousCollision = false;
-    int constraints = FreezeNone;
-    Vec3 centerOfMass{0, 0, 0};  // local offset
+    #define RIGID_BODY_FIELDS(F)                                                                     \
+        F(float, mass, 1.0f)                                                                         \
+        F(float, drag, 0.0f) /* linear damping */                                                    \
+        F(float, angularDrag, 0.05f)                                                                 \
+        F(bool, useGravity, true)                                                                    \
+        F(bool, isKinematic, false) /* initial state from the scene; use setKinematic at run time */ \
+        F(bool, continuousCollision, false)                                                          \
+        F(int, constraints, FreezeNone)                                                              \
+        F(Vec3, centerOfMass, {0, 0, 0}) /* local offset */
+    SKY_FIELDS(RIGID_BODY_FIELDS)
 
     void setKinematic(bool kinematic);
     bool kinematic() const { return isKinematic; }

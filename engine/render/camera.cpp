@@ -20,14 +20,7 @@ bool Camera::layerVisibleAt(int layer, float distance) const {
 }
 
 void Camera::reflect(ClassBuilder<Camera>& b) {
-    b.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("depth", &Camera::depth)
-        .field("background", &Camera::background)
-        .field("clearSky", &Camera::clearSky)
-        .field("layerCullDistances", &Camera::layerCullDistances)
-        .field("fixedAspect", &Camera::fixedAspect);
+    SKY_REFLECT_FIELDS(b, CAMERA_FIELDS);
 }
 
 }  // namespace sky

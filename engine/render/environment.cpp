@@ -9,17 +9,16 @@ void SkyBox::awake() {
     if (material) SkySettings::skyMaterial() = material;
 }
 
-void SkyBox::reflect(ClassBuilder<SkyBox>& b) { b.field("material", &SkyBox::material); }
-
-void Environment::reflect(ClassBuilder<Environment>& b) {
-    b.field("ambientIntensity", &Environment::ambientIntensity)
-        .field("fog", &Environment::fog)
-        .field("fogFromSky", &Environment::fogFromSky)
-        .field("fogColor", &Environment::fogColor)
-        .field("fogStart", &Environment::fogStart)
-        .field("fogEnd", &Environment::fogEnd);
+void SkyBox::reflect(ClassBuilder<SkyBox>& b) {
+    SKY_REFLECT_FIELDS(b, SKY_BOX_FIELDS);
 }
 
-void ParticleRenderer::reflect(ClassBuilder<ParticleRenderer>& b) { b.field("additive", &ParticleRenderer::additive); }
+void Environment::reflect(ClassBuilder<Environment>& b) {
+    SKY_REFLECT_FIELDS(b, ENVIRONMENT_FIELDS);
+}
+
+void ParticleRenderer::reflect(ClassBuilder<ParticleRenderer>& b) {
+    SKY_REFLECT_FIELDS(b, PARTICLE_RENDERER_FIELDS);
+}
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -14,7 +15,9 @@ template <class T> class ClassBuilder;
 
 class SkyBox : public Component {
 public:
-    MaterialRef material;  // a sky material (isSky); "asset:materials/sky_day"
+    #define SKY_BOX_FIELDS(F)                                                            \
+        F(MaterialRef, material) /* a sky material (isSky); "asset:materials/sky_day" */
+    SKY_FIELDS(SKY_BOX_FIELDS)
 
     void awake() override;
     static void reflect(ClassBuilder<SkyBox>& b);
@@ -22,12 +25,14 @@ public:
 
 class Environment : public DrawListed {
 public:
-    float ambientIntensity = 0.55f;  // ambient light, tinted by the sky's colours
-    bool fog = true;
-    bool fogFromSky = true;          // fog takes the sky's horizon colour; otherwise fogColor
-    Color fogColor{0.8f, 0.88f, 0.95f, 1};
-    float fogStart = 90.0f;
-    float fogEnd = 450.0f;
+    #define ENVIRONMENT_FIELDS(F)                                                              \
+        F(float, ambientIntensity, 0.55f) /* ambient light, tinted by the sky's colours */     \
+        F(bool, fog, true)                                                                     \
+        F(bool, fogFromSky, true) /* fog takes the sky's horizon colour; otherwise fogColor */ \
+        F(Color, fogColor, {0.8f, 0.88f, 0.95f, 1})                                            \
+        F(float, fogStart, 90.0f)                                                              \
+        F(float, fogEnd, 450.0f)
+    SKY_FIELDS(ENVIRONMENT_FIELDS)
 
     static void reflect(ClassBuilder<Environment>& b);
 };
@@ -36,7 +41,9 @@ public:
 // alpha (smoke, confetti, the default when there is no ParticleRenderer).
 class ParticleRenderer : public Component {
 public:
-    bool additive = false;
+    #define PARTICLE_RENDERER_FIELDS(F) \
+        F(bool, additive, false)
+    SKY_FIELDS(PARTICLE_RENDERER_FIELDS)
 
     static void reflect(ClassBuilder<ParticleRenderer>& b);
 };

@@ -6,15 +6,11 @@
 namespace sky {
 
 void Light::reflect(ClassBuilder<Light>& b) {
-    b.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("shadows", &Light::shadows)
-        .field("shadowStrength", &Light::shadowStrength)
-        .field("shadowDistance", &Light::shadowDistance);
+    SKY_REFLECT_FIELDS(b, LIGHT_FIELDS);
 }
 
 void PointLight::reflect(ClassBuilder<PointLight>& b) {
-    b.field("color", &PointLight::color).field("intensity", &PointLight::intensity).field("range", &PointLight::range);
+    SKY_REFLECT_FIELDS(b, POINT_LIGHT_FIELDS);
 }
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 
@@ -13,11 +14,13 @@ template <class T> class ClassBuilder;
 
 class Light : public DrawListed {
 public:
-    Color color{1.0f, 0.97f, 0.9f, 1};
-    float intensity = 1.0f;
-    bool shadows = true;
-    float shadowStrength = 0.6f;   // 0 = no darkening, 1 = black shadows (ambient only)
-    float shadowDistance = 40.0f;  // radius around the view covered by the shadow map (metres)
+    #define LIGHT_FIELDS(F)                                                                             \
+        F(Color, color, {1.0f, 0.97f, 0.9f, 1})                                                         \
+        F(float, intensity, 1.0f)                                                                       \
+        F(bool, shadows, true)                                                                          \
+        F(float, shadowStrength, 0.6f) /* 0 = no darkening, 1 = black shadows (ambient only) */         \
+        F(float, shadowDistance, 40.0f) /* radius around the view covered by the shadow map (metres) */
+    SKY_FIELDS(LIGHT_FIELDS)
 
     static void reflect(ClassBuilder<Light>& b);
 };

@@ -22,11 +22,7 @@ bool meshShapeFromName(std::string_view name, MeshShape& out) {
 }
 
 void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
-    b.field("shape", &MeshRenderer::shape)
-        .field("size", &MeshRenderer::size)
-        .field("offset", &MeshRenderer::offset)
-        .field("material", &MeshRenderer::material)
-        .field("castShadows", &MeshRenderer::castShadows);
+    SKY_REFLECT_FIELDS(b, MESH_RENDERER_FIELDS);
 }
 
 MaterialRef& SkySettings::skyMaterial() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 
@@ -20,11 +21,13 @@ enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Water, Slab
 
 class MeshRenderer : public DrawListed {
 public:
-    MeshShape shape = MeshShape::Box;
-    Vec3 size{1, 1, 1};          // local size of the primitive (a unit primitive scaled by this)
-    Vec3 offset{0, 0, 0};        // local offset of the primitive
-    MaterialRef material;
-    bool castShadows = true;
+    #define MESH_RENDERER_FIELDS(F)                                                                  \
+        F(MeshShape, shape, MeshShape::Box)                                                          \
+        F(Vec3, size, {1, 1, 1}) /* local size of the primitive (a unit primitive scaled by this) */ \
+        F(Vec3, offset, {0, 0, 0}) /* local offset of the primitive */                               \
+        F(MaterialRef, material)                                                                     \
+        F(bool, castShadows, true)
+    SKY_FIELDS(MESH_RENDERER_FIELDS)
 
     static void reflect(ClassBuilder<MeshRenderer>& b);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/render/draw_list.h"
 #include "engine/core/math.h"
 
@@ -13,9 +14,11 @@ template <class T> class ClassBuilder;
 
 class PointLight : public DrawListed {
 public:
-    Color color{1, 1, 1, 1};
-    float intensity = 1.0f;
-    float range = 4.0f;  // metres
+    #define POINT_LIGHT_FIELDS(F)          \
+        F(Color, color, {1, 1, 1, 1})      \
+        F(float, intensity, 1.0f)          \
+        F(float, range, 4.0f) /* metres */
+    SKY_FIELDS(POINT_LIGHT_FIELDS)
 
     static void reflect(ClassBuilder<PointLight>& b);
 };

@@ -329,11 +329,8 @@ void TweenComponent::update() {
 }
 
 void TweenComponent::reflect(ClassBuilder<TweenComponent>& b) {
-    b.field("tweens", &TweenComponent::tweens)
-        .field("playOnStart", &TweenComponent::playOnStart)
-        .field("ignoreTimeScale", &TweenComponent::ignoreTimeScale)
-        .field("paused", &TweenComponent::paused)
-        .op("play", &TweenComponent::play)
+    SKY_REFLECT_FIELDS(b, TWEEN_COMPONENT_FIELDS);
+    b.op("play", &TweenComponent::play)
         .op("playNext", &TweenComponent::playNext)
         .op("playById", &TweenComponent::playById)
         .op("playAllById", &TweenComponent::playAllWithId)

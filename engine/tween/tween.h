@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
 #include "engine/io/field_types.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -48,10 +49,12 @@ bool parseTweenProperty(const std::string& s, TweenProperty& out);
 
 class TweenComponent : public Component {
 public:
-    std::vector<TweenDef> tweens;
-    bool playOnStart = false;
-    bool ignoreTimeScale = false;  // advance in real time (menus shown while the game is paused)
-    bool paused = false;           // held where they are: no time passes for this component's tweens
+    #define TWEEN_COMPONENT_FIELDS(F)                                                                     \
+        F(std::vector<TweenDef>, tweens)                                                                  \
+        F(bool, playOnStart, false)                                                                       \
+        F(bool, ignoreTimeScale, false) /* advance in real time (menus shown while the game is paused) */ \
+        F(bool, paused, false) /* held where they are: no time passes for this component's tweens */
+    SKY_FIELDS(TWEEN_COMPONENT_FIELDS)
 
     // A tween already playing goes on; a complete one plays again from the values it finds now.
     void play();

@@ -24,11 +24,8 @@ void Button::onPointerUp(const PointerEvent& e) {
 }
 
 void Button::reflect(ClassBuilder<Button>& b) {
-    b.field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick)
-        .field("pressedTint", &Button::pressedTint)
-        .field("disabledTint", &Button::disabledTint)
-        .op("click", &Button::click)
+    SKY_REFLECT_FIELDS(b, BUTTON_FIELDS);
+    b.op("click", &Button::click)
         .op("setInteractable", &Button::setInteractable);
 }
 

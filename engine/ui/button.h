@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 
 namespace sky {
@@ -13,10 +14,12 @@ template <class T> class ClassBuilder;
 
 class Button : public Component, public PointerTarget {
 public:
-    bool interactable = true;
-    Event onClick;
-    Color pressedTint{0.8f, 0.8f, 0.8f, 1};
-    Color disabledTint{0.6f, 0.6f, 0.6f, 0.6f};
+    #define BUTTON_FIELDS(F)                             \
+        F(bool, interactable, true)                      \
+        F(Event, onClick)                                \
+        F(Color, pressedTint, {0.8f, 0.8f, 0.8f, 1})     \
+        F(Color, disabledTint, {0.6f, 0.6f, 0.6f, 0.6f})
+    SKY_FIELDS(BUTTON_FIELDS)
 
     // Runs onClick as a click would (used by the router once a press is released over the button).
     void click();

@@ -35,9 +35,7 @@ void Canvas::onDisable() {
 const std::vector<Ref<Canvas>>& Canvas::enabledCanvases() { return canvasList(); }
 
 void Canvas::reflect(ClassBuilder<Canvas>& b) {
-    b.field("referenceResolution", &Canvas::referenceResolution)
-        .field("match", &Canvas::match)
-        .field("sortingOrder", &Canvas::sortingOrder);
+    SKY_REFLECT_FIELDS(b, CANVAS_FIELDS);
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -21,9 +22,11 @@ inline float defaultCanvasScale(Vec2 screenPixels) { return canvasScale({1280, 7
 
 class Canvas final : public Component {
 public:
-    Vec2 referenceResolution{1280, 720};
-    float match = 0.5f;
-    int sortingOrder = 0;
+    #define CANVAS_FIELDS(F)                      \
+        F(Vec2, referenceResolution, {1280, 720}) \
+        F(float, match, 0.5f)                     \
+        F(int, sortingOrder, 0)
+    SKY_FIELDS(CANVAS_FIELDS)
 
     // Screen pixels per reference pixel for a screen of the given size.
     float scaleFor(Vec2 screenPixels) const;

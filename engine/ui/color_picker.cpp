@@ -287,12 +287,8 @@ void ColorPickerWidget::draw(UiPainter& p, const UiNode& node) {
 }
 
 void ColorPickerWidget::reflect(ClassBuilder<ColorPickerWidget>& b) {
-    b.field("color", &ColorPickerWidget::color)
-        .field("swatches", &ColorPickerWidget::swatches)
-        .field("backgroundColor", &ColorPickerWidget::backgroundColor)
-        .field("onColorChanged", &ColorPickerWidget::onColorChanged)
-        .field("onSelect", &ColorPickerWidget::onSelect)
-        .op("select", &ColorPickerWidget::select)
+    SKY_REFLECT_FIELDS(b, COLOR_PICKER_WIDGET_FIELDS);
+    b.op("select", &ColorPickerWidget::select)
         .op("setHex", &ColorPickerWidget::setHex)
         .op("setHue", &ColorPickerWidget::setHue);
 }

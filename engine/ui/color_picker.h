@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/ui_box.h"
 #include "engine/ui/ui_graphic.h"
@@ -29,11 +30,13 @@ bool parseHex(const std::string& text, Color& out);  // "RRGGBB" or "#RRGGBB"
 
 class ColorPickerWidget : public Component, public PointerTarget, public TextInputTarget, public UiGraphic {
 public:
-    Color color{1, 0, 0, 1};
-    std::vector<Color> swatches;  // comparison swatches shown beside the current colour; a tap picks one
-    Color backgroundColor{0.12f, 0.13f, 0.17f, 0.92f};
-    Event onColorChanged;
-    Event onSelect;
+    #define COLOR_PICKER_WIDGET_FIELDS(F)                                                                          \
+        F(Color, color, {1, 0, 0, 1})                                                                              \
+        F(std::vector<Color>, swatches) /* comparison swatches shown beside the current colour; a tap picks one */ \
+        F(Color, backgroundColor, {0.12f, 0.13f, 0.17f, 0.92f})                                                    \
+        F(Event, onColorChanged)                                                                                   \
+        F(Event, onSelect)
+    SKY_FIELDS(COLOR_PICKER_WIDGET_FIELDS)
 
     void select();
     void setColor(Color c);   // runs onColorChanged when it differs

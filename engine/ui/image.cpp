@@ -107,13 +107,7 @@ void Image::draw(UiPainter& painter, const UiNode& node) {
 const std::vector<std::string>& Image::iconNames() { return uiIconNames(); }
 
 void Image::reflect(ClassBuilder<Image>& b) {
-    b.field("color", &Image::color)
-        .field("cornerRadius", &Image::cornerRadius)
-        .field("material", &Image::material)
-        .field("icon", &Image::icon)
-        .field("outline", &Image::outline)
-        .field("outlineColor", &Image::outlineColor)
-        .field("raycastTarget", &Image::raycastTarget);
+    SKY_REFLECT_FIELDS(b, IMAGE_FIELDS);
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_graphic.h"
 
@@ -17,13 +18,15 @@ template <class T> class ClassBuilder;
 
 class Image : public Component, public UiGraphic {
 public:
-    Color color{1, 1, 1, 1};
-    float cornerRadius = 0.0f;  // reference pixels; 0 = sharp corners
-    MaterialRef material;       // optional: patterned texture; its textureOffset scrolls
-    std::string icon;           // optional built-in icon name ("pause", "gear", "arrow-left", "star", ...)
-    float outline = 0.0f;       // border thickness in reference pixels (0 = none), in outlineColor
-    Color outlineColor{0, 0, 0, 0.5f};
-    bool raycastTarget = true;
+    #define IMAGE_FIELDS(F)                                                                                 \
+        F(Color, color, {1, 1, 1, 1})                                                                       \
+        F(float, cornerRadius, 0.0f) /* reference pixels; 0 = sharp corners */                              \
+        F(MaterialRef, material) /* optional: patterned texture; its textureOffset scrolls */               \
+        F(std::string, icon) /* optional built-in icon name ("pause", "gear", "arrow-left", "star", ...) */ \
+        F(float, outline, 0.0f) /* border thickness in reference pixels (0 = none), in outlineColor */      \
+        F(Color, outlineColor, {0, 0, 0, 0.5f})                                                             \
+        F(bool, raycastTarget, true)
+    SKY_FIELDS(IMAGE_FIELDS)
 
     // The colour actually drawn: `color` with the tint of a Button on the same object.
     Color effectiveColor() const;

@@ -114,17 +114,8 @@ void InputField::draw(UiPainter& p, const UiNode& node) {
 }
 
 void InputField::reflect(ClassBuilder<InputField>& b) {
-    b.field("text", &InputField::text)
-        .field("placeholder", &InputField::placeholder)
-        .field("characterLimit", &InputField::characterLimit)
-        .field("contentType", &InputField::contentType)
-        .field("interactable", &InputField::interactable)
-        .field("fontSize", &InputField::fontSize)
-        .field("textColor", &InputField::textColor)
-        .field("placeholderColor", &InputField::placeholderColor)
-        .field("onEndEdit", &InputField::onEndEdit)
-        .field("onValueChanged", &InputField::onValueChanged)
-        .op("setText", &InputField::setText)
+    SKY_REFLECT_FIELDS(b, INPUT_FIELD_FIELDS);
+    b.op("setText", &InputField::setText)
         .op("endEdit", &InputField::endEdit);
 }
 

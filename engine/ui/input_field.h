@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/ui_graphic.h"
 
@@ -16,16 +17,18 @@ template <class T> class ClassBuilder;
 
 class InputField : public Component, public PointerTarget, public TextInputTarget, public UiGraphic {
 public:
-    std::string text;
-    std::string placeholder;
-    int characterLimit = 0;  // 0 = no limit; counts characters, not bytes
-    std::string contentType = "standard";  // "standard", "integer", "decimal"
-    bool interactable = true;
-    float fontSize = 26.0f;
-    Color textColor{0.1f, 0.1f, 0.12f, 1};
-    Color placeholderColor{0.45f, 0.45f, 0.5f, 1};
-    Event onEndEdit;
-    Event onValueChanged;
+    #define INPUT_FIELD_FIELDS(F)                                                      \
+        F(std::string, text)                                                           \
+        F(std::string, placeholder)                                                    \
+        F(int, characterLimit, 0) /* 0 = no limit; counts characters, not bytes */     \
+        F(std::string, contentType, "standard") /* "standard", "integer", "decimal" */ \
+        F(bool, interactable, true)                                                    \
+        F(float, fontSize, 26.0f)                                                      \
+        F(Color, textColor, {0.1f, 0.1f, 0.12f, 1})                                    \
+        F(Color, placeholderColor, {0.45f, 0.45f, 0.5f, 1})                            \
+        F(Event, onEndEdit)                                                            \
+        F(Event, onValueChanged)
+    SKY_FIELDS(INPUT_FIELD_FIELDS)
 
     bool focused() const { return focused_; }
     void setFocused(bool f) { focused_ = f; }

@@ -42,7 +42,7 @@ bool ModalPanel::anyShown() {
 }
 
 void ModalPanel::reflect(ClassBuilder<ModalPanel>& b) {
-    b.field("backButtons", &ModalPanel::backButtons).field("shade", &ModalPanel::shade);
+    SKY_REFLECT_FIELDS(b, MODAL_PANEL_FIELDS);
 }
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -19,8 +20,10 @@ class Button;
 
 class ModalPanel final : public Component {
 public:
-    std::vector<Ref<Button>> backButtons;  // tried in order; inactive or non-interactable ones are skipped
-    Color shade{0, 0, 0, 0};               // drawn over everything below the panel (none by default)
+    #define MODAL_PANEL_FIELDS(F)                                                                                    \
+        F(std::vector<Ref<Button>>, backButtons) /* tried in order; inactive or non-interactable ones are skipped */ \
+        F(Color, shade, {0, 0, 0, 0}) /* drawn over everything below the panel (none by default) */
+    SKY_FIELDS(MODAL_PANEL_FIELDS)
 
     // Presses the first usable back button; false when there is none.
     bool pressBack();

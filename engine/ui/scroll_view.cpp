@@ -44,13 +44,8 @@ void ScrollView::onScroll(float amount) {
 }
 
 void ScrollView::reflect(ClassBuilder<ScrollView>& b) {
-    b.field("content", &ScrollView::content)
-        .field("horizontal", &ScrollView::horizontal)
-        .field("vertical", &ScrollView::vertical)
-        .field("normalizedPosition", &ScrollView::normalizedPosition)
-        .field("scrollSensitivity", &ScrollView::scrollSensitivity)
-        .field("onValueChanged", &ScrollView::onValueChanged)
-        .op("setHorizontalNormalizedPosition", &ScrollView::setHorizontalNormalizedPosition)
+    SKY_REFLECT_FIELDS(b, SCROLL_VIEW_FIELDS);
+    b.op("setHorizontalNormalizedPosition", &ScrollView::setHorizontalNormalizedPosition)
         .op("setVerticalNormalizedPosition", &ScrollView::setVerticalNormalizedPosition)
         .op("setContent", &ScrollView::setContent);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 
 namespace sky {
@@ -15,12 +16,14 @@ template <class T> class ClassBuilder;
 
 class ScrollView final : public Component, public PointerTarget {
 public:
-    Ref<SceneObject> content;
-    bool horizontal = false;
-    bool vertical = true;
-    Vec2 normalizedPosition{0, 1};
-    float scrollSensitivity = 40.0f;  // reference pixels per wheel step
-    Event onValueChanged;
+    #define SCROLL_VIEW_FIELDS(F)                                                \
+        F(Ref<SceneObject>, content)                                             \
+        F(bool, horizontal, false)                                               \
+        F(bool, vertical, true)                                                  \
+        F(Vec2, normalizedPosition, {0, 1})                                      \
+        F(float, scrollSensitivity, 40.0f) /* reference pixels per wheel step */ \
+        F(Event, onValueChanged)
+    SKY_FIELDS(SCROLL_VIEW_FIELDS)
 
     void setNormalizedPosition(Vec2 p);
     void setHorizontalNormalizedPosition(float x) { setNormalizedPosition({x, normalizedPosition.y}); }

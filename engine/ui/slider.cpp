@@ -54,17 +54,8 @@ void Slider::draw(UiPainter& p, const UiNode& node) {
 }
 
 void Slider::reflect(ClassBuilder<Slider>& b) {
-    b.field("value", &Slider::value)
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("interactable", &Slider::interactable)
-        .field("showHandle", &Slider::showHandle)
-        .field("backgroundColor", &Slider::backgroundColor)
-        .field("fillColor", &Slider::fillColor)
-        .field("handleColor", &Slider::handleColor)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("setValue", &Slider::setValue)
+    SKY_REFLECT_FIELDS(b, SLIDER_FIELDS);
+    b.op("setValue", &Slider::setValue)
         .op("setNormalizedValue", &Slider::setNormalizedValue);
 }
 

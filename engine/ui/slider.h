@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/io/binding.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 #include "engine/ui/ui_graphic.h"
 
@@ -15,16 +16,18 @@ template <class T> class ClassBuilder;
 
 class Slider : public Component, public PointerTarget, public UiGraphic {
 public:
-    float value = 0.0f;
-    float minValue = 0.0f;
-    float maxValue = 1.0f;
-    bool wholeNumbers = false;
-    bool interactable = true;
-    bool showHandle = true;
-    Color backgroundColor{0.15f, 0.17f, 0.22f, 0.85f};
-    Color fillColor{0.25f, 0.75f, 1.0f, 1};
-    Color handleColor{1, 1, 1, 1};
-    Event onValueChanged;
+    #define SLIDER_FIELDS(F)                                    \
+        F(float, value, 0.0f)                                   \
+        F(float, minValue, 0.0f)                                \
+        F(float, maxValue, 1.0f)                                \
+        F(bool, wholeNumbers, false)                            \
+        F(bool, interactable, true)                             \
+        F(bool, showHandle, true)                               \
+        F(Color, backgroundColor, {0.15f, 0.17f, 0.22f, 0.85f}) \
+        F(Color, fillColor, {0.25f, 0.75f, 1.0f, 1})            \
+        F(Color, handleColor, {1, 1, 1, 1})                     \
+        F(Event, onValueChanged)
+    SKY_FIELDS(SLIDER_FIELDS)
 
     void setValue(float v);
     float normalizedValue() const;

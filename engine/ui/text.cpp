@@ -12,15 +12,8 @@ void Text::draw(UiPainter& painter, const UiNode& node) {
 }
 
 void Text::reflect(ClassBuilder<Text>& b) {
-    b.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .field("color", &Text::color)
-        .field("align", &Text::align)
-        .field("bold", &Text::bold)
-        .field("shadow", &Text::shadow)
-        .field("wrap", &Text::wrap)
-        .field("raycastTarget", &Text::raycastTarget)
-        .op("setText", &Text::setText);
+    SKY_REFLECT_FIELDS(b, TEXT_FIELDS);
+    b.op("setText", &Text::setText);
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 #include "engine/ui/ui_graphic.h"
 
 namespace sky {
@@ -18,14 +19,16 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Component, public UiGraphic {
 public:
-    std::string text;
-    float fontSize = 28.0f;  // in reference-resolution pixels (1280x720 canvas)
-    Color color{1, 1, 1, 1};
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
-    bool shadow = true;
-    bool wrap = true;            // break lines at the rect's width
-    bool raycastTarget = false;
+    #define TEXT_FIELDS(F)                                                               \
+        F(std::string, text)                                                             \
+        F(float, fontSize, 28.0f) /* in reference-resolution pixels (1280x720 canvas) */ \
+        F(Color, color, {1, 1, 1, 1})                                                    \
+        F(TextAlign, align, TextAlign::Center)                                           \
+        F(bool, bold, false)                                                             \
+        F(bool, shadow, true)                                                            \
+        F(bool, wrap, true) /* break lines at the rect's width */                        \
+        F(bool, raycastTarget, false)
+    SKY_FIELDS(TEXT_FIELDS)
 
     void setText(std::string t) { text = std::move(t); }
 

@@ -16,11 +16,7 @@ UiBox UiRect::layoutIn(const UiBox& parent) const {
 }
 
 void UiRect::reflect(ClassBuilder<UiRect>& b) {
-    b.field("anchorMin", &UiRect::anchorMin)
-        .field("anchorMax", &UiRect::anchorMax)
-        .field("pivot", &UiRect::pivot)
-        .field("anchoredPosition", &UiRect::anchoredPosition)
-        .field("sizeDelta", &UiRect::sizeDelta);
+    SKY_REFLECT_FIELDS(b, UI_RECT_FIELDS);
 }
 
 }  // namespace sky

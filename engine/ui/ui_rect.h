@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 #include "engine/ui/ui_box.h"
 
 namespace sky {
@@ -14,11 +15,13 @@ template <class T> class ClassBuilder;
 
 class UiRect final : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
+    #define UI_RECT_FIELDS(F)             \
+        F(Vec2, anchorMin, {0.5f, 0.5f})  \
+        F(Vec2, anchorMax, {0.5f, 0.5f})  \
+        F(Vec2, pivot, {0.5f, 0.5f})      \
+        F(Vec2, anchoredPosition, {0, 0}) \
+        F(Vec2, sizeDelta, {100, 100})
+    SKY_FIELDS(UI_RECT_FIELDS)
 
     // Anchors both corners at one point of the parent (a fixed-size rect) or stretches over the parent.
     void setAnchors(Vec2 anchor) { anchorMin = anchorMax = anchor; }

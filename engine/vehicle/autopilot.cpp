@@ -165,10 +165,7 @@ void Autopilot::fixedUpdate() {
 }
 
 void Autopilot::reflect(ClassBuilder<Autopilot>& b) {
-    b.field("path", &Autopilot::path)
-        .field("targetSpeed", &Autopilot::targetSpeed)
-        .field("lookAhead", &Autopilot::lookAhead)
-        .field("cornerGrip", &Autopilot::cornerGrip);
+    SKY_REFLECT_FIELDS(b, AUTOPILOT_FIELDS);
 }
 
 }  // namespace sky

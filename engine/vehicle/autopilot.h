@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -18,10 +19,12 @@ class CarController;
 
 class Autopilot : public Component {
 public:
-    Ref<WaypointPath> path;
-    float targetSpeed = 70.0f;  // km/h
-    float lookAhead = 7.0f;     // metres ahead on the path it steers for (more with speed)
-    float cornerGrip = 6.0f;    // m/s^2 of sideways acceleration it allows itself in turns
+    #define AUTOPILOT_FIELDS(F)                                                                   \
+        F(Ref<WaypointPath>, path)                                                                \
+        F(float, targetSpeed, 70.0f) /* km/h */                                                   \
+        F(float, lookAhead, 7.0f) /* metres ahead on the path it steers for (more with speed) */  \
+        F(float, cornerGrip, 6.0f) /* m/s^2 of sideways acceleration it allows itself in turns */
+    SKY_FIELDS(AUTOPILOT_FIELDS)
 
     float travelled() const { return travelled_; }  // metres along the path since it took over
     float distanceFromPath() const { return offPath_; }

@@ -515,36 +515,8 @@ void WheelDef::reflect(StructBuilder<WheelDef>& b) {
 }
 
 void CarController::reflect(ClassBuilder<CarController>& b) {
-    b.field("wheels", &CarController::wheels)
-        .field("engineTorque", &CarController::engineTorque)
-        .field("maxSpeed", &CarController::maxSpeed)
-        .field("reverseSpeed", &CarController::reverseSpeed)
-        .field("brakeForce", &CarController::brakeForce)
-        .field("handbrakeForce", &CarController::handbrakeForce)
-        .field("maxSteerAngle", &CarController::maxSteerAngle)
-        .field("steeringSensitivity", &CarController::steeringSensitivity)
-        .field("suspensionRest", &CarController::suspensionRest)
-        .field("suspensionStiffness", &CarController::suspensionStiffness)
-        .field("suspensionDamping", &CarController::suspensionDamping)
-        .field("frictionSlip", &CarController::frictionSlip)
-        .field("rollInfluence", &CarController::rollInfluence)
-        .field("antiRoll", &CarController::antiRoll)
-        .field("downforce", &CarController::downforce)
-        .field("airLeveling", &CarController::airLeveling)
-        .field("wheelLayerMask", &CarController::wheelLayerMask)
-        .field("useNitro", &CarController::useNitro)
-        .field("nitroCapacity", &CarController::nitroCapacity)
-        .field("nitroDrain", &CarController::nitroDrain)
-        .field("nitroRefill", &CarController::nitroRefill)
-        .field("nitroForce", &CarController::nitroForce)
-        .field("nitroEffect", &CarController::nitroEffect)
-        .field("engineClip", &CarController::engineClip)
-        .field("idleEngineVolume", &CarController::idleEngineVolume)
-        .field("minEnginePitch", &CarController::minEnginePitch)
-        .field("maxEnginePitch", &CarController::maxEnginePitch)
-        .field("minEngineVolume", &CarController::minEngineVolume)
-        .field("maxEngineVolume", &CarController::maxEngineVolume)
-        .op("setMaxSteerAngle", &CarController::setMaxSteerAngle)
+    SKY_REFLECT_FIELDS(b, CAR_CONTROLLER_FIELDS);
+    b.op("setMaxSteerAngle", &CarController::setMaxSteerAngle)
         .op("setSteeringSensitivity", &CarController::setSteeringSensitivity);
 }
 

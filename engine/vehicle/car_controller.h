@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 #include "engine/physics/physics_world.h"
 
 namespace sky {
@@ -48,38 +49,41 @@ public:
     ~CarController() override;
 
     // Tuning (scene or template). Forces in newtons, tuned for a body of about 1200 kg ------------------
-    std::vector<WheelDef> wheels;
-    float engineTorque = 8000.0f;    // drive force at the wheels in first gear; higher gears pull less
-    float maxSpeed = 160.0f;         // km/h; nitro goes a fifth beyond
-    float reverseSpeed = 35.0f;      // km/h
-    float brakeForce = 2500.0f;      // per wheel
-    float handbrakeForce = 4000.0f;  // per rear wheel, which also lose grip (for drifts)
-    float maxSteerAngle = 32.0f;     // degrees
-    float steeringSensitivity = 1.0f;  // how fast the wheels turn toward the input
-    float suspensionRest = 0.45f;    // metres of travel below the chassis
-    float suspensionStiffness = 28.0f;  // per unit of mass: the car sits still at about g/(4*stiffness)
-    float suspensionDamping = 3.0f;
-    float frictionSlip = 2.2f;       // tyre grip as a multiple of the load
-    float rollInfluence = 0.15f;     // 0: no body roll from cornering, 1: full
-    float antiRoll = 9000.0f;        // newtons per unit of travel difference across an axle
-    float downforce = 4.0f;          // newtons per (m/s) of speed per 100 kg, on the ground
-    float airLeveling = 3.0f;        // rad/s: how fast the car turns level while airborne
-    int wheelLayerMask = ~0;         // layers the wheels stand on (a track's rails are left out: no wheel
-                                     // stands on a rail top)
-    // Nitro
-    bool useNitro = true;
-    float nitroCapacity = 100.0f;
-    float nitroDrain = 35.0f;        // per second while applied
-    float nitroRefill = 8.0f;        // per second otherwise
-    float nitroForce = 9000.0f;
-    Ref<Component> nitroEffect;      // a component implementing NitroHook; looked up by tag "NOSEffect" when unset
-    // Engine sound (written by the game's sound profile)
-    AudioClipRef engineClip;
-    float idleEngineVolume = 0.85f;
-    float minEnginePitch = 0.75f;
-    float maxEnginePitch = 1.75f;
-    float minEngineVolume = 0.05f;
-    float maxEngineVolume = 0.85f;
+    #define CAR_CONTROLLER_FIELDS(F)                                                                             \
+        F(std::vector<WheelDef>, wheels)                                                                         \
+        F(float, engineTorque, 8000.0f) /* drive force at the wheels in first gear; higher gears pull less */    \
+        F(float, maxSpeed, 160.0f) /* km/h; nitro goes a fifth beyond */                                         \
+        F(float, reverseSpeed, 35.0f) /* km/h */                                                                 \
+        F(float, brakeForce, 2500.0f) /* per wheel */                                                            \
+        F(float, handbrakeForce, 4000.0f) /* per rear wheel, which also lose grip (for drifts) */                \
+        F(float, maxSteerAngle, 32.0f) /* degrees */                                                             \
+        F(float, steeringSensitivity, 1.0f) /* how fast the wheels turn toward the input */                      \
+        F(float, suspensionRest, 0.45f) /* metres of travel below the chassis */                                 \
+        F(float, suspensionStiffness, 28.0f) /* per unit of mass: the car sits still at about g/(4*stiffness) */ \
+        F(float, suspensionDamping, 3.0f)                                                                        \
+        F(float, frictionSlip, 2.2f) /* tyre grip as a multiple of the load */                                   \
+        F(float, rollInfluence, 0.15f) /* 0: no body roll from cornering, 1: full */                             \
+        F(float, antiRoll, 9000.0f) /* newtons per unit of travel difference across an axle */                   \
+        F(float, downforce, 4.0f) /* newtons per (m/s) of speed per 100 kg, on the ground */                     \
+        F(float, airLeveling, 3.0f) /* rad/s: how fast the car turns level while airborne */                     \
+        /* layers the wheels stand on (a track's rails are left out: no wheel stands on a rail top) */           \
+        F(int, wheelLayerMask, ~0)                                                                               \
+        /* Nitro */                                                                                              \
+        F(bool, useNitro, true)                                                                                  \
+        F(float, nitroCapacity, 100.0f)                                                                          \
+        F(float, nitroDrain, 35.0f) /* per second while applied */                                               \
+        F(float, nitroRefill, 8.0f) /* per second otherwise */                                                   \
+        F(float, nitroForce, 9000.0f)                                                                            \
+        /* a component implementing NitroHook; looked up by tag "NOSEffect" when unset */                        \
+        F(Ref<Component>, nitroEffect)                                                                           \
+        /* Engine sound (written by the game's sound profile) */                                                 \
+        F(AudioClipRef, engineClip)                                                                              \
+        F(float, idleEngineVolume, 0.85f)                                                                        \
+        F(float, minEnginePitch, 0.75f)                                                                          \
+        F(float, maxEnginePitch, 1.75f)                                                                          \
+        F(float, minEngineVolume, 0.05f)                                                                         \
+        F(float, maxEngineVolume, 0.85f)
+    SKY_FIELDS(CAR_CONTROLLER_FIELDS)
 
     // State --------------------------------------------------------------------------------------------
     float speedKmh() const;

@@ -35,7 +35,7 @@ void ButtonController::onPointerUp(const PointerEvent&) {
 }
 
 void ButtonController::reflect(ClassBuilder<ButtonController>& b) {
-    b.field("rampSeconds", &ButtonController::rampSeconds);
+    SKY_REFLECT_FIELDS(b, BUTTON_CONTROLLER_FIELDS);
 }
 
 // Steering wheel -------------------------------------------------------------------------------------
@@ -78,8 +78,7 @@ void SteeringWheelController::onPointerDrag(const PointerEvent& e) {
 void SteeringWheelController::onPointerUp(const PointerEvent&) { pressing_ = false; }
 
 void SteeringWheelController::reflect(ClassBuilder<SteeringWheelController>& b) {
-    b.field("maximumSteeringAngle", &SteeringWheelController::maximumSteeringAngle)
-        .field("resetSpeed", &SteeringWheelController::resetSpeed);
+    SKY_REFLECT_FIELDS(b, STEERING_WHEEL_CONTROLLER_FIELDS);
 }
 
 // Touch controls -------------------------------------------------------------------------------------
@@ -107,14 +106,7 @@ void TouchControls::update() { feed(); }
 void TouchControls::fixedUpdate() { feed(); }
 
 void TouchControls::reflect(ClassBuilder<TouchControls>& b) {
-    b.field("gasButton", &TouchControls::gasButton)
-        .field("gradualGasButton", &TouchControls::gradualGasButton)
-        .field("brakeButton", &TouchControls::brakeButton)
-        .field("leftButton", &TouchControls::leftButton)
-        .field("rightButton", &TouchControls::rightButton)
-        .field("handbrakeButton", &TouchControls::handbrakeButton)
-        .field("nitroButton", &TouchControls::nitroButton)
-        .field("steeringWheel", &TouchControls::steeringWheel);
+    SKY_REFLECT_FIELDS(b, TOUCH_CONTROLS_FIELDS);
 }
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "engine/ui/pointer_target.h"
 
 namespace sky {
@@ -15,7 +16,9 @@ class ButtonController : public Component, public PointerTarget {
 public:
     bool pressing() const { return pressing_; }
     float input() const { return value_; }  // 0..1 (gradual gas ramps up while held)
-    float rampSeconds = 0.0f;               // 0 = full at once
+    #define BUTTON_CONTROLLER_FIELDS(F)                    \
+        F(float, rampSeconds, 0.0f) /* 0 = full at once */
+    SKY_FIELDS(BUTTON_CONTROLLER_FIELDS)
 
     void update() override;
     void onDisable() override;
@@ -30,8 +33,10 @@ private:
 
 class SteeringWheelController : public Component, public PointerTarget {
 public:
-    float maximumSteeringAngle = 270.0f;  // degrees of wheel rotation for full lock
-    float resetSpeed = 400.0f;            // degrees per second back to centre
+    #define STEERING_WHEEL_CONTROLLER_FIELDS(F)                                              \
+        F(float, maximumSteeringAngle, 270.0f) /* degrees of wheel rotation for full lock */ \
+        F(float, resetSpeed, 400.0f) /* degrees per second back to centre */
+    SKY_FIELDS(STEERING_WHEEL_CONTROLLER_FIELDS)
     float input() const;                  // -1 (left) .. 1 (right)
     float angle() const { return angle_; }
     bool pressing() const { return pressing_; }
@@ -51,14 +56,16 @@ private:
 
 class TouchControls : public Component {
 public:
-    Ref<ButtonController> gasButton;
-    Ref<ButtonController> gradualGasButton;
-    Ref<ButtonController> brakeButton;
-    Ref<ButtonController> leftButton;
-    Ref<ButtonController> rightButton;
-    Ref<ButtonController> handbrakeButton;
-    Ref<ButtonController> nitroButton;
-    Ref<SteeringWheelController> steeringWheel;
+    #define TOUCH_CONTROLS_FIELDS(F)                   \
+        F(Ref<ButtonController>, gasButton)            \
+        F(Ref<ButtonController>, gradualGasButton)     \
+        F(Ref<ButtonController>, brakeButton)          \
+        F(Ref<ButtonController>, leftButton)           \
+        F(Ref<ButtonController>, rightButton)          \
+        F(Ref<ButtonController>, handbrakeButton)      \
+        F(Ref<ButtonController>, nitroButton)          \
+        F(Ref<SteeringWheelController>, steeringWheel)
+    SKY_FIELDS(TOUCH_CONTROLS_FIELDS)
 
     void update() override;  // feeds the bound controls into Input::feedControl
     void fixedUpdate() override;

@@ -82,16 +82,7 @@ void VehicleCamera::lateUpdate() {
 }
 
 void VehicleCamera::reflect(ClassBuilder<VehicleCamera>& b) {
-    b.field("target", &VehicleCamera::target)
-        .field("distance", &VehicleCamera::distance)
-        .field("height", &VehicleCamera::height)
-        .field("lookHeight", &VehicleCamera::lookHeight)
-        .field("lookAhead", &VehicleCamera::lookAhead)
-        .field("probeRadius", &VehicleCamera::probeRadius)
-        .field("tpsMinimumFOV", &VehicleCamera::tpsMinimumFOV)
-        .field("tpsMaximumFOV", &VehicleCamera::tpsMaximumFOV)
-        .field("followSharpness", &VehicleCamera::followSharpness)
-        .field("collisionMask", &VehicleCamera::collisionMask);
+    SKY_REFLECT_FIELDS(b, VEHICLE_CAMERA_FIELDS);
 }
 
 }  // namespace sky

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 
@@ -16,16 +17,18 @@ class CarController;
 
 class VehicleCamera : public Component {
 public:
-    Ref<CarController> target;
-    float distance = 7.5f;
-    float height = 2.6f;
-    float lookHeight = 1.2f;       // the point above the car it looks at
-    float lookAhead = 3.0f;        // ... and this far ahead of it, so more of the track ahead shows
-    float probeRadius = 0.35f;     // the probe's thickness: what the camera keeps clear of
-    float tpsMinimumFOV = 50.0f;   // third-person minimum field of view (degrees); nitro widens it
-    float tpsMaximumFOV = 70.0f;   // reached at the car's top speed
-    float followSharpness = 6.0f;
-    int collisionMask = ~0;        // layers that pull the camera in
+    #define VEHICLE_CAMERA_FIELDS(F)                                                                       \
+        F(Ref<CarController>, target)                                                                      \
+        F(float, distance, 7.5f)                                                                           \
+        F(float, height, 2.6f)                                                                             \
+        F(float, lookHeight, 1.2f) /* the point above the car it looks at */                               \
+        F(float, lookAhead, 3.0f) /* ... and this far ahead of it, so more of the track ahead shows */     \
+        F(float, probeRadius, 0.35f) /* the probe's thickness: what the camera keeps clear of */           \
+        F(float, tpsMinimumFOV, 50.0f) /* third-person minimum field of view (degrees); nitro widens it */ \
+        F(float, tpsMaximumFOV, 70.0f) /* reached at the car's top speed */                                \
+        F(float, followSharpness, 6.0f)                                                                    \
+        F(int, collisionMask, ~0) /* layers that pull the camera in */
+    SKY_FIELDS(VEHICLE_CAMERA_FIELDS)
 
     void setTarget(CarController* car) { target = car; }
     float fieldOfView() const { return fov_; }

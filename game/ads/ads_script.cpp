@@ -309,35 +309,7 @@ void AdsScript::finishOverlay() {
 // Registration -------------------------------------------------------------------------------------
 
 void AdsScript::reflect(sky::ClassBuilder<AdsScript>& b) {
-    b.field("isTest", &AdsScript::isTest)
-        .field("Req_SmartBanner", &AdsScript::Req_SmartBanner)
-        .field("Req_TopLeftBanner", &AdsScript::Req_TopLeftBanner)
-        .field("Req_TopRightBanner", &AdsScript::Req_TopRightBanner)
-        .field("Req_TopRightLargeBanner", &AdsScript::Req_TopRightLargeBanner)
-        .field("Req_TopCenterBanner", &AdsScript::Req_TopCenterBanner)
-        .field("Req_BottomLeftBanner", &AdsScript::Req_BottomLeftBanner)
-        .field("Req_BottomLeftLargeBanner", &AdsScript::Req_BottomLeftLargeBanner)
-        .field("Req_BottomRightBanner", &AdsScript::Req_BottomRightBanner)
-        .field("Req_BottomRightLargeBanner", &AdsScript::Req_BottomRightLargeBanner)
-        .field("Req_BottomCenterBanner", &AdsScript::Req_BottomCenterBanner)
-        .field("Req_TopLeftLargeBanner", &AdsScript::Req_TopLeftLargeBanner)
-        .field("Req_RewardedVideo", &AdsScript::Req_RewardedVideo)
-        .field("AppId", &AdsScript::AppId)
-        .field("BannerId", &AdsScript::BannerId)
-        .field("InterstitialID", &AdsScript::InterstitialID)
-        .field("RewardedId", &AdsScript::RewardedId)
-        .field("ReelId", &AdsScript::ReelId)
-        .field("MainAppId", &AdsScript::MainAppId)
-        .field("MainBannerId", &AdsScript::MainBannerId)
-        .field("MainInterstitialID", &AdsScript::MainInterstitialID)
-        .field("MainReelId", &AdsScript::MainReelId)
-        .field("MainRewardedId", &AdsScript::MainRewardedId)
-        .field("TestAppId", &AdsScript::TestAppId)
-        .field("TestBannerId", &AdsScript::TestBannerId)
-        .field("TestInterstitialID", &AdsScript::TestInterstitialID)
-        .field("TestRewardedId", &AdsScript::TestRewardedId)
-        .field("TestReelId", &AdsScript::TestReelId);
-
+    SKY_REFLECT_FIELDS(b, ADS_SCRIPT_FIELDS);
     b.op("LoadAllAds", &AdsScript::LoadAllAds)
         .op("RequestSmartBanner", &AdsScript::RequestSmartBanner)
         .op("RequestTopLeftBanner", &AdsScript::RequestTopLeftBanner)

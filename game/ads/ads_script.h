@@ -14,6 +14,7 @@
 #include "engine/adnet/rewarded_ad.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -26,39 +27,38 @@ public:
     static sky::Ref<AdsScript> instance;
 
     // Settings of the scene object ------------------------------------------------------------
-    bool isTest = false;
-    bool Req_SmartBanner = false;
-    bool Req_TopLeftBanner = false;
-    bool Req_TopRightBanner = false;
-    bool Req_TopRightLargeBanner = false;
-    bool Req_TopCenterBanner = false;
-    bool Req_BottomLeftBanner = false;
-    bool Req_BottomLeftLargeBanner = false;
-    bool Req_BottomRightBanner = false;
-    bool Req_BottomRightLargeBanner = false;
-    bool Req_BottomCenterBanner = false;
-    bool Req_TopLeftLargeBanner = false;
-    bool Req_RewardedVideo = false;
-
-    // Active ids, set at start-up from the production or test ids.
-    std::string AppId;
-    std::string BannerId;
-    std::string InterstitialID;
-    std::string RewardedId;
-    std::string ReelId;
-
-    std::string MainAppId;
-    std::string MainBannerId;
-    std::string MainInterstitialID;
-    std::string MainReelId;
-    std::string MainRewardedId;
-
-    // Test ids used when isTest is set; an empty one takes the published test id of settings/ads.json.
-    std::string TestAppId;
-    std::string TestBannerId;
-    std::string TestInterstitialID;
-    std::string TestRewardedId;
-    std::string TestReelId;
+    #define ADS_SCRIPT_FIELDS(F)                                                                               \
+        F(bool, isTest, false)                                                                                 \
+        F(bool, Req_SmartBanner, false)                                                                        \
+        F(bool, Req_TopLeftBanner, false)                                                                      \
+        F(bool, Req_TopRightBanner, false)                                                                     \
+        F(bool, Req_TopRightLargeBanner, false)                                                                \
+        F(bool, Req_TopCenterBanner, false)                                                                    \
+        F(bool, Req_BottomLeftBanner, false)                                                                   \
+        F(bool, Req_BottomLeftLargeBanner, false)                                                              \
+        F(bool, Req_BottomRightBanner, false)                                                                  \
+        F(bool, Req_BottomRightLargeBanner, false)                                                             \
+        F(bool, Req_BottomCenterBanner, false)                                                                 \
+        F(bool, Req_TopLeftLargeBanner, false)                                                                 \
+        F(bool, Req_RewardedVideo, false)                                                                      \
+        /* Active ids, set at start-up from the production or test ids. */                                     \
+        F(std::string, AppId)                                                                                  \
+        F(std::string, BannerId)                                                                               \
+        F(std::string, InterstitialID)                                                                         \
+        F(std::string, RewardedId)                                                                             \
+        F(std::string, ReelId)                                                                                 \
+        F(std::string, MainAppId)                                                                              \
+        F(std::string, MainBannerId)                                                                           \
+        F(std::string, MainInterstitialID)                                                                     \
+        F(std::string, MainReelId)                                                                             \
+        F(std::string, MainRewardedId)                                                                         \
+        /* Test ids used when isTest is set; an empty one takes the published test id of settings/ads.json. */ \
+        F(std::string, TestAppId)                                                                              \
+        F(std::string, TestBannerId)                                                                           \
+        F(std::string, TestInterstitialID)                                                                     \
+        F(std::string, TestRewardedId)                                                                         \
+        F(std::string, TestReelId)
+    SKY_FIELDS(ADS_SCRIPT_FIELDS)
 
     // Placement handles, none until requested ----------------------------------------------------
     std::shared_ptr<sky::adnet::BannerView> SmartBanner;

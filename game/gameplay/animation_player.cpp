@@ -34,7 +34,8 @@ void animationPlayer::playAnimation() {
 }
 
 void animationPlayer::reflect(sky::ClassBuilder<animationPlayer>& b) {
-    b.field("objectsToPlay", &animationPlayer::objectsToPlay).op("playAnimation", &animationPlayer::playAnimation);
+    SKY_REFLECT_FIELDS(b, ANIMATION_PLAYER_FIELDS);
+    b.op("playAnimation", &animationPlayer::playAnimation);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -18,7 +19,9 @@ namespace game {
 
 class animationPlayer : public sky::Component {
 public:
-    std::vector<sky::Ref<sky::SceneObject>> objectsToPlay;
+    #define ANIMATION_PLAYER_FIELDS(F)                            \
+        F(std::vector<sky::Ref<sky::SceneObject>>, objectsToPlay)
+    SKY_FIELDS(ANIMATION_PLAYER_FIELDS)
 
     void onTriggerEnter(sky::SceneObject& other) override;
     void playAnimation();

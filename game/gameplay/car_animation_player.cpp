@@ -53,7 +53,8 @@ sky::Routine carAnimationPlayer::playCarAnimation() {
 }
 
 void carAnimationPlayer::reflect(sky::ClassBuilder<carAnimationPlayer>& b) {
-    b.field("id", &carAnimationPlayer::id).op("playCarAnimation", &carAnimationPlayer::playCarAnimation);
+    SKY_REFLECT_FIELDS(b, CAR_ANIMATION_PLAYER_FIELDS);
+    b.op("playCarAnimation", &carAnimationPlayer::playCarAnimation);
 }
 
 }  // namespace game

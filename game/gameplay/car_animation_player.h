@@ -10,6 +10,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -19,7 +20,9 @@ namespace game {
 
 class carAnimationPlayer : public sky::Component {
 public:
-    std::string id;  // tween identifier of the stunt
+    #define CAR_ANIMATION_PLAYER_FIELDS(F)                     \
+        F(std::string, id) /* tween identifier of the stunt */
+    SKY_FIELDS(CAR_ANIMATION_PLAYER_FIELDS)
 
     void onTriggerEnter(sky::SceneObject& other) override;
     // The animated car model (GameManager::CarToPlay["BusToPlay"]) plays its own tweens `id`, next frame.

@@ -104,13 +104,8 @@ void CarCollisionController::restoreControl() {
 }
 
 void CarCollisionController::reflect(sky::ClassBuilder<CarCollisionController>& b) {
-    b.field("isCollided", &CarCollisionController::isCollided)
-        .field("startRotation", &CarCollisionController::startRotation)
-        .field("rotateSpeed", &CarCollisionController::rotateSpeed)
-        .field("Pos", &CarCollisionController::Pos)
-        .field("Pos2", &CarCollisionController::Pos2)
-        .field("CheckPOint", &CarCollisionController::CheckPOint)
-        .op("playCarAnimation", &CarCollisionController::playCarAnimation)
+    SKY_REFLECT_FIELDS(b, CAR_COLLISION_CONTROLLER_FIELDS);
+    b.op("playCarAnimation", &CarCollisionController::playCarAnimation)
         .op("restoreControl", &CarCollisionController::restoreControl);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 #include "engine/io/template.h"
 
 namespace sky {
@@ -38,12 +39,14 @@ class CarCollisionController : public sky::Component {
 public:
     static sky::Ref<CarCollisionController> instance;
 
-    bool isCollided = false;
-    bool startRotation = false;         // while true the car spins every frame
-    float rotateSpeed = 0.0f;           // degrees per second about the car's own z axis
-    sky::Ref<sky::SceneObject> Pos;     // new parent of each checkpoint effect
-    sky::Ref<sky::SceneObject> Pos2;    // where each checkpoint effect is created
-    sky::TemplateRef CheckPOint;        // the checkpoint effect
+    #define CAR_COLLISION_CONTROLLER_FIELDS(F)                                            \
+        F(bool, isCollided, false)                                                        \
+        F(bool, startRotation, false) /* while true the car spins every frame */          \
+        F(float, rotateSpeed, 0.0f) /* degrees per second about the car's own z axis */   \
+        F(sky::Ref<sky::SceneObject>, Pos) /* new parent of each checkpoint effect */     \
+        F(sky::Ref<sky::SceneObject>, Pos2) /* where each checkpoint effect is created */ \
+        F(sky::TemplateRef, CheckPOint) /* the checkpoint effect */
+    SKY_FIELDS(CAR_COLLISION_CONTROLLER_FIELDS)
 
     void awake() override;
     void update() override;

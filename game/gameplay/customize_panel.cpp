@@ -99,13 +99,7 @@ void CustomizePanel::applyAngle(sky::CarController* car) {
 }
 
 void CustomizePanel::reflect(sky::ClassBuilder<CustomizePanel>& b) {
-    b.field("maximumSteerAngle", &CustomizePanel::maximumSteerAngle);
-    b.field("steerAngleSensitivity", &CustomizePanel::steerAngleSensitivity);
-    b.field("customizeMessage", &CustomizePanel::customizeMessage);
-    b.field("steerAngleMin", &CustomizePanel::steerAngleMin);
-    b.field("steerAngleMax", &CustomizePanel::steerAngleMax);
-    b.field("sensitivityMin", &CustomizePanel::sensitivityMin);
-    b.field("sensitivityMax", &CustomizePanel::sensitivityMax);
+    SKY_REFLECT_FIELDS(b, CUSTOMIZE_PANEL_FIELDS);
 }
 
 }  // namespace game

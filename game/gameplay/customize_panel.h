@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -20,13 +21,15 @@ namespace game {
 
 class CustomizePanel : public sky::Component {
 public:
-    sky::Ref<sky::InputField> maximumSteerAngle;
-    sky::Ref<sky::InputField> steerAngleSensitivity;
-    sky::Ref<sky::Text> customizeMessage;  // what was wrong with the typed steering values
-    float steerAngleMin = 5.0f;            // accepted maximum steer angles, degrees
-    float steerAngleMax = 60.0f;
-    float sensitivityMin = 0.2f;           // accepted steering sensitivities
-    float sensitivityMax = 3.0f;
+    #define CUSTOMIZE_PANEL_FIELDS(F)                                                                \
+        F(sky::Ref<sky::InputField>, maximumSteerAngle)                                              \
+        F(sky::Ref<sky::InputField>, steerAngleSensitivity)                                          \
+        F(sky::Ref<sky::Text>, customizeMessage) /* what was wrong with the typed steering values */ \
+        F(float, steerAngleMin, 5.0f) /* accepted maximum steer angles, degrees */                   \
+        F(float, steerAngleMax, 60.0f)                                                               \
+        F(float, sensitivityMin, 0.2f) /* accepted steering sensitivities */                         \
+        F(float, sensitivityMax, 3.0f)
+    SKY_FIELDS(CUSTOMIZE_PANEL_FIELDS)
 
     // Shows the panel with the car's values in the fields and stops game time.
     void open(sky::CarController* car);

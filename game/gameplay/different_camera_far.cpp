@@ -20,7 +20,7 @@ void differentCameraFar::start() {
 }
 
 void differentCameraFar::reflect(sky::ClassBuilder<differentCameraFar>& b) {
-    b.field("fireFar", &differentCameraFar::fireFar);
+    SKY_REFLECT_FIELDS(b, DIFFERENT_CAMERA_FAR_FIELDS);
 }
 
 }  // namespace game

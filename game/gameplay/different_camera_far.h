@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -14,7 +15,9 @@ namespace game {
 class differentCameraFar : public sky::Component {
 public:
     static constexpr int kLayer = 10;
-    float fireFar = 0.0f;  // 0: the camera's far plane
+    #define DIFFERENT_CAMERA_FAR_FIELDS(F)                      \
+        F(float, fireFar, 0.0f) /* 0: the camera's far plane */
+    SKY_FIELDS(DIFFERENT_CAMERA_FAR_FIELDS)
 
     void start() override;
     static void reflect(sky::ClassBuilder<differentCameraFar>& b);

@@ -73,14 +73,7 @@ void DrivingLayout::apply(const ObjectRef& canvas) {
 }
 
 void DrivingLayout::reflect(sky::ClassBuilder<DrivingLayout>& b) {
-    b.field("arrowsLeft", &DrivingLayout::arrowsLeft);
-    b.field("arrowsRight", &DrivingLayout::arrowsRight);
-    b.field("steeringLeft", &DrivingLayout::steeringLeft);
-    b.field("steeringRight", &DrivingLayout::steeringRight);
-    b.field("arrowsLeftItems", &DrivingLayout::arrowsLeftItems);
-    b.field("arrowsRightItems", &DrivingLayout::arrowsRightItems);
-    b.field("steeringLeftItems", &DrivingLayout::steeringLeftItems);
-    b.field("steeringRightItems", &DrivingLayout::steeringRightItems);
+    SKY_REFLECT_FIELDS(b, DRIVING_LAYOUT_FIELDS);
 }
 
 }  // namespace game

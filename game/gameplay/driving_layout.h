@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "game/common/scene_helpers.h"
 
 namespace sky {
@@ -15,14 +16,16 @@ namespace game {
 
 class DrivingLayout : public sky::Component {
 public:
-    ObjectRef arrowsLeft;
-    ObjectRef arrowsRight;
-    ObjectRef steeringLeft;
-    ObjectRef steeringRight;
-    ObjectList arrowsLeftItems;     // 6, in slot order: gas, brake, right, left, handbrake, gradual gas
-    ObjectList arrowsRightItems;
-    ObjectList steeringLeftItems;   // 5, in slot order: gas, brake, wheel, handbrake, gradual gas
-    ObjectList steeringRightItems;
+    #define DRIVING_LAYOUT_FIELDS(F)                                                                           \
+        F(ObjectRef, arrowsLeft)                                                                               \
+        F(ObjectRef, arrowsRight)                                                                              \
+        F(ObjectRef, steeringLeft)                                                                             \
+        F(ObjectRef, steeringRight)                                                                            \
+        F(ObjectList, arrowsLeftItems) /* 6, in slot order: gas, brake, right, left, handbrake, gradual gas */ \
+        F(ObjectList, arrowsRightItems)                                                                        \
+        F(ObjectList, steeringLeftItems) /* 5, in slot order: gas, brake, wheel, handbrake, gradual gas */     \
+        F(ObjectList, steeringRightItems)
+    SKY_FIELDS(DRIVING_LAYOUT_FIELDS)
 
     // Hides the four and shows the stored one, its controls bound to the TouchControls on `canvas`; a
     // stored value other than 0 or 1 shows none (logged).

@@ -35,10 +35,8 @@ void FadingLabel::update() {
 }
 
 void FadingLabel::reflect(sky::ClassBuilder<FadingLabel>& b) {
-    b.field("label", &FadingLabel::label)
-        .field("holdSeconds", &FadingLabel::holdSeconds)
-        .field("fadeSeconds", &FadingLabel::fadeSeconds)
-        .op("showAgain", &FadingLabel::showAgain);
+    SKY_REFLECT_FIELDS(b, FADING_LABEL_FIELDS);
+    b.op("showAgain", &FadingLabel::showAgain);
 }
 
 }  // namespace game

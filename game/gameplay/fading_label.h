@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -15,9 +16,11 @@ namespace game {
 
 class FadingLabel : public sky::Component {
 public:
-    sky::Ref<sky::Text> label;   // the Text on this object when unset
-    float holdSeconds = 2.5f;    // fully shown
-    float fadeSeconds = 1.0f;    // then fading out
+    #define FADING_LABEL_FIELDS(F)                                             \
+        F(sky::Ref<sky::Text>, label) /* the Text on this object when unset */ \
+        F(float, holdSeconds, 2.5f) /* fully shown */                          \
+        F(float, fadeSeconds, 1.0f) /* then fading out */
+    SKY_FIELDS(FADING_LABEL_FIELDS)
 
     void showAgain();
     float alpha() const;         // what the label shows now, 0..1 of its own colour's alpha

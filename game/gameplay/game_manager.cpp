@@ -18,6 +18,7 @@
 #include "game/gameplay/customize_panel.h"
 #include "game/gameplay/driving_layout.h"
 #include "game/gameplay/run_events.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
@@ -297,68 +298,15 @@ CustomizePanel* GameManager::customizeComponent() const {
     return panelComponent<CustomizePanel>(customizePanel, "customizePanel", "CustomizePanel");
 }
 
+RunSequences* GameManager::sequences() const {
+    if (auto* s = object().getComponent<RunSequences>()) return s;
+    sky::logError("GameManager on \"" + object().name() + "\" has no RunSequences component; add one to the "
+                  "controller's object in the scene");
+    return nullptr;
+}
+
 void GameManager::reflect(sky::ClassBuilder<GameManager>& b) {
-    b.field("vehiclesFromGarage", &GameManager::vehiclesFromGarage);
-    b.field("CarToPlay", &GameManager::CarToPlay);
-    b.field("instantiatedLevel", &GameManager::instantiatedLevel);
-    b.field("finalPointPositions", &GameManager::finalPointPositions);
-    b.field("charactersOnLevelCompletePlatform", &GameManager::charactersOnLevelCompletePlatform);
-    b.field("carsInHeliShow", &GameManager::carsInHeliShow);
-    b.field("movableObjectsPositions", &GameManager::movableObjectsPositions);
-    b.field("fakeCars", &GameManager::fakeCars);
-    b.field("startObjects", &GameManager::startObjects);
-    b.field("confettiFountains", &GameManager::confettiFountains);
-    b.field("skyBoxes", &GameManager::skyBoxes);
-    b.field("allMaterials", &GameManager::allMaterials);
-    b.field("carSpawnPosition", &GameManager::carSpawnPosition);
-    b.field("levelSpawnPosition", &GameManager::levelSpawnPosition);
-    b.field("rigCamera", &GameManager::rigCamera);
-    b.field("objectsBeforeHeliShow", &GameManager::objectsBeforeHeliShow);
-    b.field("canvas", &GameManager::canvas);
-    b.field("rateUsPanel", &GameManager::rateUsPanel);
-    b.field("adsLoadingScreen", &GameManager::adsLoadingScreen);
-    b.field("finalPoint", &GameManager::finalPoint);
-    b.field("levelCompleteCube", &GameManager::levelCompleteCube);
-    b.field("rigControls", &GameManager::rigControls);
-    b.field("levelCompleteCamera", &GameManager::levelCompleteCamera);
-    b.field("levelCompletePanel", &GameManager::levelCompletePanel);
-    b.field("pausePanel", &GameManager::pausePanel);
-    b.field("levelFailedPanel", &GameManager::levelFailedPanel);
-    b.field("level1HeliCopter", &GameManager::level1HeliCopter);
-    b.field("movableObjects", &GameManager::movableObjects);
-    b.field("customizePanel", &GameManager::customizePanel);
-    b.field("soundOn", &GameManager::soundOn);
-    b.field("soundOff", &GameManager::soundOff);
-    b.field("musicOn", &GameManager::musicOn);
-    b.field("musicOff", &GameManager::musicOff);
-    b.field("ControlLeft", &GameManager::ControlLeft);
-    b.field("ControlRight", &GameManager::ControlRight);
-    b.field("DriveSteering", &GameManager::DriveSteering);
-    b.field("DriveArrows", &GameManager::DriveArrows);
-    b.field("checkPointPositionSaver", &GameManager::checkPointPositionSaver);
-    b.field("checkPointSavedPanel", &GameManager::checkPointSavedPanel);
-    b.field("reviveButton", &GameManager::reviveButton);
-    b.field("levelNumberText", &GameManager::levelNumberText);
-    b.field("buttonClickSound", &GameManager::buttonClickSound);
-    b.field("yaySound", &GameManager::yaySound);
-    b.field("clappingSound", &GameManager::clappingSound);
-    b.field("checkPointReachedSound", &GameManager::checkPointReachedSound);
-    b.field("coinPickupSound", &GameManager::coinPickupSound);
-    b.field("myAudioListener", &GameManager::myAudioListener);
-    b.field("deleteAllPreferences", &GameManager::deleteAllPreferences);
-    b.field("customPreferences", &GameManager::customPreferences);
-    b.field("isGameOver", &GameManager::isGameOver);
-    b.field("carPreferenceFromGarage", &GameManager::carPreferenceFromGarage);
-    b.field("carNumberToPlayPreference", &GameManager::carNumberToPlayPreference);
-    b.field("levelToPlayPreference", &GameManager::levelToPlayPreference);
-    b.field("levelToPlayInGame", &GameManager::levelToPlayInGame);
-    b.field("CarToPlayInGame", &GameManager::CarToPlayInGame);
-    b.field("levelReward", &GameManager::levelReward);
-    b.field("gamePlayCoins", &GameManager::gamePlayCoins);
-    b.field("carClone", &GameManager::carClone);
-    b.field("levelClone", &GameManager::levelClone);
-    b.field("levelCompleteStarted", &GameManager::levelCompleteStarted);
-    b.field("settingsPanel", &GameManager::settingsPanel);
+    SKY_REFLECT_FIELDS(b, GAME_MANAGER_FIELDS);
     b.op("checkAllSettingsPreferenceAtStart", &GameManager::checkAllSettingsPreferenceAtStart);
     b.op("setPreferences", &GameManager::setPreferences);
     b.op("ifConditionsOnStart", &GameManager::ifConditionsOnStart);

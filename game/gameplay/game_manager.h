@@ -1,6 +1,7 @@
 // GameManager: the level controller of the gameplay scene. It spawns the stored car and level, applies
-// the settings and driving layout, plays the first level's intro, runs the level-complete and
-// level-failed sequences, pause, restart and next level, and saves and restores checkpoints. The scene
+// the settings and driving layout, plays the first level's intro, pause, restart and next level, and
+// saves checkpoints. The run's sequences (level complete, level failed, reset and revive, endRun) are
+// RunSequences' (run_sequences.h), on the same object: the operations of those names forward there. The scene
 // fills every field; the controller owns only the car and level copies it makes (carClone, levelClone).
 // The first live controller registers in `instance` at creation; buttons and events call the operations.
 // The panels with contents of their own carry their own component on the panel object (pause, level
@@ -8,8 +9,8 @@
 // rigControls: driving_layout.h), which owns those fields and what the panel shows; the controller keeps
 // the panel objects, the run and the coins, and its operations of the same names forward to the panel
 // components, so buttons and scenarios call the controller as before. Main thread only. Implementation:
-// game_manager.cpp (start-up and settings), game_manager_outcome.cpp (coins, level end, menus),
-// game_manager_checkpoints.cpp (checkpoints and recovery).
+// game_manager.cpp (start-up and settings), game_manager_outcome.cpp (coins, the outcome's panels, menus),
+// game_manager_checkpoints.cpp (checkpoints, water, the freeze).
 #pragma once
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 #include "engine/io/template.h"
 #include "engine/render/material.h"
 #include "game/common/scene_helpers.h"
@@ -41,77 +43,78 @@ class LevelCompletePanel;
 class LevelFailedPanel;
 class PausePanel;
 class RateUsPanel;
+class RunSequences;
 
 class GameManager : public sky::Component {
 public:
     static sky::Ref<GameManager> instance;
 
     // Scene data, in declaration order -------------------------------------------------------------
-    std::vector<sky::TemplateRef> vehiclesFromGarage;  // by car index
-    ObjectList CarToPlay;                              // animated car models, by fake-car index
-    std::vector<sky::TemplateRef> instantiatedLevel;   // by level index
-    ObjectList finalPointPositions;                    // by level index
-    ObjectList charactersOnLevelCompletePlatform;
-    ObjectList carsInHeliShow;                         // by car index
-    ObjectList movableObjectsPositions;                // by level index
-    ObjectList fakeCars;                               // by fake-car index
-    ObjectList startObjects;
-    std::vector<sky::Ref<sky::ParticleSystem>> confettiFountains;
-    std::vector<sky::MaterialRef> skyBoxes;
-    std::vector<sky::MaterialRef> allMaterials;
-    ObjectRef carSpawnPosition;
-    ObjectRef levelSpawnPosition;
-    ObjectRef rigCamera;
-    ObjectRef objectsBeforeHeliShow;
-    ObjectRef canvas;
-    ObjectRef rateUsPanel;
-    ObjectRef adsLoadingScreen;
-    ObjectRef finalPoint;
-    ObjectRef levelCompleteCube;
-    ObjectRef rigControls;
-    ObjectRef levelCompleteCamera;
-    ObjectRef levelCompletePanel;
-    ObjectRef pausePanel;
-    ObjectRef levelFailedPanel;
-    ObjectRef level1HeliCopter;
-    ObjectRef movableObjects;
-    ObjectRef customizePanel;
-    // The settings panel's indicators: the same buttons its SettingSwitch components show and hide
-    // (game/common/setting_switch.h), which the indicator refresh goes through.
-    ObjectRef soundOn;
-    ObjectRef soundOff;
-    ObjectRef musicOn;
-    ObjectRef musicOff;
-    ObjectRef ControlLeft;
-    ObjectRef ControlRight;
-    ObjectRef DriveSteering;
-    ObjectRef DriveArrows;
-    ObjectRef checkPointPositionSaver;
-    ObjectRef checkPointSavedPanel;
-    ObjectRef reviveButton;
-    sky::Ref<sky::Text> levelNumberText;
-    sky::Ref<sky::AudioSource> buttonClickSound;
-    sky::Ref<sky::AudioSource> yaySound;
-    sky::Ref<sky::AudioSource> clappingSound;
-    sky::Ref<sky::AudioSource> checkPointReachedSound;
-    sky::Ref<sky::AudioSource> coinPickupSound;
-    sky::Ref<sky::AudioListener> myAudioListener;
-    bool deleteAllPreferences = false;  // developer switch: wipe the store at start-up (only with --dev)
-    bool customPreferences = false;     // test switch: play CarToPlayInGame on levelToPlayInGame
-    bool isGameOver = false;            // set by the controller while a failure is handled
-    int carPreferenceFromGarage = 0;    // set by the controller: car index in use
-    int carNumberToPlayPreference = 0;  // set by the controller: fake-car index in use
-    int levelToPlayPreference = 0;      // set by the controller: level index in use
-    int levelToPlayInGame = 0;
-    int CarToPlayInGame = 0;
-    int levelReward = 0;                // set by the controller: coins paid for the last completion
-    int gamePlayCoins = 0;              // set by the controller: coins picked up in this run
-    ObjectRef carClone;                 // set by the controller: the live car
-    ObjectRef levelClone;               // set by the controller: the live level copy
-
-    // Our additions -------------------------------------------------------------------------------
-    bool levelCompleteStarted = false;  // set by the controller: this run's finish has been paid
-    ObjectRef settingsPanel;            // while it or pausePanel is up, the run's sequences wait
+    #define GAME_MANAGER_FIELDS(F)                                                                                \
+        F(std::vector<sky::TemplateRef>, vehiclesFromGarage) /* by car index */                                   \
+        F(ObjectList, CarToPlay) /* animated car models, by fake-car index */                                     \
+        F(std::vector<sky::TemplateRef>, instantiatedLevel) /* by level index */                                  \
+        F(ObjectList, finalPointPositions) /* by level index */                                                   \
+        F(ObjectList, charactersOnLevelCompletePlatform)                                                          \
+        F(ObjectList, carsInHeliShow) /* by car index */                                                          \
+        F(ObjectList, movableObjectsPositions) /* by level index */                                               \
+        F(ObjectList, fakeCars) /* by fake-car index */                                                           \
+        F(ObjectList, startObjects)                                                                               \
+        F(std::vector<sky::Ref<sky::ParticleSystem>>, confettiFountains)                                          \
+        F(std::vector<sky::MaterialRef>, skyBoxes)                                                                \
+        F(std::vector<sky::MaterialRef>, allMaterials)                                                            \
+        F(ObjectRef, carSpawnPosition)                                                                            \
+        F(ObjectRef, levelSpawnPosition)                                                                          \
+        F(ObjectRef, rigCamera)                                                                                   \
+        F(ObjectRef, objectsBeforeHeliShow)                                                                       \
+        F(ObjectRef, canvas)                                                                                      \
+        F(ObjectRef, rateUsPanel)                                                                                 \
+        F(ObjectRef, adsLoadingScreen)                                                                            \
+        F(ObjectRef, finalPoint)                                                                                  \
+        F(ObjectRef, levelCompleteCube)                                                                           \
+        F(ObjectRef, rigControls)                                                                                 \
+        F(ObjectRef, levelCompleteCamera)                                                                         \
+        F(ObjectRef, levelCompletePanel)                                                                          \
+        F(ObjectRef, pausePanel)                                                                                  \
+        F(ObjectRef, levelFailedPanel)                                                                            \
+        F(ObjectRef, level1HeliCopter)                                                                            \
+        F(ObjectRef, movableObjects)                                                                              \
+        F(ObjectRef, customizePanel)                                                                              \
+        /* the settings panel's indicators: the buttons its SettingSwitch components show */                      \
+        F(ObjectRef, soundOn)                                                                                     \
+        F(ObjectRef, soundOff)                                                                                    \
+        F(ObjectRef, musicOn)                                                                                     \
+        F(ObjectRef, musicOff)                                                                                    \
+        F(ObjectRef, ControlLeft)                                                                                 \
+        F(ObjectRef, ControlRight)                                                                                \
+        F(ObjectRef, DriveSteering)                                                                               \
+        F(ObjectRef, DriveArrows)                                                                                 \
+        F(ObjectRef, checkPointPositionSaver)                                                                     \
+        F(ObjectRef, checkPointSavedPanel)                                                                        \
+        F(ObjectRef, reviveButton)                                                                                \
+        F(sky::Ref<sky::Text>, levelNumberText)                                                                   \
+        F(sky::Ref<sky::AudioSource>, buttonClickSound)                                                           \
+        F(sky::Ref<sky::AudioSource>, yaySound)                                                                   \
+        F(sky::Ref<sky::AudioSource>, clappingSound)                                                              \
+        F(sky::Ref<sky::AudioSource>, checkPointReachedSound)                                                     \
+        F(sky::Ref<sky::AudioSource>, coinPickupSound)                                                            \
+        F(sky::Ref<sky::AudioListener>, myAudioListener)                                                          \
+        F(bool, deleteAllPreferences, false) /* developer switch: wipe the store at start-up (only with --dev) */ \
+        F(bool, customPreferences, false) /* test switch: play CarToPlayInGame on levelToPlayInGame */            \
+        F(bool, isGameOver, false) /* set by the run's sequences while a failure is handled */                    \
+        F(int, carPreferenceFromGarage, 0) /* set by the controller: car index in use */                          \
+        F(int, carNumberToPlayPreference, 0) /* set by the controller: fake-car index in use */                   \
+        F(int, levelToPlayPreference, 0) /* set by the controller: level index in use */                          \
+        F(int, levelToPlayInGame, 0)                                                                              \
+        F(int, CarToPlayInGame, 0)                                                                                \
+        F(int, levelReward, 0) /* set by the controller: coins paid for the last completion */                    \
+        F(int, gamePlayCoins, 0) /* set by the controller: coins picked up in this run */                         \
+        F(ObjectRef, carClone) /* set by the controller: the live car */                                          \
+        F(ObjectRef, levelClone) /* set by the controller: the live level copy */                                 \
+        /* Our additions ------------------------------------------------------------------------------- */       \
+        F(bool, levelCompleteStarted, false) /* set by the run's sequences: this run's finish has been paid */    \
+        F(ObjectRef, settingsPanel) /* while it or pausePanel is up, the run's sequences wait */
+    SKY_FIELDS(GAME_MANAGER_FIELDS)
 
     // Lifecycle -----------------------------------------------------------------------------------
     void awake() override;
@@ -173,9 +176,8 @@ public:
     void hideEntity(sky::SceneObject* entity);
     void playGlideAnimation(sky::SceneObject* entity);
     void rweindGlideAnimation(sky::SceneObject* entity);
-    // Ends everything the current run still has going: the level-complete and level-failed sequences,
-    // the reset hold, the celebration view, the car's stunt (tweens, spin, effect). Restart and next
-    // level call it; the menu buttons call it before leaving.
+    // Ends everything the current run still has going (RunSequences::endRun). Restart and next level call
+    // it; the menu buttons call it before leaving.
     void endRun();
 
     // Checkpoints and recovery --------------------------------------------------------------------
@@ -202,6 +204,8 @@ public:
     RateUsPanel* rateUsComponent() const;
     CustomizePanel* customizeComponent() const;
     DrivingLayout* drivingLayoutComponent() const;  // on rigControls
+    // The run's sequences beside this controller (run_sequences.h); nullptr (logged) without them.
+    RunSequences* sequences() const;
 
     // The pause or settings panel is up: the run's sequences wait, the car and its tweens are held.
     bool menuUp() const;
@@ -209,18 +213,12 @@ public:
 private:
     void holdCar();
     void releaseCar();
-    void stopCarStunt();
     void showLevelTitle();
     void spawnCar();
     void spawnLevel();
     void placeLevelMarkers();
     void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
     void setCelebration(bool happy);
-
-    sky::RoutineId completeRoutine_ = 0;  // the running level-complete sequence, 0 when none
-    sky::RoutineId failRoutine_ = 0;      // the running level-failed sequence
-    sky::RoutineId resetRoutine_ = 0;     // the reset hold
-    bool carHeldByRun_ = false;           // the finish or the failed panel holds the car (not a menu)
 };
 
 }  // namespace game

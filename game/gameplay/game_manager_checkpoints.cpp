@@ -1,5 +1,6 @@
-// GameManager: saving the car's place at a checkpoint, putting it back (reset, revive), the under-water
-// effect and the freeze that swaps the car for its fake model. See game_manager.h.
+// GameManager: saving the car's place at a checkpoint, the reset and revive operations (forwarded to
+// RunSequences), the under-water effect and the freeze that swaps the car for its fake model. See
+// game_manager.h.
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -8,6 +9,7 @@
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/run_events.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/common/scene_helpers.h"
 #include "game/state/keys.h"
 
@@ -27,35 +29,9 @@ sky::Routine GameManager::checkPointCo() {
     hide(checkPointSavedPanel);
 }
 
-void GameManager::resetPosition() {
-    resetRoutine_ = startRoutine(resetPosCo());
-}
-
-sky::Routine GameManager::resetPosCo() {
-    stopCarStunt();  // put back at the checkpoint, not dragged on along the stunt
-    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
-    holdBody(carBody(), true);
-    clearVelocities(carBody());  // put back standing still
-    co_await sky::WaitSeconds{0.1f};
-    if (menuUp() || carHeldByRun_) co_return;  // a menu or the finish holds the car now
-    holdBody(carBody(), false);
-    clearVelocities(carBody());
-}
-
-// The revive after a rewarded video on the level-failed panel.
-void GameManager::resetPositionAfterVideoAd() {
-    stopCarStunt();
-    carHeldByRun_ = false;
-    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*carClone, *checkPointPositionSaver);
-    holdBody(carBody(), false);
-    clearVelocities(carBody());
-    hide(levelFailedPanel);
-    show(reviveButton);
-    sky::AudioListener::setGlobalVolume(sky::engine().prefs().getFloat(keys::Volume));
-    ads::HideBottomLeftLargeBanner();
-    isGameOver = false;  // a later death plane fails the level again
-    run::release(RunHold::Failing);
-}
+void GameManager::resetPosition() { if (auto* s = sequences()) s->resetPosition(); }
+sky::Routine GameManager::resetPosCo() { auto* s = sequences(); return s ? s->resetPosCo() : sky::Routine{}; }
+void GameManager::resetPositionAfterVideoAd() { if (auto* s = sequences()) s->resetPositionAfterVideoAd(); }
 
 void GameManager::carUnderWater() {
     if (auto* car = carClone.get())

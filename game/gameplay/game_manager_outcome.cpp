@@ -1,6 +1,7 @@
-// GameManager: coins, the level-complete and level-failed sequences, the rating and doubled-reward
-// panels and promotion tiles (forwarded to the panel components), the celebration view, pause, restart, next level, the message for the menu
-// and the generic operations for scene bindings. See game_manager.h.
+// GameManager: coins, the level-complete and level-failed operations (forwarded to RunSequences), the
+// rating and doubled-reward panels and promotion tiles (forwarded to the panel components), the
+// celebration view, pause, restart, next level, the message for the menu and the generic operations for
+// scene bindings. See game_manager.h.
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -12,29 +13,22 @@
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/ads_calls.h"
-#include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
 #include "game/gameplay/pause_panel.h"
 #include "game/gameplay/rate_us_panel.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/run_events.h"
 #include "game/common/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
 #include "game/state/level_catalogue.h"
-#include "game/state/progress.h"
 #include "game/state/scene_names.h"
 #include "game/state/selection.h"
 #include "game/state/wallet.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kCoinValue = 50;  // coins paid per coin picked up on the track
-
-}  // namespace
 
 // Coins -------------------------------------------------------------------------------------------
 
@@ -55,83 +49,13 @@ void GameManager::trippleCoinPickup() {
 
 // Level complete ----------------------------------------------------------------------------------
 
-void GameManager::levelCompleteFunction() {
-    if (levelCompleteStarted) return;  // this run's finish has been paid (the sequence checks it too)
-    completeRoutine_ = startRoutine(levelComplete());
-}
-
-sky::Routine GameManager::levelComplete() {
-    // One sequence per level run: a car that touches the finish again is not paid again.
-    if (levelCompleteStarted) co_return;
-    levelCompleteStarted = true;
-    run::finished();
-
-    sky::logInfo("Level Complete");
-    playSound(yaySound);
-    playSound(clappingSound);
-    levelReward = gamePlayCoins * kCoinValue;
-    const int balance = wallet().add(levelReward);
-    if (auto* panel = levelCompleteComponent()) panel->showReward(levelReward, balance);
-    holdBody(carBody(), true);
-    playFountains();
-    changeAnimationToHappy();
-    carHeldByRun_ = true;
-    hide(levelCompleteCube);
-    hide(rigControls);
-    show(levelCompleteCamera);
-    hide(rigCamera);
-    co_await sky::WaitSeconds{5.0f};
-    // Paused meanwhile: the sequence goes on once the menus are closed, so no panel opens over them.
-    while (menuUp()) co_await sky::NextFrame{};
-
-    stopSound(yaySound);
-    stopSound(clappingSound);
-    show(adsLoadingScreen);
-    co_await sky::WaitSeconds{0.5f};
-
-    ads::ShowBottomLeftLargeBanner();
-    ads::LevelComplete();
-    co_await sky::WaitSeconds{1.0f};
-
-    completeRoutine_ = 0;
-    hide(adsLoadingScreen);
-    show(levelCompletePanel);
-    showRatingPanel();
-    randomCrossPromoAds();
-    recordLevelProgress();
-}
+void GameManager::levelCompleteFunction() { if (auto* s = sequences()) s->levelCompleteFunction(); }
+sky::Routine GameManager::levelComplete() { auto* s = sequences(); return s ? s->levelComplete() : sky::Routine{}; }
 
 // Level failed ------------------------------------------------------------------------------------
 
-void GameManager::GameOver() {
-    if (isGameOver) return;  // a failure is already being handled (the sequence checks it too)
-    failRoutine_ = startRoutine(levelFailed());
-}
-
-sky::Routine GameManager::levelFailed() {
-    if (isGameOver) co_return;  // a failure is already being handled
-    isGameOver = true;
-    run::hold(RunHold::Failing);
-    hide(reviveButton);
-    co_await sky::WaitSeconds{3.0f};  // the car keeps moving under physics meanwhile
-    while (menuUp()) co_await sky::NextFrame{};
-
-    show(adsLoadingScreen);
-    co_await sky::WaitSeconds{0.5f};
-
-    ads::ShowBottomLeftLargeBanner();
-    ads::LevelFail();
-    co_await sky::WaitSeconds{1.0f};
-
-    failRoutine_ = 0;
-    hide(adsLoadingScreen);
-    show(levelFailedPanel);
-    if (auto* panel = levelFailedComponent()) panel->showBalance(wallet().balance());
-    sky::AudioListener::setGlobalVolume(0.0f);
-    holdBody(carBody(), true);
-    carHeldByRun_ = true;
-    randomCrossPromoAdsOnLevelFailed();
-}
+void GameManager::GameOver() { if (auto* s = sequences()) s->GameOver(); }
+sky::Routine GameManager::levelFailed() { auto* s = sequences(); return s ? s->levelFailed() : sky::Routine{}; }
 
 // Rating ------------------------------------------------------------------------------------------
 
@@ -223,62 +147,15 @@ void GameManager::onResumeButtonClick() {
 
 // Restart and next level --------------------------------------------------------------------------
 
-// Held for a menu: the body stands still and the car's own tweens (a stunt) wait where they are.
-void GameManager::holdCar() {
-    holdBody(carBody(), true);
-    if (auto* car = carClone.get())
-        if (auto* tween = car->getComponent<sky::TweenComponent>()) tween->setPaused(true);
-}
-
-// Let go after a menu: a stunt goes on under its tweens (still kinematic), the finish and the failed
-// panel keep holding the car, otherwise physics moves it again.
-void GameManager::releaseCar() {
-    if (menuUp()) return;  // the other menu is still up
-    auto* car = carClone.get();
-    auto* tween = car ? car->getComponent<sky::TweenComponent>() : nullptr;
-    if (tween) tween->setPaused(false);
-    if (carHeldByRun_ || (tween && tween->isPlaying())) return;
-    holdBody(carBody(), false);
-}
+void GameManager::holdCar() { if (auto* s = sequences()) s->holdCar(); }
+void GameManager::releaseCar() { if (auto* s = sequences()) s->releaseCar(); }
 
 bool GameManager::menuUp() const {
     auto up = [](const ObjectRef& o) { return o.alive() && o->activeInHierarchy(); };
     return up(pausePanel) || up(settingsPanel);
 }
 
-// The car's stunt ends where the car stands: its tweens stop with no event, the spin stops, the effect
-// goes and the controller is the player's again.
-void GameManager::stopCarStunt() {
-    auto* car = carClone.get();
-    if (!car) return;
-    if (auto* tween = car->getComponent<sky::TweenComponent>()) {
-        tween->stop();
-        tween->setPaused(false);
-    }
-    if (auto* handler = car->getComponent<CarCollisionController>()) handler->restoreControl();
-    if (auto* body = car->child(0))
-        if (auto* effect = body->child(1)) effect->setActive(false);
-}
-
-void GameManager::endRun() {
-    for (sky::RoutineId* id : {&completeRoutine_, &failRoutine_, &resetRoutine_}) {
-        if (*id) stopRoutine(*id);
-        *id = 0;
-    }
-    stopCarStunt();
-    if (levelCompleteStarted) {  // the celebration of the finished run goes back to the track view
-        stopSound(yaySound);
-        stopSound(clappingSound);
-        ChangeAnimationToNormal();
-        StopFountains();
-        show(levelCompleteCube);
-        hide(levelCompleteCamera);
-        show(rigCamera);
-        show(rigControls);
-    }
-    hide(adsLoadingScreen);
-    carHeldByRun_ = false;
-}
+void GameManager::endRun() { if (auto* s = sequences()) s->endRun(); }
 
 void GameManager::restartButton(std::string from) {
     endRun();

@@ -27,13 +27,7 @@ void LevelCompletePanel::showDoubledReward(int reward, int balance) {
 void LevelCompletePanel::randomCrossPromoAds() { showRandomOne(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }
 
 void LevelCompletePanel::reflect(sky::ClassBuilder<LevelCompletePanel>& b) {
-    b.field("innerPanelOnLevelComplete", &LevelCompletePanel::innerPanelOnLevelComplete);
-    b.field("doubleRewardPanel", &LevelCompletePanel::doubleRewardPanel);
-    b.field("levelRewardText", &LevelCompletePanel::levelRewardText);
-    b.field("totalCashOnLevelComplete", &LevelCompletePanel::totalCashOnLevelComplete);
-    b.field("newLevelRewardText", &LevelCompletePanel::newLevelRewardText);
-    b.field("totalCashTextOnDoubleRewardPanel", &LevelCompletePanel::totalCashTextOnDoubleRewardPanel);
-    b.field("levelCompleteCrossPromoAds", &LevelCompletePanel::levelCompleteCrossPromoAds);
+    SKY_REFLECT_FIELDS(b, LEVEL_COMPLETE_PANEL_FIELDS);
 }
 
 }  // namespace game

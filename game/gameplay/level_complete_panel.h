@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 #include "game/common/scene_helpers.h"
 
 namespace sky {
@@ -18,13 +19,15 @@ namespace game {
 
 class LevelCompletePanel : public sky::Component {
 public:
-    ObjectRef innerPanelOnLevelComplete;
-    ObjectRef doubleRewardPanel;
-    sky::Ref<sky::Text> levelRewardText;
-    sky::Ref<sky::Text> totalCashOnLevelComplete;
-    sky::Ref<sky::Text> newLevelRewardText;
-    sky::Ref<sky::Text> totalCashTextOnDoubleRewardPanel;
-    ObjectList levelCompleteCrossPromoAds;
+    #define LEVEL_COMPLETE_PANEL_FIELDS(F)                       \
+        F(ObjectRef, innerPanelOnLevelComplete)                  \
+        F(ObjectRef, doubleRewardPanel)                          \
+        F(sky::Ref<sky::Text>, levelRewardText)                  \
+        F(sky::Ref<sky::Text>, totalCashOnLevelComplete)         \
+        F(sky::Ref<sky::Text>, newLevelRewardText)               \
+        F(sky::Ref<sky::Text>, totalCashTextOnDoubleRewardPanel) \
+        F(ObjectList, levelCompleteCrossPromoAds)
+    SKY_FIELDS(LEVEL_COMPLETE_PANEL_FIELDS)
 
     // The reward just paid and the balance after it, on the inner panel.
     void showReward(int reward, int balance);

@@ -14,8 +14,7 @@ void LevelFailedPanel::randomCrossPromoAdsOnLevelFailed() {
 }
 
 void LevelFailedPanel::reflect(sky::ClassBuilder<LevelFailedPanel>& b) {
-    b.field("levelFailedBannerAds", &LevelFailedPanel::levelFailedBannerAds);
-    b.field("levelFailedTotalCoinsText", &LevelFailedPanel::levelFailedTotalCoinsText);
+    SKY_REFLECT_FIELDS(b, LEVEL_FAILED_PANEL_FIELDS);
 }
 
 }  // namespace game

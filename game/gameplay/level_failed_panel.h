@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 #include "game/common/scene_helpers.h"
 
 namespace sky {
@@ -16,8 +17,10 @@ namespace game {
 
 class LevelFailedPanel : public sky::Component {
 public:
-    ObjectList levelFailedBannerAds;
-    sky::Ref<sky::Text> levelFailedTotalCoinsText;
+    #define LEVEL_FAILED_PANEL_FIELDS(F)                  \
+        F(ObjectList, levelFailedBannerAds)               \
+        F(sky::Ref<sky::Text>, levelFailedTotalCoinsText)
+    SKY_FIELDS(LEVEL_FAILED_PANEL_FIELDS)
 
     void showBalance(int balance);
     void randomCrossPromoAdsOnLevelFailed();  // one tile drawn at random

@@ -31,11 +31,7 @@ void LevelRecordBadge::refresh() {
 }
 
 void LevelRecordBadge::reflect(sky::ClassBuilder<LevelRecordBadge>& b) {
-    b.field("level", &LevelRecordBadge::level)
-        .field("mode", &LevelRecordBadge::mode)
-        .field("bestTimeText", &LevelRecordBadge::bestTimeText)
-        .field("medalImage", &LevelRecordBadge::medalImage)
-        .field("medal", &LevelRecordBadge::medal);
+    SKY_REFLECT_FIELDS(b, LEVEL_RECORD_BADGE_FIELDS);
     b.op("refresh", &LevelRecordBadge::refresh);
 }
 

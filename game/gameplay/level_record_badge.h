@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -17,11 +18,13 @@ namespace game {
 
 class LevelRecordBadge : public sky::Component {
 public:
-    int level = 0;
-    int mode = 0;
-    sky::Ref<sky::Text> bestTimeText;  // "0:36.24", empty without a best time
-    sky::Ref<sky::Image> medalImage;   // the medal in its colour, hidden without one
-    int medal = 0;                     // set by code: 0 none, 1 bronze, 2 silver, 3 gold
+    #define LEVEL_RECORD_BADGE_FIELDS(F)                                                      \
+        F(int, level, 0)                                                                      \
+        F(int, mode, 0)                                                                       \
+        F(sky::Ref<sky::Text>, bestTimeText) /* "0:36.24", empty without a best time */       \
+        F(sky::Ref<sky::Image>, medalImage) /* the medal in its colour, hidden without one */ \
+        F(int, medal, 0) /* set by code: 0 none, 1 bronze, 2 silver, 3 gold */
+    SKY_FIELDS(LEVEL_RECORD_BADGE_FIELDS)
 
     void onEnable() override;
     void refresh();

@@ -29,6 +29,8 @@ void MusicPlayer::apply() {
     }
 }
 
-void MusicPlayer::reflect(sky::ClassBuilder<MusicPlayer>& b) { b.field("source", &MusicPlayer::source); }
+void MusicPlayer::reflect(sky::ClassBuilder<MusicPlayer>& b) {
+    SKY_REFLECT_FIELDS(b, MUSIC_PLAYER_FIELDS);
+}
 
 }  // namespace game

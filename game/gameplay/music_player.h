@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -14,7 +15,9 @@ namespace game {
 
 class MusicPlayer : public sky::Component {
 public:
-    sky::Ref<sky::AudioSource> source;  // the looping music source (defaults to one on this object)
+    #define MUSIC_PLAYER_FIELDS(F)                                                                            \
+        F(sky::Ref<sky::AudioSource>, source) /* the looping music source (defaults to one on this object) */
+    SKY_FIELDS(MUSIC_PLAYER_FIELDS)
 
     void start() override;
     void update() override;

@@ -27,12 +27,7 @@ void NitroGauge::update() {
 }
 
 void NitroGauge::reflect(sky::ClassBuilder<NitroGauge>& b) {
-    b.field("bar", &NitroGauge::bar)
-        .field("label", &NitroGauge::label)
-        .field("prefix", &NitroGauge::prefix)
-        .field("fullColor", &NitroGauge::fullColor)
-        .field("burningColor", &NitroGauge::burningColor)
-        .field("refillColor", &NitroGauge::refillColor);
+    SKY_REFLECT_FIELDS(b, NITRO_GAUGE_FIELDS);
 }
 
 }  // namespace game

@@ -77,18 +77,8 @@ void NOSCameraEffect::DeactivatedTPSNOS() {
 }
 
 void NOSCameraEffect::reflect(sky::ClassBuilder<NOSCameraEffect>& b) {
-    b.field("carCamera", &NOSCameraEffect::carCamera)
-        .field("rig", &NOSCameraEffect::rig)
-        .field("nosParticles", &NOSCameraEffect::nosParticles)
-        .field("currentDistance", &NOSCameraEffect::currentDistance)
-        .field("targetDistance", &NOSCameraEffect::targetDistance)
-        .field("targetDistanceTop", &NOSCameraEffect::targetDistanceTop)
-        .field("activeNOS", &NOSCameraEffect::activeNOS)
-        .field("deactiveNOS", &NOSCameraEffect::deactiveNOS)
-        .field("playNOSAudio", &NOSCameraEffect::playNOSAudio)
-        .field("nosSound", &NOSCameraEffect::nosSound)
-        .field("nosSoundEffect", &NOSCameraEffect::nosSoundEffect)
-        .op("FindPlayer", &NOSCameraEffect::FindPlayer)
+    SKY_REFLECT_FIELDS(b, NOSCAMERA_EFFECT_FIELDS);
+    b.op("FindPlayer", &NOSCameraEffect::FindPlayer)
         .op("ActivatedTPSNOS", &NOSCameraEffect::ActivatedTPSNOS)
         .op("DeactivatedTPSNOS", &NOSCameraEffect::DeactivatedTPSNOS);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 #include "engine/vehicle/nitro_hook.h"
 
 namespace sky {
@@ -25,17 +26,19 @@ class NOSCameraEffect : public sky::Component, public sky::NitroHook {
 public:
     static constexpr float kNormalFieldOfView = 50.0f;
 
-    sky::Ref<sky::VehicleCamera> carCamera;       // set by code
-    sky::Ref<sky::CarController> rig;             // set by code
-    sky::Ref<sky::ParticleSystem> nosParticles;   // set by NOSInitial
-    float currentDistance = 0.0f;
-    float targetDistance = 0.0f;                  // field of view while nitro burns, degrees
-    float targetDistanceTop = 0.0f;
-    bool activeNOS = false;                       // set by code: ready one frame after creation
-    bool deactiveNOS = false;                     // set by code: nitro burned at least once
-    bool playNOSAudio = true;                     // set by code: the next burst may play the sound
-    sky::Ref<sky::AudioSource> nosSound;
-    sky::AudioClipRef nosSoundEffect;
+    #define NOSCAMERA_EFFECT_FIELDS(F)                                                   \
+        F(sky::Ref<sky::VehicleCamera>, carCamera) /* set by code */                     \
+        F(sky::Ref<sky::CarController>, rig) /* set by code */                           \
+        F(sky::Ref<sky::ParticleSystem>, nosParticles) /* set by NOSInitial */           \
+        F(float, currentDistance, 0.0f)                                                  \
+        F(float, targetDistance, 0.0f) /* field of view while nitro burns, degrees */    \
+        F(float, targetDistanceTop, 0.0f)                                                \
+        F(bool, activeNOS, false) /* set by code: ready one frame after creation */      \
+        F(bool, deactiveNOS, false) /* set by code: nitro burned at least once */        \
+        F(bool, playNOSAudio, true) /* set by code: the next burst may play the sound */ \
+        F(sky::Ref<sky::AudioSource>, nosSound)                                          \
+        F(sky::AudioClipRef, nosSoundEffect)
+    SKY_FIELDS(NOSCAMERA_EFFECT_FIELDS)
 
     void awake() override;
     sky::Routine FindPlayer();

@@ -13,7 +13,7 @@ void Parallax::update() {
 }
 
 void Parallax::reflect(sky::ClassBuilder<Parallax>& b) {
-    b.field("speed", &Parallax::speed).field("start", &Parallax::start).field("offset", &Parallax::offset);
+    SKY_REFLECT_FIELDS(b, PARALLAX_FIELDS);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -14,9 +15,11 @@ namespace game {
 // Scrolls the texture of the interface image on its object: offset.x = start + time × speed.
 class Parallax : public sky::Component {
 public:
-    float speed = 0.5f;     // texture widths per second
-    float start = 0.0f;
-    sky::Vec2 offset{0, 0};
+    #define PARALLAX_FIELDS(F)                                \
+        F(float, speed, 0.5f) /* texture widths per second */ \
+        F(float, start, 0.0f)                                 \
+        F(sky::Vec2, offset, {0, 0})
+    SKY_FIELDS(PARALLAX_FIELDS)
 
     void update() override;
     static void reflect(sky::ClassBuilder<Parallax>& b);

@@ -7,7 +7,7 @@ namespace game {
 void PausePanel::randomCrossPromoAdsOnPause() { showRandomOne(pausePanelBannerAds, "pausePanelBannerAds"); }
 
 void PausePanel::reflect(sky::ClassBuilder<PausePanel>& b) {
-    b.field("pausePanelBannerAds", &PausePanel::pausePanelBannerAds);
+    SKY_REFLECT_FIELDS(b, PAUSE_PANEL_FIELDS);
 }
 
 }  // namespace game

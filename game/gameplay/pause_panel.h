@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "game/common/scene_helpers.h"
 
 namespace sky {
@@ -13,7 +14,9 @@ namespace game {
 
 class PausePanel : public sky::Component {
 public:
-    ObjectList pausePanelBannerAds;
+    #define PAUSE_PANEL_FIELDS(F)          \
+        F(ObjectList, pausePanelBannerAds)
+    SKY_FIELDS(PAUSE_PANEL_FIELDS)
 
     void randomCrossPromoAdsOnPause();  // one tile drawn at random
 

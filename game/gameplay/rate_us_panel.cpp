@@ -46,9 +46,7 @@ void RateUsPanel::onRateUsNoButtonClick() {
 }
 
 void RateUsPanel::reflect(sky::ClassBuilder<RateUsPanel>& b) {
-    b.field("stars", &RateUsPanel::stars);
-    b.field("crossPromoAdsOnRateUs", &RateUsPanel::crossPromoAdsOnRateUs);
-    b.field("storePageAddress", &RateUsPanel::storePageAddress);
+    SKY_REFLECT_FIELDS(b, RATE_US_PANEL_FIELDS);
 }
 
 }  // namespace game

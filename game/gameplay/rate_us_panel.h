@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "game/common/scene_helpers.h"
 
 namespace sky {
@@ -17,9 +18,11 @@ namespace game {
 
 class RateUsPanel : public sky::Component {
 public:
-    ObjectList stars;
-    ObjectList crossPromoAdsOnRateUs;
-    std::string storePageAddress;  // opened by the yes button (http/https only)
+    #define RATE_US_PANEL_FIELDS(F)                                                       \
+        F(ObjectList, stars)                                                              \
+        F(ObjectList, crossPromoAdsOnRateUs)                                              \
+        F(std::string, storePageAddress) /* opened by the yes button (http/https only) */
+    SKY_FIELDS(RATE_US_PANEL_FIELDS)
 
     // After levels 4, 14, ... until the player has rated; after 9, 19, ... always. `level` is the
     // completed level's index.

@@ -23,6 +23,7 @@
 #include "game/gameplay/nitro_gauge.h"
 #include "game/gameplay/rotator.h"
 #include "game/gameplay/run_records.h"
+#include "game/gameplay/run_sequences.h"
 #include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
 
@@ -31,6 +32,7 @@ namespace game {
 void registerGameplayComponents() {
     auto& r = sky::Registry::get();
     r.add<GameManager>("GameManager");
+    r.add<RunSequences>("RunSequences");
     r.add<PausePanel>("PausePanel");
     r.add<LevelCompletePanel>("LevelCompletePanel");
     r.add<LevelFailedPanel>("LevelFailedPanel");

@@ -12,7 +12,7 @@ void Rotator::update() {
 }
 
 void Rotator::reflect(sky::ClassBuilder<Rotator>& b) {
-    b.field("target", &Rotator::target).field("dir", &Rotator::dir).field("speed", &Rotator::speed);
+    SKY_REFLECT_FIELDS(b, ROTATOR_FIELDS);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,9 +17,11 @@ namespace game {
 // Turns its object every frame by dir × speed degrees per second about its own axes.
 class Rotator : public sky::Component {
 public:
-    sky::Ref<sky::SceneObject> target;  // set by code: its own object
-    sky::Vec3 dir{0, 0, 0};
-    float speed = 100.0f;
+    #define ROTATOR_FIELDS(F)                                                   \
+        F(sky::Ref<sky::SceneObject>, target) /* set by code: its own object */ \
+        F(sky::Vec3, dir, {0, 0, 0})                                            \
+        F(float, speed, 100.0f)
+    SKY_FIELDS(ROTATOR_FIELDS)
 
     void start() override;
     void update() override;

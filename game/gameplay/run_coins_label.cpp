@@ -15,7 +15,7 @@ void RunCoinsLabel::update() {
 }
 
 void RunCoinsLabel::reflect(sky::ClassBuilder<RunCoinsLabel>& b) {
-    b.field("label", &RunCoinsLabel::label).field("prefix", &RunCoinsLabel::prefix);
+    SKY_REFLECT_FIELDS(b, RUN_COINS_LABEL_FIELDS);
 }
 
 }  // namespace game

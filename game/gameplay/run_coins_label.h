@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,8 +17,10 @@ namespace game {
 
 class RunCoinsLabel : public sky::Component {
 public:
-    sky::Ref<sky::Text> label;
-    std::string prefix;  // shown before the number, e.g. "x "
+    #define RUN_COINS_LABEL_FIELDS(F)                                   \
+        F(sky::Ref<sky::Text>, label)                                   \
+        F(std::string, prefix) /* shown before the number, e.g. "x " */
+    SKY_FIELDS(RUN_COINS_LABEL_FIELDS)
 
     void update() override;
     static void reflect(sky::ClassBuilder<RunCoinsLabel>& b);

@@ -210,20 +210,7 @@ void RunRecords::setGhostPreference(int off) { chooseSetting(keys::GhostsOff, of
 void RunRecords::refreshGhostSwitch() { refreshSettingSwitches(object().scene(), keys::GhostsOff); }
 
 void RunRecords::reflect(sky::ClassBuilder<RunRecords>& b) {
-    b.field("clockLabel", &RunRecords::clockLabel)
-        .field("runTimeText", &RunRecords::runTimeText)
-        .field("bestTimeText", &RunRecords::bestTimeText)
-        .field("medalText", &RunRecords::medalText)
-        .field("medalImage", &RunRecords::medalImage)
-        .field("ghostAlpha", &RunRecords::ghostAlpha)
-        .field("ghostFolder", &RunRecords::ghostFolder)
-        .field("runSeconds", &RunRecords::runSeconds)
-        .field("bestSeconds", &RunRecords::bestSeconds)
-        .field("medal", &RunRecords::medal)
-        .field("newBest", &RunRecords::newBest)
-        .field("ghostRacing", &RunRecords::ghostRacing)
-        .field("runLevel", &RunRecords::runLevel)
-        .field("runMode", &RunRecords::runMode);
+    SKY_REFLECT_FIELDS(b, RUN_RECORDS_FIELDS);
     b.op("setGhostPreference", &RunRecords::setGhostPreference);
     b.op("refreshGhostSwitch", &RunRecords::refreshGhostSwitch);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 #include "game/gameplay/ghost_player.h"
 #include "game/gameplay/ghost_recorder.h"
 #include "game/gameplay/medals.h"
@@ -28,22 +29,23 @@ public:
     static sky::Ref<RunRecords> instance;
 
     // Scene data ----------------------------------------------------------------------------------
-    sky::Ref<sky::Text> clockLabel;    // HUD: "0:42.37"; hidden while a modal panel is up
-    sky::Ref<sky::Text> runTimeText;   // level-complete panel: "Time 0:42.37"
-    sky::Ref<sky::Text> bestTimeText;  // "Best 0:40.10", "New best time!"
-    sky::Ref<sky::Text> medalText;     // "Silver medal - 1.24 s to gold"
-    sky::Ref<sky::Image> medalImage;   // the medal in its colour; hidden without one
-    float ghostAlpha = 0.35f;
-    std::string ghostFolder;  // "" = the "ghosts" folder beside the preference store
-
-    // Set by code, for scenarios and tests --------------------------------------------------------
-    float runSeconds = 0.0f;   // the clock
-    float bestSeconds = 0.0f;  // best time of this level and mode (0 = none)
-    int medal = 0;             // of the last finish: 0 none, 1 bronze, 2 silver, 3 gold
-    bool newBest = false;      // the last finish set a new best time
-    bool ghostRacing = false;  // a ghost of the best run drives along this run
-    int runLevel = 0;
-    int runMode = 0;
+    #define RUN_RECORDS_FIELDS(F)                                                                           \
+        F(sky::Ref<sky::Text>, clockLabel) /* HUD: "0:42.37"; hidden while a modal panel is up */           \
+        F(sky::Ref<sky::Text>, runTimeText) /* level-complete panel: "Time 0:42.37" */                      \
+        F(sky::Ref<sky::Text>, bestTimeText) /* "Best 0:40.10", "New best time!" */                         \
+        F(sky::Ref<sky::Text>, medalText) /* "Silver medal - 1.24 s to gold" */                             \
+        F(sky::Ref<sky::Image>, medalImage) /* the medal in its colour; hidden without one */               \
+        F(float, ghostAlpha, 0.35f)                                                                         \
+        F(std::string, ghostFolder) /* "" = the "ghosts" folder beside the preference store */              \
+        /* Set by code, for scenarios and tests -------------------------------------------------------- */ \
+        F(float, runSeconds, 0.0f) /* the clock */                                                          \
+        F(float, bestSeconds, 0.0f) /* best time of this level and mode (0 = none) */                       \
+        F(int, medal, 0) /* of the last finish: 0 none, 1 bronze, 2 silver, 3 gold */                       \
+        F(bool, newBest, false) /* the last finish set a new best time */                                   \
+        F(bool, ghostRacing, false) /* a ghost of the best run drives along this run */                     \
+        F(int, runLevel, 0)                                                                                 \
+        F(int, runMode, 0)
+    SKY_FIELDS(RUN_RECORDS_FIELDS)
 
     void awake() override;
     void start() override;

@@ -27,13 +27,7 @@ void Timer::update() {
 }
 
 void Timer::reflect(sky::ClassBuilder<Timer>& b) {
-    b.field("timerLabel", &Timer::timerLabel)
-        .field("timecount", &Timer::timecount)
-        .field("time", &Timer::time)
-        .field("starttime", &Timer::starttime)
-        .field("fraction", &Timer::fraction)
-        .field("minutes", &Timer::minutes)
-        .field("seconds", &Timer::seconds);
+    SKY_REFLECT_FIELDS(b, TIMER_FIELDS);
 }
 
 }  // namespace game

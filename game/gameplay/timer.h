@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -17,13 +18,15 @@ namespace game {
 // Shows the time since its first frame as "MM : SS : hh" (every part truncated).
 class Timer : public sky::Component {
 public:
-    sky::Ref<sky::Text> timerLabel;
-    float timecount = 0.0f;  // set by code
-    float time = 0.0f;
-    float starttime = 0.0f;  // set by code
-    int fraction = 0;        // set by code: hundredths
-    int minutes = 0;         // set by code
-    int seconds = 0;         // set by code
+    #define TIMER_FIELDS(F)                               \
+        F(sky::Ref<sky::Text>, timerLabel)                \
+        F(float, timecount, 0.0f) /* set by code */       \
+        F(float, time, 0.0f)                              \
+        F(float, starttime, 0.0f) /* set by code */       \
+        F(int, fraction, 0) /* set by code: hundredths */ \
+        F(int, minutes, 0) /* set by code */              \
+        F(int, seconds, 0) /* set by code */
+    SKY_FIELDS(TIMER_FIELDS)
 
     void start() override;
     void update() override;

@@ -22,11 +22,8 @@ void CoinsManager::UpdateCoins() {
 }
 
 void CoinsManager::reflect(sky::ClassBuilder<CoinsManager>& b) {
-    b.field("totalCoinsText", &CoinsManager::totalCoinsText)
-        .field("GiftPanelsCoinstext", &CoinsManager::GiftPanelsCoinstext)
-        .field("OffersCoinsText", &CoinsManager::OffersCoinsText)
-        .field("CarselectionCoinsText", &CoinsManager::CarselectionCoinsText)
-        .op("UpdateCoins", &CoinsManager::UpdateCoins);
+    SKY_REFLECT_FIELDS(b, COINS_MANAGER_FIELDS);
+    b.op("UpdateCoins", &CoinsManager::UpdateCoins);
 }
 
 }  // namespace game

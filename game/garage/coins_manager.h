@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,10 +17,12 @@ class CoinsManager : public sky::Component {
 public:
     static sky::Ref<CoinsManager> instance;
 
-    sky::Ref<sky::Text> totalCoinsText;
-    sky::Ref<sky::Text> GiftPanelsCoinstext;
-    sky::Ref<sky::Text> OffersCoinsText;
-    sky::Ref<sky::Text> CarselectionCoinsText;
+    #define COINS_MANAGER_FIELDS(F)                   \
+        F(sky::Ref<sky::Text>, totalCoinsText)        \
+        F(sky::Ref<sky::Text>, GiftPanelsCoinstext)   \
+        F(sky::Ref<sky::Text>, OffersCoinsText)       \
+        F(sky::Ref<sky::Text>, CarselectionCoinsText)
+    SKY_FIELDS(COINS_MANAGER_FIELDS)
 
     void start() override;
     void UpdateCoins();

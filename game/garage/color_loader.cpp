@@ -89,11 +89,7 @@ void ColorLoader::setPaint(sky::Color c) {
 }
 
 void ColorLoader::reflect(sky::ClassBuilder<ColorLoader>& b) {
-    b.field("Colors", &ColorLoader::Colors)
-        .field("CurrentPaltterColor", &ColorLoader::CurrentPaltterColor)
-        .field("mat", &ColorLoader::mat)
-        .field("CarID", &ColorLoader::CarID)
-        .field("shownColor", &ColorLoader::shownColor);
+    SKY_REFLECT_FIELDS(b, COLOR_LOADER_FIELDS);
 }
 
 // Neon ----------------------------------------------------------------------------------------------
@@ -120,10 +116,7 @@ void NeonColorLoader::setNeon(sky::Color c) {
 }
 
 void NeonColorLoader::reflect(sky::ClassBuilder<NeonColorLoader>& b) {
-    b.field("Colors", &NeonColorLoader::Colors)
-        .field("mat", &NeonColorLoader::mat)
-        .field("CarID", &NeonColorLoader::CarID)
-        .field("shownColor", &NeonColorLoader::shownColor);
+    SKY_REFLECT_FIELDS(b, NEON_COLOR_LOADER_FIELDS);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 #include "engine/render/material.h"
 
 namespace sky {
@@ -20,11 +21,13 @@ namespace game {
 
 class ColorLoader : public sky::Component {
 public:
-    std::vector<sky::Color> Colors;      // paint colour of each paint slot of this car (0..7 used)
-    sky::Color CurrentPaltterColor{1, 1, 1, 1};  // palette flag set but no palette colour stored
-    sky::MaterialRef mat;                // the car body material
-    std::string CarID;                   // this car's number as decimal text
-    sky::Color shownColor{1, 1, 1, 1};   // run-time: the paint last put on the body (for scenarios)
+    #define COLOR_LOADER_FIELDS(F)                                                                             \
+        F(std::vector<sky::Color>, Colors) /* paint colour of each paint slot of this car (0..7 used) */       \
+        F(sky::Color, CurrentPaltterColor, {1, 1, 1, 1}) /* palette flag set but no palette colour stored */   \
+        F(sky::MaterialRef, mat) /* the car body material */                                                   \
+        F(std::string, CarID) /* this car's number as decimal text */                                          \
+        F(sky::Color, shownColor, {1, 1, 1, 1}) /* run-time: the paint last put on the body (for scenarios) */
+    SKY_FIELDS(COLOR_LOADER_FIELDS)
 
     void awake() override;
     void start() override;
@@ -37,10 +40,12 @@ public:
 
 class NeonColorLoader : public sky::Component {
 public:
-    std::vector<sky::Color> Colors;  // neon colour of each neon slot; 0 is the car without a bought neon
-    sky::MaterialRef mat;            // the neon glow material
-    std::string CarID;
-    sky::Color shownColor{0, 0, 0, 0};  // run-time: the neon colour last put on the car
+    #define NEON_COLOR_LOADER_FIELDS(F)                                                                            \
+        F(std::vector<sky::Color>, Colors) /* neon colour of each neon slot; 0 is the car without a bought neon */ \
+        F(sky::MaterialRef, mat) /* the neon glow material */                                                      \
+        F(std::string, CarID)                                                                                      \
+        F(sky::Color, shownColor, {0, 0, 0, 0}) /* run-time: the neon colour last put on the car */
+    SKY_FIELDS(NEON_COLOR_LOADER_FIELDS)
 
     void awake() override;
     void start() override;

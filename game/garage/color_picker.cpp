@@ -23,7 +23,8 @@ void ColorPicker::SetColor(int id) {
 }
 
 void ColorPicker::reflect(sky::ClassBuilder<ColorPicker>& b) {
-    b.field("Colors", &ColorPicker::Colors).op("SetColor", &ColorPicker::SetColor);
+    SKY_REFLECT_FIELDS(b, COLOR_PICKER_FIELDS);
+    b.op("SetColor", &ColorPicker::SetColor);
 }
 
 void NeonColorPicker::SetColor(int id) {
@@ -36,7 +37,8 @@ void NeonColorPicker::SetColor(int id) {
 }
 
 void NeonColorPicker::reflect(sky::ClassBuilder<NeonColorPicker>& b) {
-    b.field("Colors", &NeonColorPicker::Colors).op("SetColor", &NeonColorPicker::SetColor);
+    SKY_REFLECT_FIELDS(b, NEON_COLOR_PICKER_FIELDS);
+    b.op("SetColor", &NeonColorPicker::SetColor);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -17,7 +18,9 @@ namespace game {
 
 class ColorPicker : public sky::Component {
 public:
-    std::vector<sky::Color> Colors;  // paint colour of each paint slot
+    #define COLOR_PICKER_FIELDS(F)                                               \
+        F(std::vector<sky::Color>, Colors) /* paint colour of each paint slot */
+    SKY_FIELDS(COLOR_PICKER_FIELDS)
 
     void SetColor(int id);
 
@@ -26,7 +29,9 @@ public:
 
 class NeonColorPicker : public sky::Component {
 public:
-    std::vector<sky::Color> Colors;  // indexed like NeonColorLoader.Colors
+    #define NEON_COLOR_PICKER_FIELDS(F)                                              \
+        F(std::vector<sky::Color>, Colors) /* indexed like NeonColorLoader.Colors */
+    SKY_FIELDS(NEON_COLOR_PICKER_FIELDS)
 
     void SetColor(int id);
 

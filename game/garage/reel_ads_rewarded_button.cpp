@@ -167,9 +167,8 @@ void ReelAdsRewardedButton::hideEntity(sky::SceneObject* o) {
 
 void ReelAdsRewardedButton::reflect(sky::ClassBuilder<ReelAdsRewardedButton>& b) {
     using R = ReelAdsRewardedButton;
-    b.field("zoneId", &R::zoneId)
-        .field("CarNo", &R::CarNo)
-        .op("showRewarded", &R::showRewarded)
+    SKY_REFLECT_FIELDS(b, REEL_ADS_REWARDED_BUTTON_FIELDS);
+    b.op("showRewarded", &R::showRewarded)
         .op("ShowRewarded", &R::ShowRewarded)
         .op("Car2Unlock", &R::Car2Unlock)
         .op("Car3Unlock", &R::Car3Unlock)

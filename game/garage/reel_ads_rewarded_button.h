@@ -12,6 +12,7 @@
 #include "engine/adnet/ad_types.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -24,8 +25,10 @@ class ReelAdsRewardedButton : public sky::Component {
 public:
     static sky::Ref<ReelAdsRewardedButton> instance;
 
-    std::string zoneId = "rewardedVideo";
-    int CarNo = 0;  // recorded by the car buttons; nothing reads it
+    #define REEL_ADS_REWARDED_BUTTON_FIELDS(F)                               \
+        F(std::string, zoneId, "rewardedVideo")                              \
+        F(int, CarNo, 0) /* recorded by the car buttons; nothing reads it */
+    SKY_FIELDS(REEL_ADS_REWARDED_BUTTON_FIELDS)
 
     static constexpr int kCoinReward = 500;
 

@@ -66,13 +66,8 @@ void T_Money::PlayAudio(bool isError) {
 }
 
 void T_Money::reflect(sky::ClassBuilder<T_Money>& b) {
-    b.field("totalMoney", &T_Money::totalMoney)
-        .field("totalMoneyKey", &T_Money::totalMoneyKey)
-        .field("totalMoneyText", &T_Money::totalMoneyText)
-        .field("audioSource", &T_Money::audioSource)
-        .field("buyClip", &T_Money::buyClip)
-        .field("errorClip", &T_Money::errorClip)
-        .op("UpdateDisplay", &T_Money::UpdateDisplay)
+    SKY_REFLECT_FIELDS(b, T_MONEY_FIELDS);
+    b.op("UpdateDisplay", &T_Money::UpdateDisplay)
         .op("UpdateMoneyIncarSelection", &T_Money::UpdateMoneyIncarSelection)
         .op("SetMoney", &T_Money::SetMoney)
         .op("ChangeMoney", &T_Money::ChangeMoney)

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 #include "game/state/wallet.h"
 
 namespace sky {
@@ -23,12 +24,14 @@ class T_Money : public sky::Component {
 public:
     static sky::Ref<T_Money> Instance;
 
-    int totalMoney = 0;
-    std::string totalMoneyKey = "Coins";
-    sky::Ref<sky::Text> totalMoneyText;
-    sky::Ref<sky::AudioSource> audioSource;  // run-time: the source on this object
-    sky::AudioClipRef buyClip;
-    sky::AudioClipRef errorClip;
+    #define T_MONEY_FIELDS(F)                                                                \
+        F(int, totalMoney, 0)                                                                \
+        F(std::string, totalMoneyKey, "Coins")                                               \
+        F(sky::Ref<sky::Text>, totalMoneyText)                                               \
+        F(sky::Ref<sky::AudioSource>, audioSource) /* run-time: the source on this object */ \
+        F(sky::AudioClipRef, buyClip)                                                        \
+        F(sky::AudioClipRef, errorClip)
+    SKY_FIELDS(T_MONEY_FIELDS)
 
     void start() override;
     void onEnable() override;

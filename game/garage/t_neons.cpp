@@ -20,7 +20,7 @@ void T_Neons::SetColor(int id, bool) {
 }
 
 void T_Neons::reflect(sky::ClassBuilder<T_Neons>& b) {
-    b.field("carID", &T_Neons::carID).field("Colors", &T_Neons::Colors);
+    SKY_REFLECT_FIELDS(b, T_NEONS_FIELDS);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,8 +17,10 @@ namespace game {
 
 class T_Neons : public sky::Component {
 public:
-    int carID = 0;
-    std::vector<sky::Color> Colors;
+    #define T_NEONS_FIELDS(F)              \
+        F(int, carID, 0)                   \
+        F(std::vector<sky::Color>, Colors)
+    SKY_FIELDS(T_NEONS_FIELDS)
 
     void start() override;
     void SetColor(int id, bool state);  // `state` has no effect

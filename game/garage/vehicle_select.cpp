@@ -174,26 +174,8 @@ void VehicleSelect::buyFromShop() {
 
 void VehicleSelect::reflect(sky::ClassBuilder<VehicleSelect>& b) {
     using V = VehicleSelect;
-    b.field("respawn", &V::respawn)
-        .field("vehicles", &V::vehicles)
-        .field("point", &V::point)
-        .field("Values", &V::Values)
-        .field("Lock", &V::Lock)
-        .field("Buy", &V::Buy)
-        .field("PriceLabel", &V::PriceLabel)
-        .field("StartButton", &V::StartButton)
-        .field("customizeButton", &V::customizeButton)
-        .field("upgradesButton", &V::upgradesButton)
-        .field("notEnoughCoinsPanel", &V::notEnoughCoinsPanel)
-        .field("ID", &V::ID)
-        .field("vehiclePriceText", &V::vehiclePriceText)
-        .field("Loading", &V::Loading)
-        .field("tMoney", &V::tMoney)
-        .field("mainMenu", &V::mainMenu)
-        .field("customizeMenu", &V::customizeMenu)
-        .field("selectButtons", &V::selectButtons)
-        .field("shopButton", &V::shopButton)
-        .op("NextCar", &V::NextCar)
+    SKY_REFLECT_FIELDS(b, VEHICLE_SELECT_FIELDS);
+    b.op("NextCar", &V::NextCar)
         .op("PrevCar", &V::PrevCar)
         .op("SelectCar", &V::SelectCar)
         .op("BuyCar", &V::BuyCar)

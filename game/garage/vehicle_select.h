@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 #include "engine/io/template.h"
 
 namespace sky {
@@ -25,25 +26,27 @@ class VehicleSelect : public sky::Component {
 public:
     using ObjectRef = sky::Ref<sky::SceneObject>;
 
-    ObjectRef respawn;                       // run-time: the car being removed
-    std::vector<sky::TemplateRef> vehicles;  // showroom car templates, by car number
-    ObjectRef point;                         // where the shown car stands (a turntable)
-    std::vector<int> Values;                 // car prices, by car number; empty: the car catalogue's
-    ObjectRef Lock;
-    ObjectRef Buy;
-    ObjectRef PriceLabel;
-    ObjectRef StartButton;
-    ObjectRef customizeButton;
-    ObjectRef upgradesButton;
-    ObjectRef notEnoughCoinsPanel;
-    int ID = 0;                              // run-time: the car number shown
-    sky::Ref<sky::Text> vehiclePriceText;
-    ObjectRef Loading;
-    sky::Ref<T_Money> tMoney;                // run-time: found at activation
-    ObjectRef mainMenu;
-    ObjectRef customizeMenu;
-    ObjectRef selectButtons;
-    ObjectRef shopButton;                    // the Shop button of buyFromShop (hidden: no shop scene)
+    #define VEHICLE_SELECT_FIELDS(F)                                                           \
+        F(ObjectRef, respawn) /* run-time: the car being removed */                            \
+        F(std::vector<sky::TemplateRef>, vehicles) /* showroom car templates, by car number */ \
+        F(ObjectRef, point) /* where the shown car stands (a turntable) */                     \
+        F(std::vector<int>, Values) /* car prices by car; empty: the catalogue's */                          \
+        F(ObjectRef, Lock)                                                                     \
+        F(ObjectRef, Buy)                                                                      \
+        F(ObjectRef, PriceLabel)                                                               \
+        F(ObjectRef, StartButton)                                                              \
+        F(ObjectRef, customizeButton)                                                          \
+        F(ObjectRef, upgradesButton)                                                           \
+        F(ObjectRef, notEnoughCoinsPanel)                                                      \
+        F(int, ID, 0) /* run-time: the car number shown */                                     \
+        F(sky::Ref<sky::Text>, vehiclePriceText)                                               \
+        F(ObjectRef, Loading)                                                                  \
+        F(sky::Ref<T_Money>, tMoney) /* run-time: found at activation */                       \
+        F(ObjectRef, mainMenu)                                                                 \
+        F(ObjectRef, customizeMenu)                                                            \
+        F(ObjectRef, selectButtons)                                                            \
+        F(ObjectRef, shopButton) /* the Shop button of buyFromShop (hidden: no shop scene) */
+    SKY_FIELDS(VEHICLE_SELECT_FIELDS)
 
     void onEnable() override;
     void onDisable() override;

@@ -12,6 +12,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -29,40 +30,42 @@ public:
     static sky::Ref<vehicleSelectionManager> instance;
 
     // Scene data, in declared order ---------------------------------------------------------------
-    ObjectRef colorPallete;
-    ObjectRef customizeImage;  // carries a TweenComponent with a colour tween
-    ObjectRef notEnoughCoinsPanel;
-    ObjectRef neonBuyButton;
-    ObjectRef colorBuyButton;
-    ObjectRef handIcon1;
-    ObjectRef handIcon2;
-    ObjectRef handIcon3;
-    ObjectRef colorRewardedApply;
-    ObjectRef colorCoinsApply;
-    sky::Ref<sky::Slider> accelerationSlider;
-    sky::Ref<sky::Slider> brakeSlider;
-    sky::Ref<sky::Slider> handlingSlider;
-    std::vector<sky::Color> randomColors;
-    ObjectList neonButtons;
-    ObjectList neonPriceTags;
-    ObjectList neonDuplicateImage;
-    ObjectList colorButtons;
-    ObjectList colorPriceTags;
-    ObjectList colorDuplicateImage;
-    ObjectList neonColorChangeImages;
-    ObjectList colorColorChangesImages;
-    // Empty in the scene: the car catalogue's (assets/cars/catalogue.json), filled at creation.
-    std::vector<int> neonPrices;   // slots 0 to 5
-    std::vector<int> colorPrices;  // slots 0 to 6
-    std::vector<int> accelrationSliderValues;  // by car
-    std::vector<int> brakeSliderValues;
-    std::vector<int> handlingSliderValues;
-    std::vector<sky::Color> NeonColors;   // slots 0 to 5
-    std::vector<sky::Color> ColorColors;  // slots 0 to 6
-    sky::Color lastPaletteColor{1, 1, 1, 1};  // run-time: what the car wore when the palette opened
-    int neonColorImageNumber = 0;             // run-time
-    int colorColorImageNumber = 0;            // run-time
-    sky::Ref<sky::ColorPickerWidget> palette;  // the palette widget inside colorPallete
+    #define VEHICLE_SELECTION_MANAGER_FIELDS(F)                                                                 \
+        F(ObjectRef, colorPallete)                                                                              \
+        F(ObjectRef, customizeImage) /* carries a TweenComponent with a colour tween */                         \
+        F(ObjectRef, notEnoughCoinsPanel)                                                                       \
+        F(ObjectRef, neonBuyButton)                                                                             \
+        F(ObjectRef, colorBuyButton)                                                                            \
+        F(ObjectRef, handIcon1)                                                                                 \
+        F(ObjectRef, handIcon2)                                                                                 \
+        F(ObjectRef, handIcon3)                                                                                 \
+        F(ObjectRef, colorRewardedApply)                                                                        \
+        F(ObjectRef, colorCoinsApply)                                                                           \
+        F(sky::Ref<sky::Slider>, accelerationSlider)                                                            \
+        F(sky::Ref<sky::Slider>, brakeSlider)                                                                   \
+        F(sky::Ref<sky::Slider>, handlingSlider)                                                                \
+        F(std::vector<sky::Color>, randomColors)                                                                \
+        F(ObjectList, neonButtons)                                                                              \
+        F(ObjectList, neonPriceTags)                                                                            \
+        F(ObjectList, neonDuplicateImage)                                                                       \
+        F(ObjectList, colorButtons)                                                                             \
+        F(ObjectList, colorPriceTags)                                                                           \
+        F(ObjectList, colorDuplicateImage)                                                                      \
+        F(ObjectList, neonColorChangeImages)                                                                    \
+        F(ObjectList, colorColorChangesImages)                                                                  \
+        /* prices and stats: empty in the scene, the car catalogue's, filled at creation */                     \
+        F(std::vector<int>, neonPrices) /* slots 0 to 5 */                                                      \
+        F(std::vector<int>, colorPrices) /* slots 0 to 6 */                                                     \
+        F(std::vector<int>, accelrationSliderValues) /* by car */                                               \
+        F(std::vector<int>, brakeSliderValues)                                                                  \
+        F(std::vector<int>, handlingSliderValues)                                                               \
+        F(std::vector<sky::Color>, NeonColors) /* slots 0 to 5 */                                               \
+        F(std::vector<sky::Color>, ColorColors) /* slots 0 to 6 */                                              \
+        F(sky::Color, lastPaletteColor, {1, 1, 1, 1}) /* run-time: what the car wore when the palette opened */ \
+        F(int, neonColorImageNumber, 0) /* run-time */                                                          \
+        F(int, colorColorImageNumber, 0) /* run-time */                                                         \
+        F(sky::Ref<sky::ColorPickerWidget>, palette) /* the palette widget inside colorPallete */
+    SKY_FIELDS(VEHICLE_SELECTION_MANAGER_FIELDS)
 
     void awake() override;
     void start() override;

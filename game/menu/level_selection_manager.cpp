@@ -188,20 +188,7 @@ void levelSelectionManager::linkOpenerWithParameter(std::string linkToOpen) {
 
 void levelSelectionManager::reflect(sky::ClassBuilder<levelSelectionManager>& b) {
     using L = levelSelectionManager;
-    b.field("levelBasedOnModes", &L::levelBasedOnModes)
-        .field("crossPromoAdImage", &L::crossPromoAdImage)
-        .field("crossPromoAdsToAssign", &L::crossPromoAdsToAssign)
-        .field("crossPromoButtons", &L::crossPromoButtons)
-        .field("crossPromoLinkToAssign", &L::crossPromoLinkToAssign)
-        .field("dayLevels", &L::dayLevels)
-        .field("backgroundImage", &L::backgroundImage)
-        .field("resetPosition", &L::resetPosition)
-        .field("unlockedLevelColor", &L::unlockedLevelColor)
-        .field("currentLevelColor", &L::currentLevelColor)
-        .field("myScrollRect", &L::myScrollRect)
-        .field("scrollrectPosition", &L::scrollrectPosition)
-        .field("autumnLevels", &L::autumnLevels)
-        .field("randomNumber", &L::randomNumber);
+    SKY_REFLECT_FIELDS(b, LEVEL_SELECTION_MANAGER_FIELDS);
     b.op("resetLevelsPositons", &L::resetLevelsPositons)
         .op("changeSliderValue", &L::changeSliderValue)
         .op("changeSliderValueFunction", &L::changeSliderValueFunction)

@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 #include "engine/io/template.h"
 
 namespace sky {
@@ -27,23 +28,23 @@ namespace game {
 class levelSelectionManager : public sky::Component {
 public:
     // Scene data ---------------------------------------------------------------------------------
-    std::vector<sky::Ref<sky::SceneObject>> levelBasedOnModes;   // one level-list container per mode
-    std::vector<sky::Ref<sky::SceneObject>> crossPromoAdImage;   // only its count: tiles placed per visit
-    std::vector<sky::TemplateRef> crossPromoAdsToAssign;         // tile templates, tagged "Cross Promo AD"
-    std::vector<sky::Ref<sky::Button>> crossPromoButtons;        // where tile i goes
-    std::vector<std::string> crossPromoLinkToAssign;             // by template index
-    std::vector<sky::Ref<sky::SceneObject>> dayLevels;           // level buttons of mode 0, by level
-    sky::Ref<sky::SceneObject> backgroundImage;                  // carries the scroll view
-    sky::Ref<sky::SceneObject> resetPosition;
-    sky::Color unlockedLevelColor{1, 1, 1, 1};
-    sky::Color currentLevelColor{1, 0.82f, 0.18f, 1};
-    sky::Ref<sky::ScrollView> myScrollRect;
-    std::vector<float> scrollrectPosition;                       // by level index
-
-    // Our addition: the level buttons of mode 1, kept by the autumn counter.
-    std::vector<sky::Ref<sky::SceneObject>> autumnLevels;
-
-    int randomNumber = 0;  // run state: the template drawn last
+    #define LEVEL_SELECTION_MANAGER_FIELDS(F)                                                                      \
+        F(std::vector<sky::Ref<sky::SceneObject>>, levelBasedOnModes) /* one level-list container per mode */      \
+        F(std::vector<sky::Ref<sky::SceneObject>>, crossPromoAdImage) /* only its count: tiles placed per visit */ \
+        F(std::vector<sky::TemplateRef>, crossPromoAdsToAssign) /* tile templates, tagged "Cross Promo AD" */      \
+        F(std::vector<sky::Ref<sky::Button>>, crossPromoButtons) /* where tile i goes */                           \
+        F(std::vector<std::string>, crossPromoLinkToAssign) /* by template index */                                \
+        F(std::vector<sky::Ref<sky::SceneObject>>, dayLevels) /* level buttons of mode 0, by level */              \
+        F(sky::Ref<sky::SceneObject>, backgroundImage) /* carries the scroll view */                               \
+        F(sky::Ref<sky::SceneObject>, resetPosition)                                                               \
+        F(sky::Color, unlockedLevelColor, {1, 1, 1, 1})                                                            \
+        F(sky::Color, currentLevelColor, {1, 0.82f, 0.18f, 1})                                                     \
+        F(sky::Ref<sky::ScrollView>, myScrollRect)                                                                 \
+        F(std::vector<float>, scrollrectPosition) /* by level index */                                             \
+        /* Our addition: the level buttons of mode 1, kept by the autumn counter. */                               \
+        F(std::vector<sky::Ref<sky::SceneObject>>, autumnLevels)                                                   \
+        F(int, randomNumber, 0) /* run state: the template drawn last */
+    SKY_FIELDS(LEVEL_SELECTION_MANAGER_FIELDS)
 
     void awake() override;
     void onEnable() override;

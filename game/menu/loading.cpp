@@ -83,7 +83,7 @@ void loading::giveUp() {
 }
 
 void loading::reflect(sky::ClassBuilder<loading>& b) {
-    b.field("load", &loading::load).field("slider", &loading::slider);
+    SKY_REFLECT_FIELDS(b, LOADING_FIELDS);
     b.op("load_screen", &loading::load_screen);
 }
 

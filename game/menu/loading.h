@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -22,8 +23,10 @@ namespace game {
 
 class loading : public sky::Component {
 public:
-    sky::Ref<sky::SceneObject> load;      // the loading panel
-    sky::Ref<sky::Slider> slider;         // the progress bar, 0 to 1
+    #define LOADING_FIELDS(F)                                           \
+        F(sky::Ref<sky::SceneObject>, load) /* the loading panel */     \
+        F(sky::Ref<sky::Slider>, slider) /* the progress bar, 0 to 1 */
+    SKY_FIELDS(LOADING_FIELDS)
     std::shared_ptr<sky::AsyncLoad> asyn; // set by the routine: the running load
 
     void onDisable() override;

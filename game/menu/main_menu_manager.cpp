@@ -112,23 +112,7 @@ void mainMenuManager::rweindGlideAnimation(sky::SceneObject* entity) { rewindTwe
 
 void mainMenuManager::reflect(sky::ClassBuilder<mainMenuManager>& b) {
     using M = mainMenuManager;
-    b.field("totalCoinsText", &M::totalCoinsText)
-        .field("soundOn", &M::soundOn)
-        .field("soundOff", &M::soundOff)
-        .field("musicOn", &M::musicOn)
-        .field("musicOff", &M::musicOff)
-        .field("ControlLeft", &M::ControlLeft)
-        .field("ControlRight", &M::ControlRight)
-        .field("DriveSteering", &M::DriveSteering)
-        .field("DriveArrows", &M::DriveArrows)
-        .field("exitLeftAds", &M::exitLeftAds)
-        .field("exitRightAds", &M::exitRightAds)
-        .field("exitMiddleAds", &M::exitMiddleAds)
-        .field("stars", &M::stars)
-        .field("mainMenuAds", &M::mainMenuAds)
-        .field("randomNumberLeftAd", &M::randomNumberLeftAd)
-        .field("randomNumberRightAd", &M::randomNumberRightAd)
-        .field("randomNumberMiddleAd", &M::randomNumberMiddleAd);
+    SKY_REFLECT_FIELDS(b, MAIN_MENU_MANAGER_FIELDS);
     b.op("ShowBanner", &M::ShowBanner)
         .op("checkAllSettingsPreferenceAtStart", &M::checkAllSettingsPreferenceAtStart)
         .op("showRandomMainMenuAD", &M::showRandomMainMenuAD)

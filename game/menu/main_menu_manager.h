@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -24,21 +25,27 @@ public:
     static sky::Ref<mainMenuManager> instance;
 
     // Scene data ---------------------------------------------------------------------------------
-    sky::Ref<sky::Text> totalCoinsText;
-    // The settings panel's indicators: the same buttons its SettingSwitch components show and hide
-    // (game/common/setting_switch.h), which the indicator refresh goes through.
-    sky::Ref<sky::SceneObject> soundOn, soundOff;
-    sky::Ref<sky::SceneObject> musicOn, musicOff;
-    sky::Ref<sky::SceneObject> ControlLeft, ControlRight;
-    sky::Ref<sky::SceneObject> DriveSteering, DriveArrows;
-    std::vector<sky::Ref<sky::SceneObject>> exitLeftAds, exitRightAds, exitMiddleAds;
-    std::vector<sky::Ref<sky::SceneObject>> stars;
-    std::vector<sky::Ref<sky::SceneObject>> mainMenuAds;
-
-    // Run state: the exit panel's last draws.
-    int randomNumberLeftAd = 0;
-    int randomNumberRightAd = 0;
-    int randomNumberMiddleAd = 0;
+    #define MAIN_MENU_MANAGER_FIELDS(F)                           \
+        F(sky::Ref<sky::Text>, totalCoinsText)                    \
+        /* indicators: the SettingSwitch buttons */               \
+        F(sky::Ref<sky::SceneObject>, soundOn)                    \
+        F(sky::Ref<sky::SceneObject>, soundOff)                   \
+        F(sky::Ref<sky::SceneObject>, musicOn)                    \
+        F(sky::Ref<sky::SceneObject>, musicOff)                   \
+        F(sky::Ref<sky::SceneObject>, ControlLeft)                \
+        F(sky::Ref<sky::SceneObject>, ControlRight)               \
+        F(sky::Ref<sky::SceneObject>, DriveSteering)              \
+        F(sky::Ref<sky::SceneObject>, DriveArrows)                \
+        F(std::vector<sky::Ref<sky::SceneObject>>, exitLeftAds)   \
+        F(std::vector<sky::Ref<sky::SceneObject>>, exitRightAds)  \
+        F(std::vector<sky::Ref<sky::SceneObject>>, exitMiddleAds) \
+        F(std::vector<sky::Ref<sky::SceneObject>>, stars)         \
+        F(std::vector<sky::Ref<sky::SceneObject>>, mainMenuAds)   \
+        /* Run state: the exit panel's last draws. */             \
+        F(int, randomNumberLeftAd, 0)                             \
+        F(int, randomNumberRightAd, 0)                            \
+        F(int, randomNumberMiddleAd, 0)
+    SKY_FIELDS(MAIN_MENU_MANAGER_FIELDS)
 
     void awake() override;
     void onEnable() override;

@@ -26,7 +26,7 @@ void modeSelectionManager::hideEntity(sky::SceneObject* entity) { setShown(entit
 
 void modeSelectionManager::reflect(sky::ClassBuilder<modeSelectionManager>& b) {
     using M = modeSelectionManager;
-    b.field("bigAds", &M::bigAds).field("totalCoinsText", &M::totalCoinsText).field("randomNumber", &M::randomNumber);
+    SKY_REFLECT_FIELDS(b, MODE_SELECTION_MANAGER_FIELDS);
     b.op("bigAdsRandomize", &M::bigAdsRandomize)
         .op("modeToPlay", &M::modeToPlay)
         .op("showEntity", &M::showEntity)

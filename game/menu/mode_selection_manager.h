@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -18,9 +19,11 @@ namespace game {
 
 class modeSelectionManager : public sky::Component {
 public:
-    std::vector<sky::Ref<sky::SceneObject>> bigAds;
-    sky::Ref<sky::Text> totalCoinsText;
-    int randomNumber = 0;  // run state: the tile drawn last
+    #define MODE_SELECTION_MANAGER_FIELDS(F)                         \
+        F(std::vector<sky::Ref<sky::SceneObject>>, bigAds)           \
+        F(sky::Ref<sky::Text>, totalCoinsText)                       \
+        F(int, randomNumber, 0) /* run state: the tile drawn last */
+    SKY_FIELDS(MODE_SELECTION_MANAGER_FIELDS)
 
     void onEnable() override;
 

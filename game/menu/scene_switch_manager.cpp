@@ -195,27 +195,7 @@ sky::Routine sceneSwitchManager::hideNoteLater(sky::Ref<sky::SceneObject> note) 
 
 void sceneSwitchManager::reflect(sky::ClassBuilder<sceneSwitchManager>& b) {
     using S = sceneSwitchManager;
-    b.field("allModules", &S::allModules)
-        .field("deleteAllPreferences", &S::deleteAllPreferences)
-        .field("getFreeCoins", &S::getFreeCoins)
-        .field("numberOfCoinsYouWant", &S::numberOfCoinsYouWant)
-        .field("fbT1", &S::fbT1)
-        .field("fbT2", &S::fbT2)
-        .field("tWT1", &S::tWT1)
-        .field("tWT2", &S::tWT2)
-        .field("sHT1", &S::sHT1)
-        .field("sHT2", &S::sHT2)
-        .field("yTT1", &S::yTT1)
-        .field("yTT2", &S::yTT2)
-        .field("mainMenuCoinsText", &S::mainMenuCoinsText)
-        .field("offersPanelCoinsText", &S::offersPanelCoinsText)
-        .field("giftsPanelCoinsText", &S::giftsPanelCoinsText)
-        .field("vehicleSelectionCoinsText", &S::vehicleSelectionCoinsText)
-        .field("buttonClickSound", &S::buttonClickSound)
-        .field("developerMode", &S::developerMode)
-        .field("storePageAddress", &S::storePageAddress)
-        .field("linkCopiedNote", &S::linkCopiedNote)
-        .field("noteSeconds", &S::noteSeconds);
+    SKY_REFLECT_FIELDS(b, SCENE_SWITCH_MANAGER_FIELDS);
     b.op("turnOnModule", &S::turnOnModule)
         .op("turnOnModuleFromMode", &S::turnOnModuleFromMode)
         .op("turnOffAllModules", &S::turnOffAllModules)

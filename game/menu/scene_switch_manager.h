@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -27,25 +28,30 @@ public:
     static sky::Ref<sceneSwitchManager> instance;
 
     // Scene data ---------------------------------------------------------------------------------
-    std::vector<sky::Ref<sky::SceneObject>> allModules;
-    bool deleteAllPreferences = false;  // developer switch: wipe the store at hub start
-    bool getFreeCoins = false;          // developer switch: set the balance at hub start
-    int numberOfCoinsYouWant = 0;
-    sky::Ref<sky::Text> fbT1, fbT2;
-    sky::Ref<sky::Text> tWT1, tWT2;
-    sky::Ref<sky::Text> sHT1, sHT2;
-    sky::Ref<sky::Text> yTT1, yTT2;
-    sky::Ref<sky::Text> mainMenuCoinsText;
-    sky::Ref<sky::Text> offersPanelCoinsText;
-    sky::Ref<sky::Text> giftsPanelCoinsText;
-    sky::Ref<sky::Text> vehicleSelectionCoinsText;
-    sky::Ref<sky::AudioSource> buttonClickSound;
-
-    // Our additions ------------------------------------------------------------------------------
-    bool developerMode = false;          // this scene's developer setting, as --dev gives it run-wide
-    std::string storePageAddress;        // what the share button hands on
-    sky::Ref<sky::SceneObject> linkCopiedNote;  // shown for a moment once the address is on the clipboard
-    float noteSeconds = 2.5f;            // how long showNote keeps a note up
+    #define SCENE_SWITCH_MANAGER_FIELDS(F)                                                                          \
+        F(std::vector<sky::Ref<sky::SceneObject>>, allModules)                                                      \
+        F(bool, deleteAllPreferences, false) /* developer switch: wipe the store at hub start */                    \
+        F(bool, getFreeCoins, false) /* developer switch: set the balance at hub start */                           \
+        F(int, numberOfCoinsYouWant, 0)                                                                             \
+        F(sky::Ref<sky::Text>, fbT1)                                                                                \
+        F(sky::Ref<sky::Text>, fbT2)                                                                                \
+        F(sky::Ref<sky::Text>, tWT1)                                                                                \
+        F(sky::Ref<sky::Text>, tWT2)                                                                                \
+        F(sky::Ref<sky::Text>, sHT1)                                                                                \
+        F(sky::Ref<sky::Text>, sHT2)                                                                                \
+        F(sky::Ref<sky::Text>, yTT1)                                                                                \
+        F(sky::Ref<sky::Text>, yTT2)                                                                                \
+        F(sky::Ref<sky::Text>, mainMenuCoinsText)                                                                   \
+        F(sky::Ref<sky::Text>, offersPanelCoinsText)                                                                \
+        F(sky::Ref<sky::Text>, giftsPanelCoinsText)                                                                 \
+        F(sky::Ref<sky::Text>, vehicleSelectionCoinsText)                                                           \
+        F(sky::Ref<sky::AudioSource>, buttonClickSound)                                                             \
+        /* Our additions ------------------------------------------------------------------------------ */          \
+        F(bool, developerMode, false) /* this scene's developer setting, as --dev gives it run-wide */              \
+        F(std::string, storePageAddress) /* what the share button hands on */                                       \
+        F(sky::Ref<sky::SceneObject>, linkCopiedNote) /* shown for a moment once the address is on the clipboard */ \
+        F(float, noteSeconds, 2.5f) /* how long showNote keeps a note up */
+    SKY_FIELDS(SCENE_SWITCH_MANAGER_FIELDS)
 
     void awake() override;
     void start() override;

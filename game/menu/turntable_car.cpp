@@ -23,6 +23,8 @@ void turntableCar::showStored() {
     for (size_t i = 0; i < cars.size(); ++i) setShown(cars[i], static_cast<long long>(i) == shown);
 }
 
-void turntableCar::reflect(sky::ClassBuilder<turntableCar>& b) { b.field("cars", &turntableCar::cars); }
+void turntableCar::reflect(sky::ClassBuilder<turntableCar>& b) {
+    SKY_REFLECT_FIELDS(b, TURNTABLE_CAR_FIELDS);
+}
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -17,7 +18,9 @@ namespace game {
 
 class turntableCar : public sky::Component {
 public:
-    std::vector<sky::Ref<sky::SceneObject>> cars;
+    #define TURNTABLE_CAR_FIELDS(F)                      \
+        F(std::vector<sky::Ref<sky::SceneObject>>, cars)
+    SKY_FIELDS(TURNTABLE_CAR_FIELDS)
 
     void onEnable() override;
     void update() override;

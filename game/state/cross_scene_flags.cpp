@@ -20,8 +20,7 @@ void dontDestroyOnLoad::start() {
 }
 
 void dontDestroyOnLoad::reflect(sky::ClassBuilder<dontDestroyOnLoad>& b) {
-    b.field("comingFromGamePlay", &dontDestroyOnLoad::comingFromGamePlay)
-        .field("comingFromGarage", &dontDestroyOnLoad::comingFromGarage);
+    SKY_REFLECT_FIELDS(b, DONT_DESTROY_ON_LOAD_FIELDS);
 }
 
 void registerStateComponents() { sky::Registry::get().add<dontDestroyOnLoad>("dontDestroyOnLoad"); }

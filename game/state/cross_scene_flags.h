@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -18,8 +19,10 @@ class dontDestroyOnLoad : public sky::Component {
 public:
     static sky::Ref<dontDestroyOnLoad> instance;
 
-    bool comingFromGamePlay = false;  // the menu is entered from a level with a message for the hub
-    bool comingFromGarage = false;    // the garage was left through a button that redirects the hub
+    #define DONT_DESTROY_ON_LOAD_FIELDS(F)                                                                   \
+        F(bool, comingFromGamePlay, false) /* the menu is entered from a level with a message for the hub */ \
+        F(bool, comingFromGarage, false) /* the garage was left through a button that redirects the hub */
+    SKY_FIELDS(DONT_DESTROY_ON_LOAD_FIELDS)
 
     void awake() override;
     void start() override;

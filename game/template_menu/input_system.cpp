@@ -5,6 +5,8 @@
 
 namespace game {
 
-void InputSystem::reflect(sky::ClassBuilder<InputSystem>& b) { b.field("controllType", &InputSystem::controllType); }
+void InputSystem::reflect(sky::ClassBuilder<InputSystem>& b) {
+    SKY_REFLECT_FIELDS(b, INPUT_SYSTEM_FIELDS);
+}
 
 }  // namespace game

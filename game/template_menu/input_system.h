@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -15,7 +16,9 @@ class InputSystem : public sky::Component {
 public:
     enum ControlType { Keyboard = 0, Mobile = 1 };
 
-    ControlType controllType = Keyboard;
+    #define INPUT_SYSTEM_FIELDS(F)             \
+        F(ControlType, controllType, Keyboard)
+    SKY_FIELDS(INPUT_SYSTEM_FIELDS)
 
     static void reflect(sky::ClassBuilder<InputSystem>& b);
 };

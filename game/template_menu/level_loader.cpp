@@ -28,6 +28,8 @@ void LevelLoader::start() {
     if (auto* level = sky::checkedAt(Levels, id, "Levels")) templ::setShown(*level, true);
 }
 
-void LevelLoader::reflect(sky::ClassBuilder<LevelLoader>& b) { b.field("Levels", &LevelLoader::Levels); }
+void LevelLoader::reflect(sky::ClassBuilder<LevelLoader>& b) {
+    SKY_REFLECT_FIELDS(b, LEVEL_LOADER_FIELDS);
+}
 
 }  // namespace game

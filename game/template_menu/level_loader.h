@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,7 +17,9 @@ namespace game {
 
 class LevelLoader : public sky::Component {
 public:
-    std::vector<sky::Ref<sky::SceneObject>> Levels;  // by level id
+    #define LEVEL_LOADER_FIELDS(F)                                           \
+        F(std::vector<sky::Ref<sky::SceneObject>>, Levels) /* by level id */
+    SKY_FIELDS(LEVEL_LOADER_FIELDS)
 
     void start() override;
     static void reflect(sky::ClassBuilder<LevelLoader>& b);

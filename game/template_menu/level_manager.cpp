@@ -46,9 +46,8 @@ void LevelManager::OnLevelButtonClick(int levelToPlay) { selection().setLevel(le
 void LevelManager::onBackButtonClick() { sky::engine().scenes().loadScene(game::scenes::Menu); }
 
 void LevelManager::reflect(sky::ClassBuilder<LevelManager>& b) {
-    b.field("buttons", &LevelManager::buttons)
-        .field("Unlockedimage", &LevelManager::Unlockedimage)
-        .op("OnLevelButtonClick", &LevelManager::OnLevelButtonClick)
+    SKY_REFLECT_FIELDS(b, LEVEL_MANAGER_FIELDS);
+    b.op("OnLevelButtonClick", &LevelManager::OnLevelButtonClick)
         .op("onBackButtonClick", &LevelManager::onBackButtonClick);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -19,8 +20,10 @@ namespace game {
 
 class LevelManager : public sky::Component {
 public:
-    std::vector<sky::Ref<sky::Button>> buttons;  // level buttons in order
-    sky::Ref<sky::Image> Unlockedimage;          // picture of an unlocked button
+    #define LEVEL_MANAGER_FIELDS(F)                                                 \
+        F(std::vector<sky::Ref<sky::Button>>, buttons) /* level buttons in order */ \
+        F(sky::Ref<sky::Image>, Unlockedimage) /* picture of an unlocked button */
+    SKY_FIELDS(LEVEL_MANAGER_FIELDS)
 
     void start() override;
     void OnLevelButtonClick(int levelToPlay);

@@ -93,18 +93,8 @@ void LevelSelect::SelectLevelNow() {
 }
 
 void LevelSelect::reflect(sky::ClassBuilder<LevelSelect>& b) {
-    b.field("Locks", &LevelSelect::Locks)
-        .field("star1Level", &LevelSelect::star1Level)
-        .field("star2Level", &LevelSelect::star2Level)
-        .field("star3Level", &LevelSelect::star3Level)
-        .field("bestTime", &LevelSelect::bestTime)
-        .field("selectDialog", &LevelSelect::selectDialog)
-        .field("loading", &LevelSelect::loading)
-        .field("inGarage", &LevelSelect::inGarage)
-        .field("levelName", &LevelSelect::levelName)
-        .field("temp", &LevelSelect::temp)
-        .field("tempID", &LevelSelect::tempID)
-        .op("SelectLevel", &LevelSelect::SelectLevel)
+    SKY_REFLECT_FIELDS(b, LEVEL_SELECT_FIELDS);
+    b.op("SelectLevel", &LevelSelect::SelectLevel)
         .op("SelectLevelNow", &LevelSelect::SelectLevelNow);
 }
 

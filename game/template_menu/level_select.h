@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -28,15 +29,19 @@ std::string bestTimeText(float minutes, float seconds);
 
 class LevelSelect : public sky::Component {
 public:
-    ObjectRefs Locks;                        // lock overlay of each entry
-    ObjectRefs star1Level, star2Level, star3Level;
-    std::vector<sky::Ref<sky::Text>> bestTime;  // one label per entry: its count is the entry count
-    sky::Ref<sky::SceneObject> selectDialog;
-    sky::Ref<sky::SceneObject> loading;      // may be empty
-    bool inGarage = false;
-    std::string levelName = "Day_Car";
-    int temp = 0;    // set by code: unlocked entries, from "LevelNum"
-    int tempID = 0;  // set by code: the chosen entry
+    #define LEVEL_SELECT_FIELDS(F)                                                                            \
+        F(ObjectRefs, Locks) /* lock overlay of each entry */                                                 \
+        F(ObjectRefs, star1Level)                                                                             \
+        F(ObjectRefs, star2Level)                                                                             \
+        F(ObjectRefs, star3Level)                                                                             \
+        F(std::vector<sky::Ref<sky::Text>>, bestTime) /* one label per entry: its count is the entry count */ \
+        F(sky::Ref<sky::SceneObject>, selectDialog)                                                           \
+        F(sky::Ref<sky::SceneObject>, loading) /* may be empty */                                             \
+        F(bool, inGarage, false)                                                                              \
+        F(std::string, levelName, "Day_Car")                                                                  \
+        F(int, temp, 0) /* set by code: unlocked entries, from "LevelNum" */                                  \
+        F(int, tempID, 0) /* set by code: the chosen entry */
+    SKY_FIELDS(LEVEL_SELECT_FIELDS)
 
     void onEnable() override;
     void SelectLevel(int id);

@@ -17,7 +17,9 @@ void MainMenu::LoadLevel(const std::string& name) {
 void MainMenu::Exit() { sky::engine().platform().quit(); }
 
 void MainMenu::reflect(sky::ClassBuilder<MainMenu>& b) {
-    b.field("Loading", &MainMenu::Loading).op("LoadLevel", &MainMenu::LoadLevel).op("Exit", &MainMenu::Exit);
+    SKY_REFLECT_FIELDS(b, MAIN_MENU_FIELDS);
+    b.op("LoadLevel", &MainMenu::LoadLevel)
+        .op("Exit", &MainMenu::Exit);
 }
 
 }  // namespace game

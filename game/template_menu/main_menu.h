@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -16,7 +17,9 @@ namespace game {
 
 class MainMenu : public sky::Component {
 public:
-    sky::Ref<sky::SceneObject> Loading;
+    #define MAIN_MENU_FIELDS(F)                \
+        F(sky::Ref<sky::SceneObject>, Loading)
+    SKY_FIELDS(MAIN_MENU_FIELDS)
 
     // A name that is not in the build list logs one line and changes nothing.
     void LoadLevel(const std::string& name);

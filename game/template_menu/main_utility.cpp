@@ -99,12 +99,8 @@ void MainUtility::LoadLevel(const std::string& name) {
 void MainUtility::OpenURL(const std::string& val) { sky::engine().platform().openUrl(val); }
 
 void MainUtility::reflect(sky::ClassBuilder<MainUtility>& b) {
-    b.field("Loading", &MainUtility::Loading)
-        .field("exitMenu", &MainUtility::exitMenu)
-        .field("startingScore", &MainUtility::startingScore)
-        .field("xx", &MainUtility::xx)
-        .field("yy", &MainUtility::yy)
-        .op("Exit", &MainUtility::Exit)
+    SKY_REFLECT_FIELDS(b, MAIN_UTILITY_FIELDS);
+    b.op("Exit", &MainUtility::Exit)
         .op("SetTrue", &MainUtility::SetTrue)
         .op("SetFalse", &MainUtility::SetFalse)
         .op("ToggleObject", &MainUtility::ToggleObject)

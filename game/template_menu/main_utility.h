@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -27,11 +28,13 @@ public:
     static constexpr int kCoinsKeyBonus = 14000;
     static constexpr float kAspect = 1.7777778f;
 
-    sky::Ref<sky::SceneObject> Loading;
-    sky::Ref<sky::SceneObject> exitMenu;
-    int startingScore = 1400;
-    int xx = 1280;
-    int yy = 720;
+    #define MAIN_UTILITY_FIELDS(F)              \
+        F(sky::Ref<sky::SceneObject>, Loading)  \
+        F(sky::Ref<sky::SceneObject>, exitMenu) \
+        F(int, startingScore, 1400)             \
+        F(int, xx, 1280)                        \
+        F(int, yy, 720)
+    SKY_FIELDS(MAIN_UTILITY_FIELDS)
 
     void onEnable() override;
     void update() override;

@@ -84,14 +84,8 @@ PauseMen* PauseMen::onObjectOrAncestor(sky::SceneObject& object) {
 }
 
 void PauseMen::reflect(sky::ClassBuilder<PauseMen>& b) {
-    b.field("PauseMenu", &PauseMen::PauseMenu)
-        .field("mobileControlls", &PauseMen::mobileControlls)
-        .field("startFade", &PauseMen::startFade)
-        .field("LoadingText", &PauseMen::LoadingText)
-        .field("garageName", &PauseMen::garageName)
-        .field("fadeTime", &PauseMen::fadeTime)
-        .field("started", &PauseMen::started)
-        .op("Pause", &PauseMen::Pause)
+    SKY_REFLECT_FIELDS(b, PAUSE_MEN_FIELDS);
+    b.op("Pause", &PauseMen::Pause)
         .op("Resume", &PauseMen::Resume)
         .op("Retry", &PauseMen::Retry)
         .op("Exit", &PauseMen::Exit)

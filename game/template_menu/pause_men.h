@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/io/fields.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
@@ -25,13 +26,15 @@ class PauseMen : public sky::Component {
 public:
     inline static const char* kWaitText = "Please Wait...";
 
-    sky::Ref<sky::SceneObject> PauseMenu;
-    sky::Ref<sky::SceneObject> mobileControlls;
-    sky::Ref<sky::SceneObject> startFade;
-    sky::Ref<sky::Text> LoadingText;
-    std::string garageName = "Garage";
-    float fadeTime = 3.0f;
-    bool started = false;  // set by code: the fade-in has ended
+    #define PAUSE_MEN_FIELDS(F)                                          \
+        F(sky::Ref<sky::SceneObject>, PauseMenu)                         \
+        F(sky::Ref<sky::SceneObject>, mobileControlls)                   \
+        F(sky::Ref<sky::SceneObject>, startFade)                         \
+        F(sky::Ref<sky::Text>, LoadingText)                              \
+        F(std::string, garageName, "Garage")                             \
+        F(float, fadeTime, 3.0f)                                         \
+        F(bool, started, false) /* set by code: the fade-in has ended */
+    SKY_FIELDS(PAUSE_MEN_FIELDS)
 
     void awake() override;
     void start() override;

@@ -58,6 +58,29 @@ TEST(LevelComplete, PaysFiftyPerCoinAndRunsItsStepsOnTime) {
     }
 }
 
+// The finish touched again during the celebration pays nothing more, and the sequence that goes on is
+// still the one a restart ends: no complete panel opens over the new run. The sequence's operation
+// called on its own (a binding, a scenario's call) pays once as well.
+TEST(LevelComplete, TouchedAgainPaysOnceAndRestartStillEndsTheSequence) {
+    Level level(onLevel(3, [](sky::PrefStore& p) { p.setInt(keys::Coins, 100); }));
+    auto& gm = level.gm();
+    gm.coinPickup();
+    gm.levelCompleteFunction();
+    level.seconds(1.0f);
+    gm.levelCompleteFunction();
+    EXPECT_EQ(level.prefs().getInt(keys::Coins), 150);
+    gm.restartButton("");
+    level.seconds(7.0f);
+    EXPECT_FALSE(level.shown("/Canvas/LevelCompletePanel"));
+    EXPECT_EQ(level.prefs().getInt(keys::LevelsCompleted), 0);
+
+    gm.coinPickup();
+    std::string err;
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(sky::Registry::call(gm, "levelComplete", sky::Arg{}, err)) << err;
+    EXPECT_EQ(level.prefs().getInt(keys::Coins), 200);
+    EXPECT_EQ(level.logCount("Level Complete"), 2u);
+}
+
 // The controller pays; the panel only shows. A panel object that lost its component costs the player
 // nothing and says what is missing.
 TEST(LevelComplete, APanelWithoutItsComponentStillPaysBothHalves) {

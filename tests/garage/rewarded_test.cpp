@@ -8,6 +8,7 @@
 #include "game/garage/reel_ads_rewarded_button.h"
 #include "game/garage/vehicle_selection_manager.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/run_sequences.h"
 
 using namespace garagetest;
 using game::ReelAdsRewardedButton;
@@ -132,6 +133,7 @@ TEST_F(Rewarded, IndexOneDoublesOncePerCompletionAndThreeRevives) {
     gmObject->setActive(false);
     auto* gm = gmObject->addComponent<game::GameManager>();
     gm->setEnabled(false);  // a bare controller: only its reward operations are used
+    gmObject->addComponent<game::RunSequences>();  // the revive is one of the run's sequences
     gmObject->setActive(true);
     ASSERT_EQ(game::GameManager::instance.get(), gm);
     gm->levelReward = 150;

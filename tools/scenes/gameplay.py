@@ -3,7 +3,7 @@ the world around the levels, the cameras, the intro, the celebration view and th
 docs/gameplay-scene.md describes the wiring; keep it in step with this file.
 
 Each builder returns the objects it makes and records the ones GameManager and the panel components
-point at in `parts` under the field's name; `game_manager_component` turns that table into GameManager and
+point at in `parts` under the field's name; `game_manager_components` turns that table into GameManager and
 the components on the panel objects (PANEL_COMPONENTS), so no path is typed."""
 
 from . import cars
@@ -674,13 +674,14 @@ def add_panel_components(parts, optional=()):
             parts.pop(f, None)
 
 
-def game_manager_component(parts, optional=()):
-    """The GameManager component from the recorded parts; the panel components first take their fields."""
+def game_manager_components(parts, optional=()):
+    """The level controller's components from the recorded parts: GameManager and, beside it, RunSequences
+    (the run's sequences, which read GameManager's fields); the panel components first take their fields."""
     add_panel_components(parts, optional)
     unknown = sorted(set(parts) - set(GAME_MANAGER_FIELDS))
     if unknown:
         raise SystemExit("GameManager wiring: unknown fields %s" % unknown)
-    return wiring("GameManager", GAME_MANAGER_FIELDS, parts, optional)
+    return [wiring("GameManager", GAME_MANAGER_FIELDS, parts, optional), comp("RunSequences")]
 
 
 def level_templates(placeholder_levels):
@@ -706,7 +707,7 @@ def build(placeholder_levels):
     view = celebration(parts)
     prop_objects = props(parts)
     cv, records = canvas(parts)
-    MANAGER.set_components([game_manager_component(parts)])
+    MANAGER.set_components(game_manager_components(parts))
     objects = [MANAGER, ads_control(), SWITCHER, music(), REWARDED_VIDEO] + world_objects + [
         parts["finalPoint"], parts["movableObjects"]] + effects_objects + [
         parts["objectsBeforeHeliShow"], parts["level1HeliCopter"], view] + prop_objects + [cv, records]

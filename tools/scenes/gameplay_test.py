@@ -1,7 +1,7 @@
 """The gameplay tests' small scene (tests/gameplay/data/scenes/gameplay_test.json) and their empty menu
 (tests/gameplay/data/scenes/menu.json): a GameManager and the panel components with every field the tests
-read, wired through the same `game_manager_component` as the real scene, over bare objects that carry only the components the
-scripts look for. The tests find these objects by the paths below, so the layout stays as it is: two test
+read, wired through the same `game_manager_components` as the real scene, over bare objects that carry only
+the components the scripts look for. The tests find these objects by the paths below, so the layout stays as it is: two test
 car templates, one level template copied for every level of the tests' level catalogue."""
 
 import json
@@ -122,7 +122,7 @@ def build():
     # use the pause panel) and the sky and island materials (no renderer runs).
     defaults = tuple(gameplay.RUN_STATE) + ("settingsPanel", "skyBoxes", "allMaterials", "steerAngleMin",
                                             "steerAngleMax", "sensitivityMin", "sensitivityMax")
-    manager.set_components([gameplay.game_manager_component(parts, optional=defaults)])
+    manager.set_components(gameplay.game_manager_components(parts, optional=defaults))
     return {"name": "gameplay_test", "objects": [
         manager, parts["carSpawnPosition"], parts["levelSpawnPosition"], rig, parts["objectsBeforeHeliShow"],
         obj("HeliShowCars", children=shows), parts["level1HeliCopter"], parts["finalPoint"], final,
