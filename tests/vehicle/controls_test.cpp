@@ -102,6 +102,25 @@ TEST(DrivingInput, TheStrongestSourceWins) {
     EXPECT_EQ(in.control("gas"), 1.0f);
 }
 
+TEST(DrivingInput, ThePlayersControlsDriveTheLiveCarOnlyOtherCarsTheirOwnController) {
+    VehicleScene s;
+    s.road(400, 40);
+    sky::CarController* player = s.car({-8, 0.2f, 0});
+    sky::CarController* other = s.car({8, 0.2f, 0});
+    other->object().setTag("Ghost");  // not the live car: a ghost or a replay drives it through feed()
+    sky::CarController* idle = s.car({0, 0.2f, 0});
+    idle->object().setTag("Untagged");
+    s.steps(5);
+    s.engine.input().holdControl("gas", 3);
+    for (int i = 0; i < 300; ++i) {
+        other->feed({.gas = 1});
+        s.steps(1);
+    }
+    EXPECT_GT(player->speedKmh(), 25.0f);
+    EXPECT_GT(other->speedKmh(), 25.0f);
+    EXPECT_LT(idle->speedKmh(), 1.0f);  // the player's gas is no car's but the live one's
+}
+
 struct TouchRig {
     VehicleScene s;
     SceneObject* canvas = s.scene->create("Canvas");
