@@ -41,7 +41,7 @@
 
 namespace sky {
 
-// 1. Constants and helpers ---------------------------------------------------------------------------
+// 1. Constants and helpers ----------------------------------------------------------------------------
 
 namespace {
 
@@ -213,7 +213,7 @@ Material defaultSky() {
 
 }  // namespace
 
-// 2. GPU state ---------------------------------------------------------------------------------------
+// 2. GPU state ----------------------------------------------------------------------------------------
 
 // Buffers written once per frame. Three sets in turn, so a frame never rewrites a buffer the GPU may
 // still read for the previous one (software rasterisers would stop and wait).
@@ -473,7 +473,7 @@ struct Renderer::Gpu {
     }
 };
 
-// 3. Module hooks ------------------------------------------------------------------------------------
+// 3. Module hooks -------------------------------------------------------------------------------------
 
 Renderer::Renderer(RenderSurface& surface) : surface_(surface) {}
 
@@ -553,7 +553,7 @@ void Renderer::sceneUnloading(Scene& scene) {
     if (engine().scenes().active() == &scene) SkySettings::skyMaterial().reset();
 }
 
-// 4. The frame ---------------------------------------------------------------------------------------
+// 4. The frame ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -1064,7 +1064,7 @@ void Renderer::finish(Frame& f) {
     }
 }
 
-// 5. Overlay and install -----------------------------------------------------------------------------
+// 5. Overlay and install ------------------------------------------------------------------------------
 
 void Renderer::drawOverlay() {
     if (!overlay_ || !gpu_) return;
