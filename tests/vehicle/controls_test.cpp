@@ -121,6 +121,18 @@ TEST(DrivingInput, ThePlayersControlsDriveTheLiveCarOnlyOtherCarsTheirOwnControl
     EXPECT_LT(idle->speedKmh(), 1.0f);  // the player's gas is no car's but the live one's
 }
 
+TEST(DrivingInput, HandsTheControlsToTheCarBeforeThePhysicsStepOfTheSameFrame) {
+    VehicleScene s;
+    s.road();
+    sky::CarController* car = s.car({0, 0.2f, 0});
+    auto* body = car->object().getComponent<sky::RigidBody>();
+    s.seconds(1);  // settled on its wheels
+    const float before = body->velocity().z;
+    s.engine.input().holdControl("gas", 1);
+    s.steps(1);  // one frame of one fixed step: first gear pulls about 6.7 m/s^2
+    EXPECT_GT(body->velocity().z - before, 0.03f);
+}
+
 struct TouchRig {
     VehicleScene s;
     SceneObject* canvas = s.scene->create("Canvas");
