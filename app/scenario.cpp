@@ -1,3 +1,12 @@
+// The scenario runner (scenario.h; the language is described in docs/scenarios.md). Sections, in order:
+//   Helpers                  numbers, the run-length limits, class: paths, value comparison, the tree dump
+//   Words and paths          tokenize, the two kinds of failure, PATH[:Class], resolving a path
+//   The verbs                the table of commands {name, arity, check, run} and the table of expect forms
+//   Reading a scenario       run(): every line checked against the tables first, then run in order
+//   Checks                   one per command, before anything runs
+//   Running the commands     one per command
+//   Expectations             one per form of `expect`
+
 #include "app/scenario.h"
 
 #include <algorithm>
@@ -10,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <span>
 #include <sstream>
 
 #include "app/stop_signal.h"
@@ -20,6 +30,8 @@
 #include "engine/store/pref_store.h"
 
 namespace sky {
+
+// Helpers ---------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -145,6 +157,8 @@ void dumpTree(const SceneObject& o, int depth, std::ostream& out) {
 
 }  // namespace
 
+// Words and paths -------------------------------------------------------------------------------------
+
 bool ScenarioRunner::tokenize(const std::string& line, ScenarioCommand& out, std::string& error) {
     size_t i = 0;
     while (i < line.size()) {
@@ -258,6 +272,87 @@ Component* ScenarioRunner::pickComponent(SceneObject& o, const std::string& path
     return nullptr;
 }
 
+// The verbs -------------------------------------------------------------------------------------------
+
+namespace {
+bool eq(const ScenarioCommand& c, size_t i) { return c.words[i] == "=="; }
+bool number(const ScenarioCommand& c, size_t i) {
+    double d;
+    return parseFloat(c.words[i], d);
+}
+
+const char* const kBadExpect =
+    "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | "
+    "text PATH == \"T\" | scene NAME | near PATH X Y Z TOL | field PATH[:Class] NAME == V | "
+    "listener-volume == V | time-scale == V | platform opened|shared|clipboard \"T\" | platform quit";
+}  // namespace
+
+// Every command, in the order the language lists them: its name, how many words may follow it, the
+// check of its line before anything runs ("" when well formed, else what is wrong; none when any words
+// do) and what running it does.
+std::span<const ScenarioRunner::Verb> ScenarioRunner::verbs() {
+    static const Verb table[] = {
+        {"scene", 1, 1, &ScenarioRunner::checkScene, &ScenarioRunner::runScene},
+        {"frames", 1, 1, &ScenarioRunner::checkFrames, &ScenarioRunner::runFramesVerb},
+        {"seconds", 1, 1, &ScenarioRunner::checkSeconds, &ScenarioRunner::runSeconds},
+        {"frame-time", 1, 1, &ScenarioRunner::checkFrameTime, &ScenarioRunner::runFrameTime},
+        {"click", 1, 1, &ScenarioRunner::checkClick, &ScenarioRunner::runClick},
+        {"call", 2, 3, &ScenarioRunner::checkCall, &ScenarioRunner::runCall},
+        {"key", 1, 1, nullptr, &ScenarioRunner::runKey},
+        {"hold", 2, 2, &ScenarioRunner::checkHold, &ScenarioRunner::runHold},
+        {"autopilot", 1, 1, &ScenarioRunner::checkAutopilot, &ScenarioRunner::runAutopilot},
+        {"pref", 1, 3, &ScenarioRunner::checkPref, &ScenarioRunner::runPref},
+        {"expect", 2, 6, &ScenarioRunner::checkExpect, &ScenarioRunner::runExpect},
+        {"screenshot", 1, 1, &ScenarioRunner::checkScreenshot, &ScenarioRunner::runScreenshot},
+        {"dump", 1, 1, &ScenarioRunner::checkDump, &ScenarioRunner::runDump},
+    };
+    return table;
+}
+
+// The forms of `expect`, by the word after it: the whole line's word count, whether the line is well
+// formed beyond that, whether its third word is a PATH, and the check itself.
+std::span<const ScenarioRunner::Expectation> ScenarioRunner::expectations() {
+    static const Expectation table[] = {
+        {"pref", 5, 5, [](const ScenarioCommand& c) { return eq(c, 3) && number(c, 4); }, false, &ScenarioRunner::expectPref},
+        {"log", 3, 3, nullptr, false, &ScenarioRunner::expectLog},
+        {"no-log", 3, 3, nullptr, false, &ScenarioRunner::expectLog},
+        {"active", 3, 3, nullptr, true, &ScenarioRunner::expectState},
+        {"inactive", 3, 3, nullptr, true, &ScenarioRunner::expectState},
+        {"missing", 3, 3, nullptr, true, &ScenarioRunner::expectState},
+        {"scene", 3, 3, nullptr, false, &ScenarioRunner::expectScene},
+        {"text", 5, 5, [](const ScenarioCommand& c) { return eq(c, 3); }, true, &ScenarioRunner::expectText},
+        {"near", 7, 7,
+         [](const ScenarioCommand& c) { return number(c, 3) && number(c, 4) && number(c, 5) && number(c, 6); }, true,
+         &ScenarioRunner::expectNear},
+        {"field", 6, 6, [](const ScenarioCommand& c) { return eq(c, 4); }, true, &ScenarioRunner::expectField},
+        {"listener-volume", 4, 4, [](const ScenarioCommand& c) { return eq(c, 2) && number(c, 3); }, false,
+         &ScenarioRunner::expectNumber},
+        {"time-scale", 4, 4, [](const ScenarioCommand& c) { return eq(c, 2) && number(c, 3); }, false,
+         &ScenarioRunner::expectNumber},
+        {"platform", 3, 4,
+         [](const ScenarioCommand& c) {
+             const std::string& k = c.words[2];
+             return c.words.size() == 4 ? k == "opened" || k == "shared" || k == "clipboard" : k == "quit";
+         },
+         false, &ScenarioRunner::expectPlatform},
+    };
+    return table;
+}
+
+const ScenarioRunner::Verb* ScenarioRunner::findVerb(const std::string& name) {
+    for (const Verb& v : verbs())
+        if (name == v.name) return &v;
+    return nullptr;
+}
+
+const ScenarioRunner::Expectation* ScenarioRunner::findExpectation(const std::string& what) {
+    for (const Expectation& e : expectations())
+        if (what == e.what) return &e;
+    return nullptr;
+}
+
+// Reading a scenario ----------------------------------------------------------------------------------
+
 int ScenarioRunner::run(const std::string& file) {
     file_ = file;
     std::ifstream in(file);
@@ -278,92 +373,22 @@ int ScenarioRunner::run(const std::string& file) {
         cmds.push_back(std::move(c));
     }
     // Check every command's shape before running anything.
-    static const std::vector<std::pair<std::string, std::pair<int, int>>> arity = {
-        {"scene", {1, 1}}, {"frames", {1, 1}}, {"seconds", {1, 1}}, {"frame-time", {1, 1}}, {"click", {1, 1}},
-        {"call", {2, 3}}, {"key", {1, 1}}, {"hold", {2, 2}}, {"autopilot", {1, 1}}, {"pref", {1, 3}},
-        {"expect", {2, 6}}, {"screenshot", {1, 1}}, {"dump", {1, 1}}};
-    double frameTime = frameTime_;  // as `frame-time` lines set it, in file order
-    long long totalFrames = 0;
+    Plan plan;
+    plan.frameTime = frameTime_;
     for (auto& c : cmds) {
         const std::string& verb = c.words[0];
-        auto it = std::find_if(arity.begin(), arity.end(), [&](auto& a) { return a.first == verb; });
-        if (it == arity.end()) return malformed(c, "unknown command '" + verb + "'");
+        const Verb* v = findVerb(verb);
+        if (!v) return malformed(c, "unknown command '" + verb + "'");
         int args = int(c.words.size()) - 1;
-        if (args < it->second.first || args > it->second.second)
-            return malformed(c, "wrong number of arguments for '" + verb + "'");
-        double d;
-        long long ll;
-        long long frames = 0;
-        if ((verb == "frames") && (!parseInt(c.words[1], ll) || ll < 0)) return malformed(c, "frames needs a whole number");
-        if (verb == "frames") frames = ll > kMaxFramesPerCommand ? kMaxFramesPerCommand + 1 : ll;
-        if ((verb == "seconds" || verb == "frame-time") && (!parseFloat(c.words[1], d) || d < 0 || (verb == "frame-time" && d <= 0)))
-            return malformed(c, verb + " needs a positive number of seconds");
-        if (verb == "frame-time" && (d < kMinFrameTime || d > kMaxFrameTime))
-            return malformed(c, "frame-time " + c.words[1] + " is out of range: a frame lasts from " + fmtFloat(kMinFrameTime) +
-                                    " to " + fmtFloat(kMaxFrameTime) + " s");
-        if (verb == "frame-time") frameTime = d;
-        if (verb == "seconds") frames = framesFor(d, frameTime);
-        if (verb == "hold") {
-            if (std::find(std::begin(kControls), std::end(kControls), c.words[1]) == std::end(kControls))
-                return malformed(c, "unknown control '" + c.words[1] + "' (gas, brake, left, right, handbrake, nitro)");
-            if (!parseFloat(c.words[2], d) || d < 0) return malformed(c, "hold needs a number of seconds");
-            frames = framesFor(d, frameTime);
-        }
-        if (frames > kMaxFramesPerCommand) return malformed(c, tooLong());
-        totalFrames += frames;
-        if (totalFrames > kMaxFramesPerScenario)
+        if (args < v->minArgs || args > v->maxArgs) return malformed(c, "wrong number of arguments for '" + verb + "'");
+        plan.frames = 0;
+        if (v->check)
+            if (std::string problem = (this->*v->check)(c, plan); !problem.empty()) return malformed(c, problem);
+        if (plan.frames > kMaxFramesPerCommand) return malformed(c, tooLong());
+        plan.totalFrames += plan.frames;
+        if (plan.totalFrames > kMaxFramesPerScenario)
             return malformed(c, "the scenario runs more than " + std::to_string(kMaxFramesPerScenario) +
                                     " frames by here; split it into several scenarios");
-        if (verb == "scene" && parseInt(c.words[1], ll) &&
-            (ll < 0 || size_t(ll) >= engine_.scenes().buildList().size()))
-            return malformed(c, "no scene " + c.words[1] + " in the build list (it has " +
-                                    std::to_string(engine_.scenes().buildList().size()) + ")");
-        if (verb == "autopilot" && c.words[1] != "on" && c.words[1] != "off") return malformed(c, "autopilot on|off");
-        if (verb == "dump" && c.words[1] != "prefs" && c.words[1] != "log" && c.words[1] != "tree")
-            return malformed(c, "dump prefs|log|tree");
-        if (verb == "pref") {
-            bool del = c.words.size() == 2 && c.words[1] == "delete-all";
-            bool set = c.words.size() == 4 && (c.words[1] == "int" || c.words[1] == "float");
-            if (!del && !set) return malformed(c, "pref int|float KEY VALUE, or pref delete-all");
-            if (set && c.words[1] == "int" && !parseInt(c.words[3], ll)) return malformed(c, "pref int needs a whole number");
-            if (set && c.words[1] == "int" && (ll < INT32_MIN || ll > INT32_MAX))
-                return malformed(c, "pref int " + c.words[3] + " is out of range: the store keeps -2147483648 to 2147483647");
-            if (set && c.words[1] == "float" && !parseFloat(c.words[3], d)) return malformed(c, "pref float needs a number");
-            if (set && c.words[1] == "float" && std::fabs(d) > double(FLT_MAX))
-                return malformed(c, "pref float " + c.words[3] + " is out of range: the store keeps floats of at most 3.4e38 in size");
-        }
-        if (verb == "screenshot" && (c.words[1].size() < 5 || c.words[1].substr(c.words[1].size() - 4) != ".png"))
-            return malformed(c, "screenshot needs a FILE.png");
-        if (verb == "expect") {
-            const std::string& what = c.words[1];
-            size_t a = c.words.size();
-            bool ok = (what == "pref" && a == 5 && c.words[3] == "==" && parseFloat(c.words[4], d)) ||
-                      ((what == "log" || what == "no-log") && a == 3) ||
-                      ((what == "active" || what == "inactive" || what == "missing" || what == "scene") && a == 3) ||
-                      (what == "text" && a == 5 && c.words[3] == "==") ||
-                      (what == "near" && a == 7);
-            ok = ok || (what == "field" && a == 6 && c.words[4] == "==") ||
-                 ((what == "listener-volume" || what == "time-scale") && a == 4 && c.words[2] == "==" &&
-                  parseFloat(c.words[3], d)) ||
-                 (what == "platform" && ((a == 4 && (c.words[2] == "opened" || c.words[2] == "shared" ||
-                                                     c.words[2] == "clipboard")) ||
-                                         (a == 3 && c.words[2] == "quit")));
-            if (what == "near" && ok)
-                for (int k = 3; k < 7; ++k) ok = ok && parseFloat(c.words[size_t(k)], d);
-            if (!ok)
-                return malformed(c, "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | "
-                                    "text PATH == \"T\" | scene NAME | near PATH X Y Z TOL | field PATH[:Class] NAME == V | "
-                                    "listener-volume == V | time-scale == V | platform opened|shared|clipboard \"T\" | platform quit");
-        }
-        // Paths: a class: path must name a registered class and, when it has one, a field of it.
-        bool takesPath = verb == "click" || verb == "call" ||
-                         (verb == "expect" && (c.words[1] == "active" || c.words[1] == "inactive" || c.words[1] == "missing" ||
-                                               c.words[1] == "text" || c.words[1] == "near" || c.words[1] == "field"));
-        if (takesPath) {
-            auto [path, cls] = splitClassSuffix(c.words[verb == "expect" ? 2 : 1]);
-            if (std::string problem = checkPath(path); !problem.empty()) return malformed(c, problem);
-            if (!cls.empty() && !Registry::get().find(cls)) return malformed(c, "no registered class '" + cls + "'");
-        }
     }
     logStart_ = engine_.log().lines().size();
     if (auto* tp = dynamic_cast<TestPlatform*>(&engine_.platform())) {
@@ -373,7 +398,7 @@ int ScenarioRunner::run(const std::string& file) {
         quitStart_ = tp->quitRequests;
     }
     for (auto& c : cmds) {
-        int rc = execute(c);
+        int rc = (this->*findVerb(c.words[0])->run)(c);
         if (rc != 0) return rc;
         if (stopRequested()) {
             // Whatever came after was never checked, so this is no pass.
@@ -384,190 +409,338 @@ int ScenarioRunner::run(const std::string& file) {
     return 0;
 }
 
-int ScenarioRunner::execute(const ScenarioCommand& c) {
-    const std::string& verb = c.words[0];
-    auto& w = c.words;
-    auto& hooks = engine_.scenarioHooks();
-    double d = 0;
-    long long ll = 0;
+// Checks, before anything runs ------------------------------------------------------------------------
 
-    if (verb == "scene") {
-        int index = -1;
-        if (parseInt(w[1], ll)) index = ll >= 0 && size_t(ll) < engine_.scenes().buildList().size() ? int(ll) : -1;
-        else index = engine_.scenes().buildIndexOf(w[1]);
-        if (index < 0 || size_t(index) >= engine_.scenes().buildList().size())
-            return malformed(c, "no scene '" + w[1] + "' in the build list");
-        std::string err;
-        if (!engine_.scenes().loadSceneNow(index, err)) return malformed(c, err);
-        runFrames(1);  // its start runs
-        return 0;
-    }
-    if (verb == "frames") { parseInt(w[1], ll); runFrames(int(ll)); return 0; }
-    if (verb == "seconds") {
-        parseFloat(w[1], d);
-        runFrames(int(framesFor(d, frameTime_)));
-        return 0;
-    }
-    if (verb == "frame-time") { parseFloat(w[1], d); frameTime_ = float(d); return 0; }
-    if (verb == "click") {
-        if (!hooks.click) return malformed(c, "click is not available in this build (no interface module)");
-        std::string problem;
-        SceneObject* o = resolvePath(w[1], problem);
-        if (!problem.empty()) return malformed(c, problem);
-        if (!o) return fail(c, "a button at " + w[1], "no such object");
-        std::string err;
-        if (!hooks.click(*o, err)) return fail(c, "a clickable button at " + w[1], err);
-        return 0;
-    }
-    if (verb == "call") {
-        auto [path, cls] = splitClassSuffix(w[1]);
-        std::string problem;
-        SceneObject* o = resolvePath(path, problem);
-        if (!problem.empty()) return malformed(c, problem);
-        if (!o) return fail(c, "an object at " + path, "no such object");
-        const std::string& op = w[2];
-        Component* target = pickComponent(*o, path, cls, [&](const Component& comp) { return comp.classInfo()->op(op) != nullptr; });
-        if (!target) return fail(c, "a component with operation " + op + " on " + w[1], "none");
-        Arg arg;
-        if (w.size() > 3) {
-            if (c.quoted[3]) arg = Arg::ofString(w[3]);
-            else if (parseInt(w[3], ll)) arg = Arg::ofInt(ll);
-            else if (parseFloat(w[3], d)) arg = Arg::ofFloat(d);
-            else arg = Arg::ofString(w[3]);
-        }
-        std::string err;
-        if (!Registry::call(*target, w[2], arg, err)) return malformed(c, "call failed: " + err);
-        return 0;
-    }
-    if (verb == "key") { engine_.input().queueKeyTap(w[1]); return 0; }
-    if (verb == "hold") {
-        if (!hooks.autopilot) return malformed(c, "hold is not available in this build (no vehicle module)");
-        parseFloat(w[2], d);
-        engine_.input().holdControl(w[1], float(d));
-        runFrames(int(framesFor(d, frameTime_)));
-        return 0;
-    }
-    if (verb == "autopilot") {
-        if (!hooks.autopilot) return malformed(c, "autopilot is not available in this build (no vehicle module)");
-        std::string err;
-        if (!hooks.autopilot(w[1] == "on", err)) return malformed(c, "autopilot: " + err);
-        return 0;
-    }
-    if (verb == "pref") {
-        PrefStore& p = engine_.prefs();
-        if (w[1] == "delete-all") { p.deleteAll(); return 0; }
-        if (w[1] == "int") { parseInt(w[3], ll); p.setInt(w[2], int32_t(ll)); }
-        else { parseFloat(w[3], d); p.setFloat(w[2], float(d)); }
-        return 0;
-    }
-    if (verb == "screenshot") {
-        if (!hooks.screenshot) return malformed(c, "screenshot is not available in this build (no renderer)");
-        std::string err;
-        if (!hooks.screenshot(w[1], err)) return malformed(c, "screenshot failed: " + err);
-        return 0;
-    }
-    if (verb == "dump") {
-        if (w[1] == "prefs") {
-            for (auto& e : engine_.prefs().entries())
-                std::cout << e.key << (e.isFloat ? " float " + fmtFloat(e.f) : " int " + std::to_string(e.i)) << "\n";
-        } else if (w[1] == "log") {
-            for (auto& l : engine_.log().lines()) std::cout << l.text << "\n";
-        } else {
-            std::cout << "# scene " << (engine_.scenes().active() ? engine_.scenes().active()->name() : "(none)") << "\n";
-            if (Scene* s = engine_.scenes().active())
-                for (auto& r : s->roots()) dumpTree(*r, 0, std::cout);
-            std::cout << "# kept across loads\n";
-            for (auto& r : engine_.scenes().persistent().roots()) dumpTree(*r, 0, std::cout);
-        }
-        std::cout.flush();
-        return 0;
-    }
-    // expect ...
-    const std::string& what = w[1];
-    if (what == "pref") {
-        PrefStore& p = engine_.prefs();
-        parseFloat(w[4], d);
-        bool isFloat = false, present = false;
-        for (auto& e : p.entries())
-            if (e.key == w[2]) { isFloat = e.isFloat; present = true; }
-        bool valueLooksFloat = w[4].find_first_of(".eE") != std::string::npos;
-        if ((present && isFloat) || (!present && valueLooksFloat)) {
-            float got = p.getFloat(w[2]);
-            if (std::fabs(double(got) - d) > 1e-6) return fail(c, "pref " + w[2] + " == " + w[4], fmtFloat(got));
-        } else {
-            int32_t got = p.getInt(w[2]);
-            if (double(got) != d) return fail(c, "pref " + w[2] + " == " + w[4], std::to_string(got));
-        }
-        return 0;
-    }
-    if (what == "log" || what == "no-log") {
-        bool found = false;
-        auto& lines = engine_.log().lines();
-        for (size_t i = logStart_; i < lines.size() && !found; ++i) found = lines[i].text == w[2];
-        if (what == "log" && !found) return fail(c, "log line \"" + w[2] + "\"", "no such line");
-        if (what == "no-log" && found) return fail(c, "no log line \"" + w[2] + "\"", "the line was written");
-        return 0;
-    }
+// A PATH word: a class: path must name a registered class and, when it has one, a field of it.
+std::string ScenarioRunner::checkPathWord(const std::string& word) {
+    auto [path, cls] = splitClassSuffix(word);
+    if (std::string problem = checkPath(path); !problem.empty()) return problem;
+    if (!cls.empty() && !Registry::get().find(cls)) return "no registered class '" + cls + "'";
+    return "";
+}
+
+std::string ScenarioRunner::checkScene(const ScenarioCommand& c, Plan&) const {
+    long long ll;
+    if (parseInt(c.words[1], ll) && (ll < 0 || size_t(ll) >= engine_.scenes().buildList().size()))
+        return "no scene " + c.words[1] + " in the build list (it has " +
+               std::to_string(engine_.scenes().buildList().size()) + ")";
+    return "";
+}
+
+std::string ScenarioRunner::checkFrames(const ScenarioCommand& c, Plan& p) const {
+    long long ll;
+    if (!parseInt(c.words[1], ll) || ll < 0) return "frames needs a whole number";
+    p.frames = ll > kMaxFramesPerCommand ? kMaxFramesPerCommand + 1 : ll;
+    return "";
+}
+
+std::string ScenarioRunner::checkSeconds(const ScenarioCommand& c, Plan& p) const {
+    double d;
+    if (!parseFloat(c.words[1], d) || d < 0) return "seconds needs a positive number of seconds";
+    p.frames = framesFor(d, p.frameTime);
+    return "";
+}
+
+std::string ScenarioRunner::checkFrameTime(const ScenarioCommand& c, Plan& p) const {
+    double d;
+    if (!parseFloat(c.words[1], d) || d <= 0) return "frame-time needs a positive number of seconds";
+    if (d < kMinFrameTime || d > kMaxFrameTime)
+        return "frame-time " + c.words[1] + " is out of range: a frame lasts from " + fmtFloat(kMinFrameTime) + " to " +
+               fmtFloat(kMaxFrameTime) + " s";
+    p.frameTime = d;  // as `frame-time` lines set it, in file order
+    return "";
+}
+
+std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
+std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
+
+std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
+    if (std::find(std::begin(kControls), std::end(kControls), c.words[1]) == std::end(kControls))
+        return "unknown control '" + c.words[1] + "' (gas, brake, left, right, handbrake, nitro)";
+    double d;
+    if (!parseFloat(c.words[2], d) || d < 0) return "hold needs a number of seconds";
+    p.frames = framesFor(d, p.frameTime);
+    return "";
+}
+
+std::string ScenarioRunner::checkAutopilot(const ScenarioCommand& c, Plan&) const {
+    return c.words[1] == "on" || c.words[1] == "off" ? "" : "autopilot on|off";
+}
+
+std::string ScenarioRunner::checkPref(const ScenarioCommand& c, Plan&) const {
+    const auto& w = c.words;
+    bool del = w.size() == 2 && w[1] == "delete-all";
+    bool set = w.size() == 4 && (w[1] == "int" || w[1] == "float");
+    if (!del && !set) return "pref int|float KEY VALUE, or pref delete-all";
+    if (!set) return "";
+    long long ll;
+    double d;
+    if (w[1] == "int" && !parseInt(w[3], ll)) return "pref int needs a whole number";
+    if (w[1] == "int" && (ll < INT32_MIN || ll > INT32_MAX))
+        return "pref int " + w[3] + " is out of range: the store keeps -2147483648 to 2147483647";
+    if (w[1] == "float" && !parseFloat(w[3], d)) return "pref float needs a number";
+    if (w[1] == "float" && std::fabs(d) > double(FLT_MAX))
+        return "pref float " + w[3] + " is out of range: the store keeps floats of at most 3.4e38 in size";
+    return "";
+}
+
+std::string ScenarioRunner::checkExpect(const ScenarioCommand& c, Plan&) const {
+    const Expectation* e = findExpectation(c.words[1]);
+    size_t a = c.words.size();
+    if (!e || a < e->minWords || a > e->maxWords || (e->wellFormed && !e->wellFormed(c))) return kBadExpect;
+    return e->takesPath ? checkPathWord(c.words[2]) : "";
+}
+
+std::string ScenarioRunner::checkScreenshot(const ScenarioCommand& c, Plan&) const {
+    const std::string& f = c.words[1];
+    return f.size() < 5 || f.substr(f.size() - 4) != ".png" ? "screenshot needs a FILE.png" : "";
+}
+
+std::string ScenarioRunner::checkDump(const ScenarioCommand& c, Plan&) const {
+    const std::string& w = c.words[1];
+    return w == "prefs" || w == "log" || w == "tree" ? "" : "dump prefs|log|tree";
+}
+
+// Running the commands --------------------------------------------------------------------------------
+
+int ScenarioRunner::runScene(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    long long ll = 0;
+    int index = -1;
+    if (parseInt(w[1], ll)) index = ll >= 0 && size_t(ll) < engine_.scenes().buildList().size() ? int(ll) : -1;
+    else index = engine_.scenes().buildIndexOf(w[1]);
+    if (index < 0 || size_t(index) >= engine_.scenes().buildList().size())
+        return malformed(c, "no scene '" + w[1] + "' in the build list");
+    std::string err;
+    if (!engine_.scenes().loadSceneNow(index, err)) return malformed(c, err);
+    runFrames(1);  // its start runs
+    return 0;
+}
+
+int ScenarioRunner::runFramesVerb(const ScenarioCommand& c) {
+    long long ll = 0;
+    parseInt(c.words[1], ll);
+    runFrames(int(ll));
+    return 0;
+}
+
+int ScenarioRunner::runSeconds(const ScenarioCommand& c) {
+    double d = 0;
+    parseFloat(c.words[1], d);
+    runFrames(int(framesFor(d, frameTime_)));
+    return 0;
+}
+
+int ScenarioRunner::runFrameTime(const ScenarioCommand& c) {
+    double d = 0;
+    parseFloat(c.words[1], d);
+    frameTime_ = float(d);
+    return 0;
+}
+
+int ScenarioRunner::runClick(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    auto& hooks = engine_.scenarioHooks();
+    if (!hooks.click) return malformed(c, "click is not available in this build (no interface module)");
     std::string problem;
-    if (what == "active" || what == "inactive" || what == "missing") {
-        SceneObject* o = resolvePath(w[2], problem);
-        if (!problem.empty()) return malformed(c, problem);
-        std::string state = !o ? "missing" : (o->activeInHierarchy() ? "active" : "inactive");
-        if (state != what) return fail(c, w[2] + " " + what, state);
+    SceneObject* o = resolvePath(w[1], problem);
+    if (!problem.empty()) return malformed(c, problem);
+    if (!o) return fail(c, "a button at " + w[1], "no such object");
+    std::string err;
+    if (!hooks.click(*o, err)) return fail(c, "a clickable button at " + w[1], err);
+    return 0;
+}
+
+int ScenarioRunner::runCall(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    auto [path, cls] = splitClassSuffix(w[1]);
+    std::string problem;
+    SceneObject* o = resolvePath(path, problem);
+    if (!problem.empty()) return malformed(c, problem);
+    if (!o) return fail(c, "an object at " + path, "no such object");
+    const std::string& op = w[2];
+    Component* target = pickComponent(*o, path, cls, [&](const Component& comp) { return comp.classInfo()->op(op) != nullptr; });
+    if (!target) return fail(c, "a component with operation " + op + " on " + w[1], "none");
+    Arg arg;
+    if (w.size() > 3) {
+        long long ll;
+        double d;
+        if (c.quoted[3]) arg = Arg::ofString(w[3]);
+        else if (parseInt(w[3], ll)) arg = Arg::ofInt(ll);
+        else if (parseFloat(w[3], d)) arg = Arg::ofFloat(d);
+        else arg = Arg::ofString(w[3]);
+    }
+    std::string err;
+    if (!Registry::call(*target, w[2], arg, err)) return malformed(c, "call failed: " + err);
+    return 0;
+}
+
+int ScenarioRunner::runKey(const ScenarioCommand& c) {
+    engine_.input().queueKeyTap(c.words[1]);
+    return 0;
+}
+
+int ScenarioRunner::runHold(const ScenarioCommand& c) {
+    if (!engine_.scenarioHooks().autopilot) return malformed(c, "hold is not available in this build (no vehicle module)");
+    double d = 0;
+    parseFloat(c.words[2], d);
+    engine_.input().holdControl(c.words[1], float(d));
+    runFrames(int(framesFor(d, frameTime_)));
+    return 0;
+}
+
+int ScenarioRunner::runAutopilot(const ScenarioCommand& c) {
+    auto& hooks = engine_.scenarioHooks();
+    if (!hooks.autopilot) return malformed(c, "autopilot is not available in this build (no vehicle module)");
+    std::string err;
+    if (!hooks.autopilot(c.words[1] == "on", err)) return malformed(c, "autopilot: " + err);
+    return 0;
+}
+
+int ScenarioRunner::runPref(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    PrefStore& p = engine_.prefs();
+    if (w[1] == "delete-all") { p.deleteAll(); return 0; }
+    long long ll = 0;
+    double d = 0;
+    if (w[1] == "int") { parseInt(w[3], ll); p.setInt(w[2], int32_t(ll)); }
+    else { parseFloat(w[3], d); p.setFloat(w[2], float(d)); }
+    return 0;
+}
+
+int ScenarioRunner::runScreenshot(const ScenarioCommand& c) {
+    auto& hooks = engine_.scenarioHooks();
+    if (!hooks.screenshot) return malformed(c, "screenshot is not available in this build (no renderer)");
+    std::string err;
+    if (!hooks.screenshot(c.words[1], err)) return malformed(c, "screenshot failed: " + err);
+    return 0;
+}
+
+int ScenarioRunner::runDump(const ScenarioCommand& c) {
+    const std::string& what = c.words[1];
+    if (what == "prefs") {
+        for (auto& e : engine_.prefs().entries())
+            std::cout << e.key << (e.isFloat ? " float " + fmtFloat(e.f) : " int " + std::to_string(e.i)) << "\n";
+    } else if (what == "log") {
+        for (auto& l : engine_.log().lines()) std::cout << l.text << "\n";
+    } else {
+        std::cout << "# scene " << (engine_.scenes().active() ? engine_.scenes().active()->name() : "(none)") << "\n";
+        if (Scene* s = engine_.scenes().active())
+            for (auto& r : s->roots()) dumpTree(*r, 0, std::cout);
+        std::cout << "# kept across loads\n";
+        for (auto& r : engine_.scenes().persistent().roots()) dumpTree(*r, 0, std::cout);
+    }
+    std::cout.flush();
+    return 0;
+}
+
+int ScenarioRunner::runExpect(const ScenarioCommand& c) {
+    const Expectation* e = findExpectation(c.words[1]);
+    if (!e) return malformed(c, "unknown expectation '" + c.words[1] + "'");
+    return (this->*e->run)(c);
+}
+
+// Expectations ----------------------------------------------------------------------------------------
+
+int ScenarioRunner::expectPref(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    PrefStore& p = engine_.prefs();
+    double d = 0;
+    parseFloat(w[4], d);
+    bool isFloat = false, present = false;
+    for (auto& e : p.entries())
+        if (e.key == w[2]) { isFloat = e.isFloat; present = true; }
+    bool valueLooksFloat = w[4].find_first_of(".eE") != std::string::npos;
+    if ((present && isFloat) || (!present && valueLooksFloat)) {
+        float got = p.getFloat(w[2]);
+        if (std::fabs(double(got) - d) > 1e-6) return fail(c, "pref " + w[2] + " == " + w[4], fmtFloat(got));
+    } else {
+        int32_t got = p.getInt(w[2]);
+        if (double(got) != d) return fail(c, "pref " + w[2] + " == " + w[4], std::to_string(got));
+    }
+    return 0;
+}
+
+int ScenarioRunner::expectLog(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    const std::string& what = w[1];
+    bool found = false;
+    auto& lines = engine_.log().lines();
+    for (size_t i = logStart_; i < lines.size() && !found; ++i) found = lines[i].text == w[2];
+    if (what == "log" && !found) return fail(c, "log line \"" + w[2] + "\"", "no such line");
+    if (what == "no-log" && found) return fail(c, "no log line \"" + w[2] + "\"", "the line was written");
+    return 0;
+}
+
+int ScenarioRunner::expectState(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    std::string problem;
+    SceneObject* o = resolvePath(w[2], problem);
+    if (!problem.empty()) return malformed(c, problem);
+    std::string state = !o ? "missing" : (o->activeInHierarchy() ? "active" : "inactive");
+    if (state != w[1]) return fail(c, w[2] + " " + w[1], state);
+    return 0;
+}
+
+int ScenarioRunner::expectText(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    std::string problem;
+    SceneObject* o = resolvePath(w[2], problem);
+    if (!problem.empty()) return malformed(c, problem);
+    if (!o) return fail(c, "a label at " + w[2], "no such object");
+    for (auto& comp : o->components()) {
+        if (!comp->alive() || !comp->classInfo()) continue;
+        const FieldInfo* f = comp->classInfo()->field("text");
+        if (!f) continue;
+        json v = f->codec->save(f->address(*comp));
+        std::string got = v.is_string() ? v.get<std::string>() : v.dump();
+        if (got != w[4]) return fail(c, "text \"" + w[4] + "\" at " + w[2], "\"" + got + "\"");
         return 0;
     }
-    if (what == "text") {
-        SceneObject* o = resolvePath(w[2], problem);
-        if (!problem.empty()) return malformed(c, problem);
-        if (!o) return fail(c, "a label at " + w[2], "no such object");
-        for (auto& comp : o->components()) {
-            if (!comp->alive() || !comp->classInfo()) continue;
-            const FieldInfo* f = comp->classInfo()->field("text");
-            if (!f) continue;
-            json v = f->codec->save(f->address(*comp));
-            std::string got = v.is_string() ? v.get<std::string>() : v.dump();
-            if (got != w[4]) return fail(c, "text \"" + w[4] + "\" at " + w[2], "\"" + got + "\"");
-            return 0;
-        }
-        return fail(c, "a label at " + w[2], "an object without text");
+    return fail(c, "a label at " + w[2], "an object without text");
+}
+
+int ScenarioRunner::expectScene(const ScenarioCommand& c) {
+    Scene* s = engine_.scenes().active();
+    std::string got = s ? s->name() : "(none)";
+    if (got != c.words[2]) return fail(c, "scene " + c.words[2], got);
+    return 0;
+}
+
+int ScenarioRunner::expectNear(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    std::string problem;
+    SceneObject* o = resolvePath(w[2], problem);
+    if (!problem.empty()) return malformed(c, problem);
+    if (!o) return fail(c, w[2] + " near a point", "no such object");
+    double x, y, z, tol;
+    parseFloat(w[3], x);
+    parseFloat(w[4], y);
+    parseFloat(w[5], z);
+    parseFloat(w[6], tol);
+    Vec3 p = o->transform().position();
+    double dist = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
+    if (dist > tol)
+        return fail(c, w[2] + " within " + w[6] + " of (" + w[3] + ", " + w[4] + ", " + w[5] + ")",
+                    "(" + fmtFloat(p.x) + ", " + fmtFloat(p.y) + ", " + fmtFloat(p.z) + ")");
+    return 0;
+}
+
+int ScenarioRunner::expectNumber(const ScenarioCommand& c) {
+    const auto& w = c.words;
+    const std::string& what = w[1];
+    double d = 0;
+    parseFloat(w[3], d);
+    double got = 0;
+    if (what == "time-scale") {
+        got = engine_.time().timeScale;
+    } else {
+        auto& hooks = engine_.scenarioHooks();
+        if (!hooks.listenerVolume) return malformed(c, "listener-volume is not available in this build (no audio module)");
+        got = hooks.listenerVolume();
     }
-    if (what == "scene") {
-        Scene* s = engine_.scenes().active();
-        std::string got = s ? s->name() : "(none)";
-        if (got != w[2]) return fail(c, "scene " + w[2], got);
-        return 0;
-    }
-    if (what == "near") {
-        SceneObject* o = resolvePath(w[2], problem);
-        if (!problem.empty()) return malformed(c, problem);
-        if (!o) return fail(c, w[2] + " near a point", "no such object");
-        double x, y, z, tol;
-        parseFloat(w[3], x);
-        parseFloat(w[4], y);
-        parseFloat(w[5], z);
-        parseFloat(w[6], tol);
-        Vec3 p = o->transform().position();
-        double dist = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
-        if (dist > tol)
-            return fail(c, w[2] + " within " + w[6] + " of (" + w[3] + ", " + w[4] + ", " + w[5] + ")",
-                        "(" + fmtFloat(p.x) + ", " + fmtFloat(p.y) + ", " + fmtFloat(p.z) + ")");
-        return 0;
-    }
-    if (what == "field") return expectField(c);
-    if (what == "platform") return expectPlatform(c);
-    if (what == "listener-volume" || what == "time-scale") {
-        parseFloat(w[3], d);
-        double got = 0;
-        if (what == "time-scale") {
-            got = engine_.time().timeScale;
-        } else {
-            if (!hooks.listenerVolume) return malformed(c, "listener-volume is not available in this build (no audio module)");
-            got = hooks.listenerVolume();
-        }
-        if (std::fabs(got - d) > 1e-6) return fail(c, what + " == " + w[3], fmtFloat(got));
-        return 0;
-    }
-    return malformed(c, "unknown expectation '" + what + "'");
+    if (std::fabs(got - d) > 1e-6) return fail(c, what + " == " + w[3], fmtFloat(got));
+    return 0;
 }
 
 int ScenarioRunner::expectField(const ScenarioCommand& c) {

@@ -95,7 +95,6 @@ public:
     void stopClip(const std::string& clip);
     bool isPlaying(const std::string& clip) const;
     bool isPlaying() const { return !playing_.empty(); }
-    void setWrapMode(WrapMode m) { wrapMode = m; }
 
     void start() override;
     void update() override;

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -100,7 +101,10 @@ Engine::~Engine() {
 
 void Engine::setPrefs(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
 
-void Engine::addModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+void Engine::addModule(std::unique_ptr<EngineModule> m, const EngineModule* next) {
+    auto at = std::find_if(modules_.begin(), modules_.end(), [next](auto& x) { return x.get() == next; });
+    modules_.insert(next ? at : modules_.end(), std::move(m));
+}
 
 void Engine::guarded(const char* where, const std::function<void()>& fn) {
     try {

@@ -82,7 +82,8 @@ public:
     // The components each frame pass calls (kept by the components themselves).
     FrameLists& frameLists() { return frameLists_; }
 
-    void addModule(std::unique_ptr<EngineModule> m);
+    // Appends `m`, or puts it just before `next` when that is one of the modules (its hooks then run first).
+    void addModule(std::unique_ptr<EngineModule> m, const EngineModule* next = nullptr);
     template <class T>
     T* module() const {
         for (auto& m : modules_)

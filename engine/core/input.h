@@ -1,7 +1,8 @@
 // Input state for one frame: keys (down this frame / held / up this frame), pointers (mouse and touch
-// fingers, each with an id), game controllers, and named driving controls that any source may feed
-// (keyboard, touch buttons, gamepad, the scenario runner's `hold`, the autopilot). The platform layer
-// writes it at step 1 of the frame; scripts read it. Main thread only.
+// fingers, each with an id), game controllers, and the player's named driving controls that any of the
+// player's sources may feed (keyboard, touch buttons, gamepad, the scenario runner's `hold`); the
+// driving-input module hands them to the live car. The platform layer writes it at step 1 of the frame;
+// scripts read it. Main thread only.
 #pragma once
 
 #include <array>

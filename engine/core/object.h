@@ -38,7 +38,6 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 eulerAngles() const { return rotation().toEuler(); }
     Vec3 lossyScale() const;
     void setPosition(Vec3 world);
     void setRotation(Quat world);
@@ -51,13 +50,10 @@ public:
 
     // Turns by Euler angles (degrees) about the object's own local axes.
     void rotate(Vec3 eulerDeg) { setLocalRotation(rot_ * Quat::euler(eulerDeg)); }
-    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
 
     Mat4 localToWorld() const;
     Mat4 worldToLocal() const { return localToWorld().inverse(); }
     Vec3 transformPoint(Vec3 local) const { return localToWorld().transformPoint(local); }
-    Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocal().transformPoint(world); }
-    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
 
     // Increases on every change of this transform or of an ancestor's; physics uses it to notice
     // scripts moving bodies.

@@ -18,14 +18,6 @@ bool findTag(const SceneObject& o, std::string_view tag, std::vector<SceneObject
     return false;
 }
 
-SceneObject* findName(const SceneObject& o, std::string_view name) {
-    if (o.destroyPending() || !o.activeSelf()) return nullptr;
-    if (o.name() == name) return const_cast<SceneObject*>(&o);
-    for (auto& ch : o.children())
-        if (auto* f = findName(*ch, name)) return f;
-    return nullptr;
-}
-
 void visit(SceneObject& o, const std::function<void(SceneObject&)>& fn) {
     fn(o);
     for (size_t i = 0; i < o.children().size(); ++i) visit(*o.children()[i], fn);
@@ -75,12 +67,6 @@ std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> all;
     for (auto& r : roots_) findTag(*r, tag, &all, nullptr);
     return all;
-}
-
-SceneObject* Scene::findByName(std::string_view name) const {
-    for (auto& r : roots_)
-        if (auto* f = findName(*r, name)) return f;
-    return nullptr;
 }
 
 SceneObject* Scene::findByPath(std::string_view path) const {
@@ -148,12 +134,6 @@ void Scene::destroyAll() {
     purgePending(this);
     roots_.clear();
     live_ = false;
-}
-
-void Scene::collectGarbage() {
-    roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
-                                [](const std::unique_ptr<SceneObject>& r) { return r->destroyPending(); }),
-                 roots_.end());
 }
 
 }  // namespace sky

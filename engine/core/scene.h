@@ -39,7 +39,6 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
     SceneObject* findWithTag(std::string_view tag) const;          // first active object, depth first
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    SceneObject* findByName(std::string_view name) const;          // first active object with that name
     // "/A/B/C" from a root (inactive objects included); optional ":Class" suffix is not handled here.
     SceneObject* findByPath(std::string_view path) const;
 
@@ -64,7 +63,6 @@ public:
     void adoptRoot(std::unique_ptr<SceneObject> obj, size_t index = SIZE_MAX);
     std::unique_ptr<SceneObject> detachRoot(SceneObject* obj);
     void destroyAll();        // onDisable/onDestroy on every object, children first
-    void collectGarbage();    // frees objects and components whose destroy is pending
     uint64_t structureVersion = 0;
 
 private:

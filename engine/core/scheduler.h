@@ -48,7 +48,6 @@ public:
     void runEndOfFrame(uint64_t frame);
 
     size_t pendingRoutines() const;
-    size_t pendingInvokes() const { return invokes_.size(); }
     void clear();
 
     // Called from the awaiters (detail::suspendRoutine).

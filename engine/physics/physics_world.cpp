@@ -1,3 +1,11 @@
+// The physics world (physics_world.h): one Bullet world per scene. Sections, in order:
+//   Entries and helpers   what the world keeps per body and per static collider; ray and sweep filters
+//   Construction          the world, its pools and broadphase; gravity and counts
+//   Reports               what components tell it (a body or collider changed, a step listener)
+//   Applying changes      pending reports become Bullet bodies (compound shapes, settings) and statics
+//   Stepping              transforms in, the Bullet step, transforms out, trigger entries, listeners
+//   Queries               ray casts and sweeps
+
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -13,6 +21,8 @@
 #include "engine/physics/rigid_body.h"
 
 namespace sky {
+
+// Entries and helpers ---------------------------------------------------------------------------------
 
 NativeShape::~NativeShape() {
     shape.reset();  // the shape points into the mesh and its parts: free it first
@@ -145,6 +155,8 @@ float dampingFor(float drag, float dt) {
 }
 
 }  // namespace
+
+// Construction ----------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     // Bullet's default pools (4,096 manifolds and collision algorithms, several MB written at once) are
@@ -774,6 +786,8 @@ void PhysicsWorld::balanceFreshStatics() {
         static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1].optimizeTopDown(8);
     freshStatics_ = 0;
 }
+
+// Queries ---------------------------------------------------------------------------------------------
 
 bool PhysicsWorld::raycast(const RayQuery& q, RaycastHit& hit, bool flushFirst) {
     if (flushFirst) flush();

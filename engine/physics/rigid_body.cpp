@@ -78,37 +78,11 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     }
 }
 
-void RigidBody::addForce(Vec3 f) {
-    if (auto* b = native(*this); b && !b->isStaticOrKinematicObject()) {
-        b->applyCentralForce(toBt(f));
-        b->activate(true);
-    }
-}
-
 void RigidBody::addImpulse(Vec3 i) {
     if (auto* b = native(*this); b && !b->isStaticOrKinematicObject()) {
         b->applyCentralImpulse(toBt(i));
         b->activate(true);
     }
-}
-
-void RigidBody::addTorque(Vec3 t) {
-    if (auto* b = native(*this); b && !b->isStaticOrKinematicObject()) {
-        b->applyTorque(toBt(t));
-        b->activate(true);
-    }
-}
-
-void RigidBody::addForceAtPosition(Vec3 f, Vec3 p) {
-    if (auto* b = native(*this); b && !b->isStaticOrKinematicObject()) {
-        b->applyForce(toBt(f), toBt(p) - b->getCenterOfMassPosition());
-        b->activate(true);
-    }
-}
-
-Vec3 RigidBody::pointVelocity(Vec3 p) const {
-    if (auto* b = native(*this)) return fromBt(b->getVelocityInLocalPoint(toBt(p) - b->getCenterOfMassPosition()));
-    return pendingVelocity;
 }
 
 void RigidBody::teleport(Vec3 position, Quat rotation) {

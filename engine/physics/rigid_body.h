@@ -41,12 +41,7 @@ public:
     void setVelocity(Vec3 v);
     Vec3 angularVelocity() const;  // radians per second, world axes
     void setAngularVelocity(Vec3 w);
-    void addForce(Vec3 force);      // newtons, world axes, at the centre of mass
-    void addImpulse(Vec3 impulse);
-    void addTorque(Vec3 torque);
-    void addForceAtPosition(Vec3 force, Vec3 worldPoint);
-    // Velocity of the body at a world point (linear plus angular part).
-    Vec3 pointVelocity(Vec3 worldPoint) const;
+    void addImpulse(Vec3 impulse);  // newton-seconds, world axes, at the centre of mass
     // Moves the body at once (and its transform), keeping its velocities.
     void teleport(Vec3 position, Quat rotation);
     bool inWorld() const { return nativeBody != nullptr; }

@@ -1,3 +1,14 @@
+// The forward renderer (renderer.h). Sections, in order:
+//   1. Constants and helpers     mesh indices, the frame uniform block, frustum planes, the view matrix,
+//                                material uniforms, the noise texture, the default sky
+//   2. GPU state                 Renderer::Gpu: meshes, programs (built when first needed), the buffer
+//                                ring, the shadow map, instance data and instanced draws
+//   3. Module hooks              construction, particle systems, beginFrame (F3), scene switches
+//   4. The frame                 render() and its phases, each a function, in the order it calls them:
+//                                gather, lights, shadow, preparePasses, upload, draw (drawPass per
+//                                camera), finish
+//   5. Overlay and install       the frame-time overlay, installRenderer
+
 #include "engine/render/renderer.h"
 
 #include <GLES3/gl3.h>
@@ -29,6 +40,8 @@
 #endif
 
 namespace sky {
+
+// 1. Constants and helpers ----------------------------------------------------------------------------
 
 namespace {
 
@@ -199,6 +212,8 @@ Material defaultSky() {
 }
 
 }  // namespace
+
+// 2. GPU state ----------------------------------------------------------------------------------------
 
 // Buffers written once per frame. Three sets in turn, so a frame never rewrites a buffer the GPU may
 // still read for the previous one (software rasterisers would stop and wait).
@@ -458,6 +473,8 @@ struct Renderer::Gpu {
     }
 };
 
+// 3. Module hooks -------------------------------------------------------------------------------------
+
 Renderer::Renderer(RenderSurface& surface) : surface_(surface) {}
 
 Renderer::~Renderer() {
@@ -536,6 +553,8 @@ void Renderer::sceneUnloading(Scene& scene) {
     if (engine().scenes().active() == &scene) SkySettings::skyMaterial().reset();
 }
 
+// 4. The frame ----------------------------------------------------------------------------------------
+
 namespace {
 
 // The frame's cameras, lights and particles, from the draw list and the enabled particle systems.
@@ -588,12 +607,69 @@ double threadCpuMs() {
 }
 }  // namespace
 
+// What one render() works out phase by phase and hands on to the next.
+struct Renderer::Frame {
+    Frame(Gpu& gpu, std::chrono::steady_clock::time_point start, double cpuStart, int width, int height)
+        : g(gpu), t0(start), cpu0(cpuStart), W(width), H(height), sg{gpu.cameras, gpu.pointLights, &gpu.particleSets} {}
+
+    Gpu& g;
+    const std::chrono::steady_clock::time_point t0;
+    const double cpu0;
+    const int W, H;
+    RenderStats st;
+    const std::vector<DrawItem>* items = nullptr;
+    SceneGather sg;
+    // Light, ambient, fog, sky.
+    const Material* sky = nullptr;
+    Vec3 lightDir = Vec3{-0.45f, -0.78f, 0.42f}.normalized();
+    Color lightColor{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 1.0f, shadowStrength = 0.6f, shadowDistance = 40.0f;
+    bool shadows = true;
+    Environment defaults;
+    const Environment* env = &defaults;
+    FrameBlock fb{};
+    float time = 0;
+    FrameBuffers* buf = nullptr;
+    // The shadow map, fitted around the first camera's view.
+    bool shadowPass = false;
+    Mat4 shadowMatrix, lightViewProj;
+    // One pass per camera, in depth order; each its own frame block at i * uboStride.
+    std::span<Gpu::CameraPass> passes;
+    size_t uboStride = 0;
+    double mark = 0;  // CPU time of the last spent() mark
+
+    // CPU time since the last mark into `into`.
+    void spent(double& into) {
+        const double now = threadCpuMs();
+        into += now - mark;
+        mark = now;
+    }
+    bool use(Program which) {
+        GlProgram* p = g.program(which);
+        if (p) p->use();
+        return p != nullptr;
+    }
+};
+
 void Renderer::render() {
     auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = threadCpuMs();
     surface_.makeCurrent();
     const int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     if (W <= 0 || H <= 0) return;  // minimised
+    if (!startGpu()) return;
+    Frame f(*gpu_, t0, cpu0, W, H);
+    // Prepare everything, so each buffer is written once per frame before any draw reads it.
+    gather(f);
+    lights(f);
+    shadow(f);
+    preparePasses(f);
+    upload(f);
+    draw(f);
+    finish(f);
+}
+
+bool Renderer::startGpu() {
     if (!gpu_ && error_.empty()) {
         gpu_ = std::make_unique<Gpu>(programCacheFolder_);
         if (!gpu_->init(error_)) {
@@ -601,20 +677,23 @@ void Renderer::render() {
             gpu_.reset();
         }
     }
-    if (!gpu_) return;
-    Gpu& g = *gpu_;
-    g.drawCalls = 0;
-    g.vertices = 0;
-    RenderStats st;
+    if (!gpu_) return false;
+    gpu_->drawCalls = 0;
+    gpu_->vertices = 0;
+    return true;
+}
 
-    // The active scene and the objects kept across loads, from the draw list: no walk of the scene tree.
+// Gather: the active scene and the objects kept across loads, from the draw list (no walk of the scene
+// tree): draw items, cameras in depth order, the light, point lights, the environment, particles.
+void Renderer::gather(Frame& f) {
+    Gpu& g = f.g;
     if (!adopted_) adoptExisting();
     const Scene* active = engine().scenes().active();
     const Scene* persistent = &engine().scenes().persistent();
-    const std::vector<DrawItem>& items = drawList_.refresh(active, persistent);
-    g.drawItems = &items;
+    f.items = &drawList_.refresh(active, persistent);
+    g.drawItems = f.items;
     for (auto& s : g.particleSets) s.items.clear();
-    SceneGather sg{g.cameras, g.pointLights, &g.particleSets};
+    SceneGather& sg = f.sg;
     sg.take(drawList_, active, persistent);
 #ifdef SKY_RENDER_PARTICLES
     for (ParticleSystem* ps : particleSystems_)
@@ -624,76 +703,40 @@ void Renderer::render() {
     // and std::stable_sort would ask for a buffer every frame).
     for (size_t i = 1; i < sg.cameras.size(); ++i)
         for (size_t j = i; j > 0 && sg.cameras[j]->depth < sg.cameras[j - 1]->depth; --j) std::swap(sg.cameras[j], sg.cameras[j - 1]);
+}
 
-    // Light, ambient, fog, sky.
-    const Material* sky = SkySettings::skyMaterial() ? SkySettings::skyMaterial().get() : &g.fallbackSky;
-    Vec3 lightDir = Vec3{-0.45f, -0.78f, 0.42f}.normalized();
-    Color lightColor{1.0f, 0.96f, 0.88f, 1};
-    float intensity = 1.0f, shadowStrength = 0.6f, shadowDistance = 40.0f;
-    bool shadows = true;
+// Lights: the directional light, ambient, fog and sky into the frame block, and the point lights nearest
+// the first camera.
+void Renderer::lights(Frame& f) {
+    Gpu& g = f.g;
+    SceneGather& sg = f.sg;
+    f.sky = SkySettings::skyMaterial() ? SkySettings::skyMaterial().get() : &g.fallbackSky;
+    const Material* sky = f.sky;
     if (sg.light) {
-        lightDir = sg.light->transform().forward().normalized();
-        lightColor = sg.light->color;
-        intensity = sg.light->intensity;
-        shadows = sg.light->shadows;
-        shadowStrength = sg.light->shadowStrength;
-        shadowDistance = std::max(5.0f, sg.light->shadowDistance);
+        f.lightDir = sg.light->transform().forward().normalized();
+        f.lightColor = sg.light->color;
+        f.intensity = sg.light->intensity;
+        f.shadows = sg.light->shadows;
+        f.shadowStrength = sg.light->shadowStrength;
+        f.shadowDistance = std::max(5.0f, sg.light->shadowDistance);
     }
-    Environment defaults;
-    const Environment& env = sg.env ? *sg.env : defaults;
+    if (sg.env) f.env = sg.env;
+    const Environment& env = *f.env;
     Color fogColor = env.fogFromSky ? sky->skyHorizon : env.fogColor;
 
-    FrameBlock fb{};
-    put4(fb.lightDir, lightDir, 0);
-    put4(fb.lightColor, lightColor, intensity, 1);
+    FrameBlock& fb = f.fb;
+    put4(fb.lightDir, f.lightDir, 0);
+    put4(fb.lightColor, f.lightColor, f.intensity, 1);
     put4(fb.skyAmbient, lerp(sky->skyHorizon, sky->skyTop, 0.4f), env.ambientIntensity, 1);
     put4(fb.groundAmbient, lerp(sky->skyBottom, Color{0.55f, 0.5f, 0.42f, 1}, 0.5f), env.ambientIntensity * 0.75f, 1);
     put4(fb.fogColor, fogColor, 1, env.fog ? 1.0f : 0.0f);
     fb.fogParams[0] = env.fogStart;
     fb.fogParams[1] = env.fogEnd;
     fb.fogParams[2] = 0.5f / kShadowSize;
-    const float time = float(engine().time().time);
-    FrameBuffers& buf = g.ring[size_t(g.ringIndex)];
+    f.time = float(engine().time().time);
+    f.buf = &g.ring[size_t(g.ringIndex)];
     g.ringIndex = (g.ringIndex + 1) % 3;
 
-    // --- Prepare everything, so each buffer is written once per frame before any draw reads it. ---
-    // Shadow map, fitted around the first camera's view.
-    Mat4 shadowMatrix, lightViewProj;
-    std::vector<uint32_t>& shadowList = g.shadowList;
-    std::vector<uint8_t>& shadowMesh = g.shadowMesh;
-    shadowList.clear();
-    shadowMesh.clear();
-    bool shadowPass = shadows && !sg.cameras.empty() && shadowStrength > 0;
-    if (shadowPass) {
-        Camera* main = sg.cameras.front();
-        Vec3 camPos = main->transform().position();
-        Vec3 focus = camPos + main->transform().forward() * (shadowDistance * 0.6f);
-        const float R = shadowDistance;
-        Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-        Mat4 lv = Mat4::lookAt({0, 0, 0}, lightDir, up);
-        Vec3 c = lv.transformPoint(focus);
-        float texel = 2 * R / kShadowSize;  // snap to texels so the shadows don't shimmer as the camera moves
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
-        lightViewProj = lp * lv;
-        Mat4 bias;
-        bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
-        bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
-        shadowMatrix = bias * lightViewProj;
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            const DrawItem& it = items[i];
-            if (!it.drawn || !it.castShadows) continue;
-            Vec3 p = lv.transformPoint(it.center);
-            if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
-            shadowList.push_back(i);
-        }
-        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return items[a].shape < items[b].shape; });
-        // Soft shadows hide facets: round casters use their low-detail meshes.
-        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(items[i].shape, true));
-        fb.lightDir[3] = shadowStrength;
-    }
-    std::memcpy(fb.shadowMatrix, shadowMatrix.m, sizeof(fb.shadowMatrix));
     // The point lights nearest the first camera.
     if (!sg.cameras.empty() && !sg.pointLights.empty()) {
         const Vec3 eye = sg.cameras.front()->transform().position();
@@ -706,14 +749,66 @@ void Renderer::render() {
             put4(fb.pointColor[i], pls[i]->color, pls[i]->intensity, 1);
         }
     }
+}
+
+// Shadow: the light's view fitted around the first camera's, and the casters inside it with their
+// instance data.
+void Renderer::shadow(Frame& f) {
+    Gpu& g = f.g;
+    const std::vector<DrawItem>& items = *f.items;
+    const Vec3 lightDir = f.lightDir;
+    std::vector<uint32_t>& shadowList = g.shadowList;
+    std::vector<uint8_t>& shadowMesh = g.shadowMesh;
+    shadowList.clear();
+    shadowMesh.clear();
+    f.shadowPass = f.shadows && !f.sg.cameras.empty() && f.shadowStrength > 0;
+    if (f.shadowPass) {
+        Camera* main = f.sg.cameras.front();
+        Vec3 camPos = main->transform().position();
+        Vec3 focus = camPos + main->transform().forward() * (f.shadowDistance * 0.6f);
+        const float R = f.shadowDistance;
+        Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Mat4 lv = Mat4::lookAt({0, 0, 0}, lightDir, up);
+        Vec3 c = lv.transformPoint(focus);
+        float texel = 2 * R / kShadowSize;  // snap to texels so the shadows don't shimmer as the camera moves
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
+        f.lightViewProj = lp * lv;
+        Mat4 bias;
+        bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+        bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+        f.shadowMatrix = bias * f.lightViewProj;
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const DrawItem& it = items[i];
+            if (!it.drawn || !it.castShadows) continue;
+            Vec3 p = lv.transformPoint(it.center);
+            if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
+            shadowList.push_back(i);
+        }
+        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return items[a].shape < items[b].shape; });
+        // Soft shadows hide facets: round casters use their low-detail meshes.
+        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(items[i].shape, true));
+        f.fb.lightDir[3] = f.shadowStrength;
+    }
+    std::memcpy(f.fb.shadowMatrix, f.shadowMatrix.m, sizeof(f.fb.shadowMatrix));
     g.shadowData.clear();
     g.append(g.shadowData, shadowList);
+}
 
-    using ParticleSpan = Gpu::ParticleSpan;
+// Passes: per camera, its frame block, the meshes it sees (culled by frustum, layer distance and fog),
+// sorted for instancing and blending with their instance data, and its particles.
+void Renderer::preparePasses(Frame& f) {
+    Gpu& g = f.g;
+    const std::vector<DrawItem>& items = *f.items;
+    SceneGather& sg = f.sg;
+    const Environment& env = *f.env;
+    FrameBlock& fb = f.fb;
+    RenderStats& st = f.st;
     using CameraPass = Gpu::CameraPass;
     const size_t passCount = sg.cameras.size();
     if (g.passes.size() < passCount) g.passes.resize(passCount);
-    std::span<CameraPass> passes(g.passes.data(), passCount);
+    f.passes = std::span<CameraPass>(g.passes.data(), passCount);
     g.dist.resize(items.size());
     g.lod.resize(items.size());
     std::vector<float>& dist = g.dist;
@@ -721,10 +816,11 @@ void Renderer::render() {
     g.mainData.clear();
     g.particleData.clear();
     const size_t uboStride = (sizeof(FrameBlock) + size_t(g.uboAlign) - 1) / size_t(g.uboAlign) * size_t(g.uboAlign);
+    f.uboStride = uboStride;
     g.uboData.assign(std::max<size_t>(1, sg.cameras.size()) * uboStride, 0);
     for (size_t ci = 0; ci < sg.cameras.size(); ++ci) {
         Camera* cam = sg.cameras[ci];
-        CameraPass& pass = passes[ci];
+        CameraPass& pass = f.passes[ci];
         pass.cam = cam;
         pass.opaque.clear();
         pass.blended.clear();
@@ -735,12 +831,12 @@ void Renderer::render() {
         Quat rot = cam->transform().rotation();
         Mat4 view = viewMatrix(eye, rot);
         float nearClip = std::max(0.01f, cam->nearClip), farClip = std::max(nearClip + 0.01f, cam->farClip);
-        const float aspect = cam->fixedAspect > 0 ? cam->fixedAspect : float(W) / float(H);
+        const float aspect = cam->fixedAspect > 0 ? cam->fixedAspect : float(f.W) / float(f.H);
         Mat4 proj = Mat4::perspective(cam->fieldOfView, aspect, nearClip, farClip);
         pass.vp = proj * view;
         auto planes = frustumPlanes(pass.vp);
         std::memcpy(fb.viewProj, pass.vp.m, sizeof(fb.viewProj));
-        put4(fb.cameraPos, eye, time);
+        put4(fb.cameraPos, eye, f.time);
         put4(fb.camRight, rot.right(), 0);
         put4(fb.camUp, rot.up(), 0);
         std::memcpy(&g.uboData[ci * uboStride], &fb, sizeof(FrameBlock));
@@ -793,10 +889,14 @@ void Renderer::render() {
             st.particles += int(set.items.size());
         }
     }
+}
 
-    st.prepareCpuMs = threadCpuMs() - cpu0;
-    st.refreshedItems = int(drawList_.refreshedLastFrame());
-    // --- Upload. ---
+// Upload: this frame's buffers of the ring, each written once.
+void Renderer::upload(Frame& f) {
+    Gpu& g = f.g;
+    FrameBuffers& buf = *f.buf;
+    f.st.prepareCpuMs = threadCpuMs() - f.cpu0;
+    f.st.refreshedItems = int(drawList_.refreshedLastFrame());
     auto upload = [](GLenum target, GLuint b, const void* data, size_t bytes) {
         if (!bytes) return;
         glBindBuffer(target, b);
@@ -806,21 +906,15 @@ void Renderer::render() {
     upload(GL_ARRAY_BUFFER, buf.instances, g.mainData.data(), g.mainData.size() * sizeof(float));
     upload(GL_ARRAY_BUFFER, buf.particles, g.particleData.data(), g.particleData.size() * sizeof(ParticleInstance));
     upload(GL_UNIFORM_BUFFER, buf.ubo, g.uboData.data(), g.uboData.size());
+}
 
-    // --- Draw. ---
-    auto use = [&g](Program which) {
-        GlProgram* p = g.program(which);
-        if (p) p->use();
-        return p != nullptr;
-    };
-    // CPU time since the last mark into `into`.
-    double mark = threadCpuMs();
-    auto spent = [&mark](double& into) {
-        const double now = threadCpuMs();
-        into += now - mark;
-        mark = now;
-    };
-    if (shadowPass) {
+// Draw: the shadow map, then each camera's pass.
+void Renderer::draw(Frame& f) {
+    Gpu& g = f.g;
+    FrameBuffers& buf = *f.buf;
+    const Material* sky = f.sky;
+    f.mark = threadCpuMs();
+    if (f.shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glDepthMask(GL_TRUE);
@@ -830,110 +924,122 @@ void Renderer::render() {
         glDisable(GL_CULL_FACE);  // planes and ramps cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        if (!shadowList.empty() && use(Program::Shadow)) {
-            glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, lightViewProj.m);
-            g.drawRuns(buf.shadowInstances, 0, shadowList, shadowMesh, nullptr);
+        if (!g.shadowList.empty() && f.use(Program::Shadow)) {
+            glUniformMatrix4fv(g.shadowLvp, 1, GL_FALSE, f.lightViewProj.m);
+            g.drawRuns(buf.shadowInstances, 0, g.shadowList, g.shadowMesh, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        spent(st.shadowCpuMs);
+        f.spent(f.st.shadowCpuMs);
     }
 
-    glViewport(0, 0, W, H);
+    glViewport(0, 0, f.W, f.H);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.noiseTex);
     glActiveTexture(GL_TEXTURE0);
 
-    if (passes.empty()) {
+    if (f.passes.empty()) {
         // Nothing looks at the scene: show the sky's horizon colour rather than garbage.
         glClearColor(sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    for (size_t ci = 0; ci < f.passes.size(); ++ci) drawPass(f, ci);
+}
 
-    for (size_t ci = 0; ci < passes.size(); ++ci) {
-        CameraPass& pass = passes[ci];
-        Camera* cam = pass.cam;
-        glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, buf.ubo, GLintptr(ci * uboStride), sizeof(FrameBlock));
+// One camera's pass: background, opaque meshes, the sky, water and transparent meshes, particles.
+void Renderer::drawPass(Frame& f, size_t ci) {
+    Gpu& g = f.g;
+    FrameBuffers& buf = *f.buf;
+    const Material* sky = f.sky;
+    const std::vector<DrawItem>& items = *f.items;
+    RenderStats& st = f.st;
+    Gpu::CameraPass& pass = f.passes[ci];
+    Camera* cam = pass.cam;
+    glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, buf.ubo, GLintptr(ci * f.uboStride), sizeof(FrameBlock));
 
-        // Background: a later camera without sky or colour draws over what is there.
-        glDepthMask(GL_TRUE);
-        if (cam->clearSky || ci == 0 || cam->background.a > 0) {
-            Color bg = cam->clearSky ? sky->skyHorizon : cam->background;
-            glClearColor(bg.r, bg.g, bg.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-
-        // Opaque, instanced by (shape, material).
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
-        glDisable(GL_BLEND);
-        if (!pass.opaque.empty() && use(Program::Mesh))
-            g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
-        spent(st.opaqueCpuMs);
-
-        // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
-        if (cam->clearSky && use(Program::Sky)) {
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            Mat4 inv = pass.vp.inverse();
-            glUniformMatrix4fv(g.skyInvVp, 1, GL_FALSE, inv.m);
-            glUniform3f(g.skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
-            glUniform3f(g.skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
-            glUniform3f(g.skyBottom, sky->skyBottom.r, sky->skyBottom.g, sky->skyBottom.b);
-            float clouds = sky->floats.count("_Clouds") ? sky->getFloat("_Clouds") : 0.5f;
-            float sunSize = sky->floats.count("_SunSize") ? sky->getFloat("_SunSize") : 1.0f;
-            float turn = sky->getFloat("_Rotation") * kDeg2Rad;
-            glUniform4f(g.skyParams, std::cos(turn), std::sin(turn), clouds, sunSize);
-            glBindVertexArray(g.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++g.drawCalls;
-            glDepthMask(GL_TRUE);
-        }
-        spent(st.skyCpuMs);
-
-        // Water and transparent meshes, back to front, one at a time.
-        if (!pass.blended.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            for (size_t k = 0; k < pass.blended.size(); ++k) {
-                bool water = items[pass.blended[k]].shape == MeshShape::Water;
-                if (!use(water ? Program::Water : Program::Mesh)) continue;
-                g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, 1),
-                           std::span(pass.blendedMesh).subspan(k, 1), water ? &g.waterU : &g.meshU);
-            }
-            glDepthMask(GL_TRUE);
-        }
-        spent(st.blendedCpuMs);
-
-        // Particles: camera-facing quads, alpha ones sorted far to near, additive ones in any order.
-        if (!pass.particles.empty() && use(Program::Particle)) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glBindVertexArray(g.particleVao);
-            glBindBuffer(GL_ARRAY_BUFFER, buf.particles);
-            for (const ParticleSpan& span : pass.particles) {
-                auto base = uintptr_t(span.first * sizeof(ParticleInstance));
-                glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)base);
-                glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
-                glBlendFunc(GL_SRC_ALPHA, span.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(span.count));
-                ++g.drawCalls;
-            }
-            glDepthMask(GL_TRUE);
-        }
-        spent(st.particleCpuMs);
+    // Background: a later camera without sky or colour draws over what is there.
+    glDepthMask(GL_TRUE);
+    if (cam->clearSky || ci == 0 || cam->background.a > 0) {
+        Color bg = cam->clearSky ? sky->skyHorizon : cam->background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
 
+    // Opaque, instanced by (shape, material).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
+    glDisable(GL_BLEND);
+    if (!pass.opaque.empty() && f.use(Program::Mesh))
+        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
+    f.spent(st.opaqueCpuMs);
+
+    // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
+    if (cam->clearSky && f.use(Program::Sky)) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        Mat4 inv = pass.vp.inverse();
+        glUniformMatrix4fv(g.skyInvVp, 1, GL_FALSE, inv.m);
+        glUniform3f(g.skyTop, sky->skyTop.r, sky->skyTop.g, sky->skyTop.b);
+        glUniform3f(g.skyHorizon, sky->skyHorizon.r, sky->skyHorizon.g, sky->skyHorizon.b);
+        glUniform3f(g.skyBottom, sky->skyBottom.r, sky->skyBottom.g, sky->skyBottom.b);
+        float clouds = sky->floats.count("_Clouds") ? sky->getFloat("_Clouds") : 0.5f;
+        float sunSize = sky->floats.count("_SunSize") ? sky->getFloat("_SunSize") : 1.0f;
+        float turn = sky->getFloat("_Rotation") * kDeg2Rad;
+        glUniform4f(g.skyParams, std::cos(turn), std::sin(turn), clouds, sunSize);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++g.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+    f.spent(st.skyCpuMs);
+
+    // Water and transparent meshes, back to front, one at a time.
+    if (!pass.blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        for (size_t k = 0; k < pass.blended.size(); ++k) {
+            bool water = items[pass.blended[k]].shape == MeshShape::Water;
+            if (!f.use(water ? Program::Water : Program::Mesh)) continue;
+            g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, 1),
+                       std::span(pass.blendedMesh).subspan(k, 1), water ? &g.waterU : &g.meshU);
+        }
+        glDepthMask(GL_TRUE);
+    }
+    f.spent(st.blendedCpuMs);
+
+    // Particles: camera-facing quads, alpha ones sorted far to near, additive ones in any order.
+    if (!pass.particles.empty() && f.use(Program::Particle)) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(g.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, buf.particles);
+        for (const Gpu::ParticleSpan& span : pass.particles) {
+            auto base = uintptr_t(span.first * sizeof(ParticleInstance));
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)base);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)(base + offsetof(ParticleInstance, color)));
+            glBlendFunc(GL_SRC_ALPHA, span.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(span.count));
+            ++g.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+    }
+    f.spent(st.particleCpuMs);
+}
+
+// Finish: a plain GL state for the interface, the frame's figures, and a stop after a program failed.
+void Renderer::finish(Frame& f) {
+    Gpu& g = f.g;
+    RenderStats& st = f.st;
     // Leave a plain state for the interface: whole drawable, no depth test, no culling, no blending.
     glBindVertexArray(0);
     glUseProgram(0);
@@ -942,14 +1048,14 @@ void Renderer::render() {
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
-    glViewport(0, 0, W, H);
+    glViewport(0, 0, f.W, f.H);
 
     st.drawCalls = g.drawCalls;
     st.vertices = g.vertices;
     st.programsCompiled = g.cache.compiled();
     st.programsFromCache = g.cache.loadedFromFiles();
-    st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    st.submitCpuMs = threadCpuMs() - cpu0;
+    st.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f.t0).count();
+    st.submitCpuMs = threadCpuMs() - f.cpu0;
     stats_ = st;
     if (!g.failure.empty()) {
         error_ = g.failure;
@@ -957,6 +1063,8 @@ void Renderer::render() {
         gpu_.reset();
     }
 }
+
+// 5. Overlay and install ------------------------------------------------------------------------------
 
 void Renderer::drawOverlay() {
     if (!overlay_ || !gpu_) return;

@@ -77,6 +77,18 @@ private:
     // Components enabled before this module was installed join at the first frame.
     void adoptExisting();
 
+    // The phases of render(), in order (renderer.cpp); Frame carries what each works out to the next.
+    struct Frame;
+    bool startGpu();                      // GL objects on the first frame; false once the renderer stopped
+    void gather(Frame& f);                // draw items, cameras, lights, environment, particles
+    void lights(Frame& f);                // light, ambient, fog and sky into the frame block; point lights
+    void shadow(Frame& f);                // the shadow map's view and casters
+    void preparePasses(Frame& f);         // per camera: culled, sorted meshes and particles
+    void upload(Frame& f);                // this frame's buffers, written once
+    void draw(Frame& f);                  // the shadow map, then every camera's pass
+    void drawPass(Frame& f, size_t camera);
+    void finish(Frame& f);                // plain GL state for the interface, the frame's figures
+
     RenderSurface& surface_;
     DrawList drawList_;
 #ifdef SKY_RENDER_PARTICLES

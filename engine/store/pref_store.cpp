@@ -1,3 +1,11 @@
+// The preference store (pref_store.h): one SQLite table of typed values, mirrored in memory. Sections:
+//   SQL and file helpers   the statements, which errors mean "not a store", moving a damaged file aside,
+//                          the check of the write-ahead log for damage
+//   Opening                open, load, and the file / file-or-memory / memory forms
+//   Reading and writing    reads from the mirror; each set or delete-all committed before it returns, a
+//                          refused write kept and written again with the next one; the entries
+//   The default path       where the game keeps its store
+
 #include "engine/store/pref_store.h"
 
 #include <sqlite3.h>
@@ -16,6 +24,8 @@
 #include <system_error>
 
 namespace sky {
+
+// SQL and file helpers --------------------------------------------------------------------------------
 
 namespace {
 
@@ -133,6 +143,8 @@ LogState checkLog(const std::string& walPath) {
 }
 
 }  // namespace
+
+// Opening ---------------------------------------------------------------------------------------------
 
 PrefStore::PrefStore(std::string path, StoreLogFn log) : path_(std::move(path)), log_(std::move(log)) {}
 
@@ -395,6 +407,8 @@ std::unique_ptr<PrefStore> PrefStore::openMemory() {
     return store;
 }
 
+// Reading and writing ---------------------------------------------------------------------------------
+
 int32_t PrefStore::getInt(std::string_view key) const {
     auto it = mirror_.find(key);
     return it != mirror_.end() && !it->second.isFloat ? it->second.i : 0;
@@ -489,6 +503,8 @@ std::vector<PrefStore::Entry> PrefStore::entries() const {
 }
 
 const std::string& PrefStore::path() const { return path_; }
+
+// The default path ------------------------------------------------------------------------------------
 
 std::string defaultPrefsPath(const std::string& dataDir) {
     if (dataDir.empty()) return "prefs.sqlite";

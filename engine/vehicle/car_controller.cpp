@@ -270,17 +270,8 @@ void CarController::drive(float dt, bool held) {
     btRigidBody& chassis = *r.chassis;
     const int n = v.getNumWheels();
 
-    DriveInput in;
-    if (enabled()) {
-        Input& inp = engine().input();
-        const DriveInput& f = r.fed;
-        in.gas = std::max(inp.control("gas"), f.gas);
-        in.brake = std::max(inp.control("brake"), f.brake);
-        in.left = std::max(inp.control("left"), f.left);
-        in.right = std::max(inp.control("right"), f.right);
-        in.handbrake = std::max(inp.control("handbrake"), f.handbrake);
-        in.nitro = std::max(inp.control("nitro"), f.nitro);
-    }
+    // What its controllers fed for this step (the player's, an autopilot); disabled, none counts.
+    const DriveInput in = enabled() ? r.fed : DriveInput{};
 
     Quat rot = fromBt(chassis.getCenterOfMassTransform().getRotation());
     Vec3 fwd = rot.forward(), up = rot.up();

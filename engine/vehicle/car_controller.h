@@ -1,9 +1,11 @@
 // The drivable car: Bullet's raycast vehicle with four wheels, engine torque with automatic gears and RPM,
-// brake, handbrake, steering, nitro, and an engine sound driven from RPM. Reads the named driving controls
-// of the input state (keyboard, touch, gamepad, scenario holds) and what an autopilot feeds it, while
-// enabled; disabled, no input drives the car: it rolls on and brakes gently. Needs a RigidBody on the same
-// object (mass around 1200) and a chassis collider above the wheels. The physics world runs it before
-// every Bullet step, enabled or not; the nitro hook is called from there.
+// brake, handbrake, steering, nitro, and an engine sound driven from RPM. It reads nothing but the
+// DriveInput its controllers feed it for each physics step: the player's (the driving-input module hands
+// it the named driving controls of keyboard, touch, gamepad and scenario holds) and any other source that
+// drives one car (the autopilot; a ghost, a test drive or a replay the same way). While enabled the
+// strongest fed value of each control drives it; disabled, none does: it rolls on and brakes gently.
+// Needs a RigidBody on the same object (mass around 1200) and a chassis collider above the wheels. The
+// physics world runs it before every Bullet step, enabled or not; the nitro hook is called from there.
 #pragma once
 
 #include <memory>
@@ -36,7 +38,7 @@ struct WheelDef {
     static void reflect(StructBuilder<WheelDef>& b);
 };
 
-// Driving controls from a source that drives one car only (the autopilot); 0..1 each.
+// Driving controls for one car from one of its controllers (the player's, the autopilot); 0..1 each.
 struct DriveInput {
     float gas = 0, brake = 0, left = 0, right = 0, handbrake = 0, nitro = 0;
 };
@@ -100,7 +102,8 @@ public:
 
     void setMaxSteerAngle(float deg) { maxSteerAngle = deg; }
     void setSteeringSensitivity(float s) { steeringSensitivity = s; }
-    // Adds a one-car input source for the next physics step (strongest value per control wins).
+    // A controller's input for the next physics step; several may feed (the strongest value per control
+    // wins) and it is used up by that step, so a controller feeds every fixed step it drives.
     void feed(const DriveInput& in);
 
     void awake() override;

@@ -1,7 +1,8 @@
 // On-screen driving controls. Button controllers and the steering wheel sit on interface objects and
 // receive pointer events from the interface router; the touch-control component on the canvas has one
 // slot per control and feeds the bound controls into the input state's named driving controls (every
-// fixed step, before the car reads them, and every frame). Controls on hidden layouts feed nothing.
+// fixed step, before the driving-input module hands them to the car, and every frame). Controls on hidden
+// layouts feed nothing.
 #pragma once
 
 #include "engine/core/component.h"

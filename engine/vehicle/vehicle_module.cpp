@@ -96,6 +96,22 @@ void DrivingInput::beginFrame() {
     if (autopilot_) attachAutopilot();
 }
 
+void DrivingInput::fixedStep(float) {
+    // Every fixedUpdate has run (touch controls have fed) and the physics step comes next: the player's
+    // controls as they stand now are this step's input of the live car.
+    Scene* s = engine().scenes().active();
+    if (!s || !liveCar(*s)) return;
+    const Input& in = engine().input();
+    DriveInput d;
+    d.gas = in.control("gas");
+    d.brake = in.control("brake");
+    d.left = in.control("left");
+    d.right = in.control("right");
+    d.handbrake = in.control("handbrake");
+    d.nitro = in.control("nitro");
+    car_.get()->feed(d);
+}
+
 void DrivingInput::attachAutopilot() {
     Scene* s = engine().scenes().active();
     if (!s) return;
@@ -157,7 +173,7 @@ void installVehicle(Engine& engine) {
     if (!in) {
         auto m = std::make_unique<DrivingInput>();
         in = m.get();
-        engine.addModule(std::move(m));
+        engine.addModule(std::move(m), engine.module<PhysicsModule>());  // feeds the car before each physics step
     }
     engine.scenarioHooks().autopilot = [in](bool on, std::string& error) { return in->setAutopilot(on, error); };
 }

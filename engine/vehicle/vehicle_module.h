@@ -1,10 +1,15 @@
-// Set-up of the vehicle package and its engine module "driving input": at the start of every frame the
-// keyboard (arrows/WASD, space handbrake, shift nitro) and the first game controller (left stick steers,
-// right trigger gas, left trigger brake, A or X handbrake, B nitro) feed the named driving controls; the
-// strongest source of each control wins. The steering keys ramp in and out (slower at speed) so a tap is
-// a nudge, not full lock; the stick, touch controls, scenario holds and the autopilot stay analogue. It also serves the scenario runner's `autopilot on|off`: while on,
-// whichever car is live (tagged "Player", with a CarController; also one spawned later) gets an Autopilot on
-// the path of the first object tagged "AutopilotPath". Main thread only.
+// Set-up of the vehicle package and its engine module "driving input", the player's controller of the
+// car. At the start of every frame the keyboard (arrows/WASD, space handbrake, shift nitro) and the first
+// game controller (left stick steers, right trigger gas, left trigger brake, A or X handbrake, B nitro)
+// feed the named driving controls of the input state, beside touch controls and scenario holds; the
+// strongest source of each control wins. The steering keys ramp in and out (slower at speed) so a tap is a
+// nudge, not full lock; the stick, touch controls and scenario holds stay analogue. Before every physics
+// step (after every fixedUpdate) it hands those controls to the live car as that car's DriveInput, the way
+// the autopilot feeds it: the car reads nothing else. The live car is the active object tagged "Player"
+// with a CarController. It also serves the scenario runner's `autopilot on|off`: while on, whichever car
+// is live (also one spawned later) gets an Autopilot on the path of the first object tagged
+// "AutopilotPath"; the player's controls still feed it, so a touch of gas or steering still counts (the
+// strongest value wins). Main thread only.
 #pragma once
 
 #include <string>
@@ -21,6 +26,7 @@ class DrivingInput : public EngineModule {
 public:
     const char* name() const override { return "driving input"; }
     void beginFrame() override;
+    void fixedStep(float dt) override;  // runs ahead of the physics module's step
 
     // False with `error` set when turning it on in a scene without a path.
     bool setAutopilot(bool on, std::string& error);

@@ -101,3 +101,17 @@ TEST(Autopilot, ScenarioHookDrivesWhicheverCarIsLiveAndLetsGo) {
     s.seconds(2);
     EXPECT_LT(car->speedKmh(), released - 2.5f);  // nobody drives it now: it slows down
 }
+
+TEST(Autopilot, ThePlayersControlsStillCountWhileItDrives) {
+    VehicleScene s;
+    buildOval(s);
+    std::string err;
+    ASSERT_TRUE(s.engine.scenarioHooks().autopilot(true, err)) << err;
+    sky::CarController* car = s.car({kRadius, 0.2f, -kStraight / 2 + 5});
+    s.seconds(3);
+    float driven = car->speedKmh();
+    EXPECT_GT(driven, 20.0f);
+    s.engine.input().holdControl("brake", 1);  // the player's brake beats the autopilot's gas
+    s.seconds(1);
+    EXPECT_LT(car->speedKmh(), driven - 10.0f);
+}

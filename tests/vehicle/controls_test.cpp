@@ -102,6 +102,37 @@ TEST(DrivingInput, TheStrongestSourceWins) {
     EXPECT_EQ(in.control("gas"), 1.0f);
 }
 
+TEST(DrivingInput, ThePlayersControlsDriveTheLiveCarOnlyOtherCarsTheirOwnController) {
+    VehicleScene s;
+    s.road(400, 40);
+    sky::CarController* player = s.car({-8, 0.2f, 0});
+    sky::CarController* other = s.car({8, 0.2f, 0});
+    other->object().setTag("Ghost");  // not the live car: a ghost or a replay drives it through feed()
+    sky::CarController* idle = s.car({0, 0.2f, 0});
+    idle->object().setTag("Untagged");
+    s.steps(5);
+    s.engine.input().holdControl("gas", 3);
+    for (int i = 0; i < 300; ++i) {
+        other->feed({.gas = 1});
+        s.steps(1);
+    }
+    EXPECT_GT(player->speedKmh(), 25.0f);
+    EXPECT_GT(other->speedKmh(), 25.0f);
+    EXPECT_LT(idle->speedKmh(), 1.0f);  // the player's gas is no car's but the live one's
+}
+
+TEST(DrivingInput, HandsTheControlsToTheCarBeforeThePhysicsStepOfTheSameFrame) {
+    VehicleScene s;
+    s.road();
+    sky::CarController* car = s.car({0, 0.2f, 0});
+    auto* body = car->object().getComponent<sky::RigidBody>();
+    s.seconds(1);  // settled on its wheels
+    const float before = body->velocity().z;
+    s.engine.input().holdControl("gas", 1);
+    s.steps(1);  // one frame of one fixed step: first gear pulls about 6.7 m/s^2
+    EXPECT_GT(body->velocity().z - before, 0.03f);
+}
+
 struct TouchRig {
     VehicleScene s;
     SceneObject* canvas = s.scene->create("Canvas");
