@@ -132,9 +132,7 @@ std::string SettingSwitch::validate() const {
 }
 
 void SettingSwitch::reflect(sky::ClassBuilder<SettingSwitch>& b) {
-    b.field("key", &SettingSwitch::key)
-        .field("values", &SettingSwitch::values)
-        .field("buttons", &SettingSwitch::buttons);
+    SKY_REFLECT_FIELDS(b, SETTING_SWITCH_FIELDS);
     b.op("choose", &SettingSwitch::choose).op("refresh", &SettingSwitch::refresh);
 }
 

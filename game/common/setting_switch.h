@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/io/fields.h"
 #include "game/common/object_list.h"
 
 namespace sky {
@@ -44,9 +45,11 @@ void hookSetting(std::string_view key, void (*written)(int value));
 
 class SettingSwitch : public sky::Component {
 public:
-    std::string key;          // a store key of the settings table
-    std::vector<int> values;  // the value each button stands for
-    ObjectList buttons;       // shown while its value is stored
+    #define SETTING_SWITCH_FIELDS(F)                                        \
+        F(std::string, key) /* a store key of the settings table */         \
+        F(std::vector<int>, values) /* the value each button stands for */  \
+        F(ObjectList, buttons) /* shown while its value is stored */
+    SKY_FIELDS(SETTING_SWITCH_FIELDS)
 
     void choose(int value);   // chooseSetting, then refresh
     void refresh();
