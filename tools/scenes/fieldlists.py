@@ -218,6 +218,14 @@ class Headers:
                                  % (cls, ", ".join("%s (%s)" % (h, m) for h, m, _ in found)))
         return found[0][1]
 
+    def list_of(self, cls):
+        """(header, macro) of the class's own list, or None."""
+        found = self.classes.get(cls)
+        if not found:
+            return None
+        self.macro_of(cls)
+        return found[0][0], found[0][1]
+
     def class_fields(self, cls):
         """The class's fields, its base classes' first, or None when the class has no list."""
         found = self.classes.get(cls)
