@@ -34,7 +34,8 @@ class ReaderTest(unittest.TestCase):
     def test_errors_name_the_header_and_the_macro(self):
         cases = [
             ("MISSING_FIELDS", "no header under game/ defines the field list MISSING_FIELDS(F)"),
-            ("BROKEN_FIELDS", "game/fixture.h:24: BROKEN_FIELDS: entry 2, 'F(int)': expected F(type, name[, default])"),
+            ("OLD_FIELDS", "no header under game/ defines the field list OLD_FIELDS(F)"),  # commented out
+            ("BROKEN_FIELDS", "game/fixture.h:26: BROKEN_FIELDS: entry 2, 'F(int)': expected F(type, name[, default])"),
         ]
         for macro, message in cases:
             with self.subTest(macro=macro), self.assertRaises(fieldlists.FieldListError) as caught:

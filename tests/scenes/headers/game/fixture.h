@@ -1,5 +1,7 @@
-// The shapes a field list takes in the game's headers, for the scene tools' reader. F(int, inComment)
+// The shapes a field list takes in the game's headers, for the scene tools' reader.
 #pragma once
+
+// #define OLD_FIELDS(F) F(int, gone)
 
 class Base : public sky::Component {
 public:
