@@ -84,7 +84,7 @@ def main():
         bad = []
         for rel, value in sorted(files.items()):
             path = os.path.join(REPO, rel)
-            want = file_text(value)
+            want = file_text(value, rel)
             have = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             if have != want:
                 bad.append(rel)

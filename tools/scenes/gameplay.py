@@ -4,9 +4,11 @@ docs/gameplay-scene.md describes the wiring; keep it in step with this file.
 
 Each builder returns the objects it makes and records the ones GameManager and the panel components
 point at in `parts` under the field's name; `game_manager_components` turns that table into GameManager and
-the components on the panel objects (PANEL_COMPONENTS), so no path is typed."""
+the components on the panel objects (PANEL_COMPONENTS), each in the order of its class's field list in the
+C++ header, so no path is typed and no field list is typed twice."""
 
 from . import cars
+from . import fieldlists
 from . import levels_info
 from . import rate_us
 from . import run_records
@@ -405,7 +407,7 @@ def rig_controls(parts):
 
 
 def settings_panel(parts):
-    rows = settings_switches(108, 62, -170, 130, 300)
+    rows = settings_switches("GameManager", 108, 62, -170, 130, 300)
     last = 108 + 62 * (len(SETTINGS) - 1)
     parts.update(rows.indicators)
     settings = panel("SettingsPanel", [], PANEL, size=(760, last + 190))
@@ -613,41 +615,21 @@ def ads_control():
 
 
 # GameManager and the panel components -------------------------------------------------------------
-# GameManager's fields in the order the scene writes them (game/gameplay/game_manager.h). The builders
-# record the objects under these names; a name missing from the tables or left unset is an error here,
-# not at load.
-GAME_MANAGER_FIELDS = (
-    "vehiclesFromGarage", "CarToPlay", "instantiatedLevel", "finalPointPositions",
-    "charactersOnLevelCompletePlatform", "carsInHeliShow", "movableObjectsPositions", "fakeCars", "startObjects",
-    "confettiFountains", "skyBoxes", "allMaterials", "carSpawnPosition", "levelSpawnPosition", "rigCamera",
-    "objectsBeforeHeliShow", "canvas", "rateUsPanel", "adsLoadingScreen", "finalPoint", "levelCompleteCube",
-    "rigControls", "levelCompleteCamera", "levelCompletePanel", "pausePanel", "levelFailedPanel",
-    "level1HeliCopter", "movableObjects", "customizePanel",
-    "soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering", "DriveArrows",
-    "checkPointPositionSaver", "checkPointSavedPanel", "reviveButton", "levelNumberText", "buttonClickSound",
-    "yaySound", "clappingSound", "checkPointReachedSound", "coinPickupSound", "myAudioListener",
-    "deleteAllPreferences", "customPreferences", "isGameOver", "carPreferenceFromGarage",
-    "carNumberToPlayPreference", "levelToPlayPreference", "levelToPlayInGame", "CarToPlayInGame", "levelReward",
-    "gamePlayCoins", "carClone", "levelClone", "levelCompleteStarted", "settingsPanel",
-)
+# The builders record the objects GameManager and the panel components point at in `parts`, under the
+# field's name; each component takes its fields from there in the order of its class's field list
+# (fieldlists.py reads it from the header). A field of the list left unset, or a part no component
+# takes, is an error here, not at load.
 
 # The panels with a component of their own (game/gameplay/pause_panel.h and its neighbours) and the
 # driving layouts (driving_layout.h, on the rig controls that hold them): GameManager's field that holds
-# the object, the component's class, and its fields in the order the scene writes them. The builders
-# record these fields in the same table as GameManager's.
+# the object, and the component's class.
 PANEL_COMPONENTS = (
-    ("pausePanel", "PausePanel", ("pausePanelBannerAds",)),
-    ("levelCompletePanel", "LevelCompletePanel", (
-        "innerPanelOnLevelComplete", "doubleRewardPanel", "levelRewardText", "totalCashOnLevelComplete",
-        "newLevelRewardText", "totalCashTextOnDoubleRewardPanel", "levelCompleteCrossPromoAds")),
-    ("levelFailedPanel", "LevelFailedPanel", ("levelFailedBannerAds", "levelFailedTotalCoinsText")),
-    ("rateUsPanel", "RateUsPanel", ("stars", "crossPromoAdsOnRateUs", "storePageAddress")),
-    ("customizePanel", "CustomizePanel", (
-        "maximumSteerAngle", "steerAngleSensitivity", "customizeMessage", "steerAngleMin", "steerAngleMax",
-        "sensitivityMin", "sensitivityMax")),
-    ("rigControls", "DrivingLayout", (
-        "arrowsLeft", "arrowsRight", "steeringLeft", "steeringRight", "arrowsLeftItems", "arrowsRightItems",
-        "steeringLeftItems", "steeringRightItems")),
+    ("pausePanel", "PausePanel"),
+    ("levelCompletePanel", "LevelCompletePanel"),
+    ("levelFailedPanel", "LevelFailedPanel"),
+    ("rateUsPanel", "RateUsPanel"),
+    ("customizePanel", "CustomizePanel"),
+    ("rigControls", "DrivingLayout"),
 )
 
 # What the controller sets itself while it runs; the scene starts them at their defaults.
@@ -656,7 +638,10 @@ RUN_STATE = dict(deleteAllPreferences=False, customPreferences=False, isGameOver
                  levelReward=0, gamePlayCoins=0, carClone=None, levelClone=None, levelCompleteStarted=False)
 
 
-def wiring(cls, fields, parts, optional):
+def wiring(cls, parts, optional):
+    """The component of class `cls` with the fields of its list from `parts`, in the list's order; a field
+    neither in `parts` nor `optional` is an error."""
+    fields = fieldlists.names(cls)
     missing = [f for f in fields if f not in parts and f not in optional]
     if missing:
         raise SystemExit("%s wiring: unset fields %s" % (cls, missing))
@@ -666,11 +651,11 @@ def wiring(cls, fields, parts, optional):
 def add_panel_components(parts, optional=()):
     """Gives each panel object of PANEL_COMPONENTS its component from the recorded parts, and takes those
     fields out of `parts`."""
-    for panel_field, cls, fields in PANEL_COMPONENTS:
-        made = wiring(cls, fields, parts, optional)
+    for panel_field, cls in PANEL_COMPONENTS:
+        made = wiring(cls, parts, optional)
         target = parts[panel_field]
         target.set_components(target.get("components", []) + [made])
-        for f in fields:
+        for f in fieldlists.names(cls):
             parts.pop(f, None)
 
 
@@ -678,10 +663,11 @@ def game_manager_components(parts, optional=()):
     """The level controller's components from the recorded parts: GameManager and, beside it, RunSequences
     (the run's sequences, which read GameManager's fields); the panel components first take their fields."""
     add_panel_components(parts, optional)
-    unknown = sorted(set(parts) - set(GAME_MANAGER_FIELDS))
+    unknown = sorted(set(parts) - set(fieldlists.names("GameManager")))
     if unknown:
-        raise SystemExit("GameManager wiring: unknown fields %s" % unknown)
-    return [wiring("GameManager", GAME_MANAGER_FIELDS, parts, optional), comp("RunSequences")]
+        raise SystemExit("GameManager wiring: neither GameManager nor a panel component has the fields %s"
+                         % unknown)
+    return [wiring("GameManager", parts, optional), comp("RunSequences")]
 
 
 def level_templates(placeholder_levels):

@@ -54,7 +54,7 @@ def canvas(parts):
     parts["innerPanelOnLevelComplete"] = obj("InnerPanel")
     parts.update(maximumSteerAngle=bare("MaxSteer", "InputField"), steerAngleSensitivity=bare("Sensitivity", "InputField"),
                  customizeMessage=bare("Message", "Text"))
-    switches = settings_switches(0, 0, 0, 0, 100)
+    switches = settings_switches("GameManager", 0, 0, 0, 0, 100)
     parts.update(switches.indicators)
     labels = (("levelNumberText", "LevelNumber"), ("levelRewardText", "LevelReward"),
               ("totalCashOnLevelComplete", "TotalCash"), ("newLevelRewardText", "NewLevelReward"),

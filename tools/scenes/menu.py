@@ -161,7 +161,7 @@ def fill_modal(shell, box_children, size, back, color=PANEL):
 def settings_panel():
     """`.manager`: the main menu manager's indicator fields."""
     shell = modal_shell("SettingsPanel")
-    rows = settings_switches(110, 64, -180, 130, 320)
+    rows = settings_switches("mainMenuManager", 110, 64, -180, 130, 320)
     last = 110 + 64 * (len(SETTINGS) - 1)
     done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                   icon="check", font=24)

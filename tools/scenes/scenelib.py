@@ -12,6 +12,8 @@ import math
 import os
 import re
 
+from . import fieldlists
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(REPO, "assets")
 
@@ -511,16 +513,12 @@ SETTINGS = (
                                   (2, "CameraFar", "Camera far", "arrow-up", BLUE))),
 )
 
-# The settings controllers' documented indicator fields (mainMenuManager, GameManager): each holds the
-# button of the same name (compared without case), so the scene fills them from the switches' buttons.
-INDICATOR_FIELDS = ("soundOn", "soundOff", "musicOn", "musicOff", "ControlLeft", "ControlRight", "DriveSteering",
-                    "DriveArrows")
 
-
-def settings_switches(top, step, caption_x, button_x, button_width, font=26):
+def settings_switches(controller, top, step, caption_x, button_x, button_width, font=26):
     """The rows of a settings panel, one per setting of SETTINGS from `top` down by `step`: a caption that
     carries the setting's SettingSwitch, and the switch's buttons on one spot beside it. Returns the
-    objects (captions, then buttons) with `.indicators`: the controllers' indicator fields."""
+    objects (captions, then buttons) with `.indicators`: the fields of the `controller` class (GameManager,
+    mainMenuManager) that hold a button of the same name, compared without case, each with its button."""
     objects, buttons, named = [], [], {}
     for row, (key, caption, choices) in enumerate(SETTINGS):
         y = top + row * step
@@ -541,8 +539,11 @@ def settings_switches(top, step, caption_x, button_x, button_width, font=26):
                                                buttons=[b.path for b in row_buttons]))
         objects.append(caption_obj)
         buttons += row_buttons
-    out = objects + buttons
-    return _Rows(out, {field: named[field.lower()] for field in INDICATOR_FIELDS})
+    indicators = {f: named[f.lower()] for f in fieldlists.names(controller) if f.lower() in named}
+    if not indicators:
+        raise SystemExit("settings panel: %s has no indicator field (a field named as a button of "
+                         "scenelib.SETTINGS)" % controller)
+    return _Rows(objects + buttons, indicators)
 
 
 class _Rows(list):
@@ -567,9 +568,46 @@ def _compact(value, indent, level):
     return "{\n" + ",\n".join(items) + "\n" + pad + "}"
 
 
-def file_text(value):
-    """The text of a generated file: references written as paths, small objects and lists on one line."""
-    return _compact(resolve(value), 2, 0) + "\n"
+def field_problems(value):
+    """Lines naming each component entry of a file's JSON value that sets a field its class lacks; checked
+    for the classes with a field list (fieldlists.py), base classes' fields included. `enabled` is every
+    component's."""
+    out = []
+
+    def walk(v, path):
+        if isinstance(v, list):
+            for x in v:
+                walk(x, path)
+            return
+        if not isinstance(v, dict):
+            return
+        if "name" in v or "template" in v:
+            path = path + "/" + str(v.get("name", v.get("template")))
+        for c in v.get("components", ()):
+            cls = c.get("class") if isinstance(c, dict) else None
+            known = fieldlists.class_fields(cls) if isinstance(cls, str) else None
+            if known is None:
+                continue
+            unknown = sorted(set(c) - {"class", "enabled"} - {f.name for f in known})
+            if unknown:
+                header, macro = fieldlists.headers().list_of(cls)
+                out.append("%s: %s has no field %s (its list: %s in %s)"
+                           % (path or "/", cls, ", ".join(repr(f) for f in unknown), macro, header))
+        for key in ("objects", "children"):
+            walk(v.get(key, ()), path)
+
+    walk(value, "")
+    return out
+
+
+def file_text(value, where="a generated file"):
+    """The text of a generated file: references written as paths, small objects and lists on one line.
+    A component field its class's list lacks stops the tools, naming `where` and the object."""
+    resolved = resolve(value)
+    problems = field_problems(resolved)
+    if problems:
+        raise SystemExit("\n".join("%s: %s" % (where, p) for p in problems))
+    return _compact(resolved, 2, 0) + "\n"
 
 
 def write_json(rel_path, value):
@@ -581,7 +619,7 @@ def write_file(repo_path, value):
     """Writes the generated file at REPO/repo_path (only when its text changes)."""
     path = os.path.join(REPO, repo_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    body = file_text(value)
+    body = file_text(value, repo_path)
     old = None
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
