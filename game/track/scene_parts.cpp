@@ -53,14 +53,14 @@ bool nonzero(const V3& v) { return std::abs(v.x) > 1e-9 || std::abs(v.y) > 1e-9 
 }  // namespace
 
 Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation,
-            std::vector<Json> components, std::vector<Json> children, const char* tagName, int layer) {
+            Parts components, Parts children, const char* tagName, int layer) {
     Json o = {{"name", name}};
     if (tagName) o["tag"] = tagName;
     if (layer >= 0) o["layer"] = layer;
     if (position && nonzero(*position)) o["position"] = vec(*position);
     if (rotation && nonzero(*rotation)) o["rotation"] = vec(*rotation);
-    if (!components.empty()) o["components"] = std::move(components);
-    if (!children.empty()) o["children"] = std::move(children);
+    if (!components.items.empty()) o["components"] = std::move(components.items);
+    if (!children.items.empty()) o["children"] = std::move(children.items);
     return o;
 }
 
@@ -111,8 +111,8 @@ Json tween(const std::string& id, const std::string& property, V3 to, double dur
     return t;
 }
 
-Json tweenComponent(std::vector<Json> tweens, bool playOnStart) {
-    Json c = {{"class", "TweenComponent"}, {"tweens", std::move(tweens)}};
+Json tweenComponent(Parts tweens, bool playOnStart) {
+    Json c = {{"class", "TweenComponent"}, {"tweens", std::move(tweens.items)}};
     if (playOnStart) c["playOnStart"] = true;
     return c;
 }

@@ -70,9 +70,21 @@ double rounded(double v);  // to kPrecision decimals
 Json vec(V3 v);
 Json vec(std::initializer_list<double> v);
 
+// A list of objects or components given in braces, {boxCollider(...), mesh(...)}: the items are moved
+// in, not copied (a std::initializer_list<Json> would copy every component tree).
+struct Parts {
+    std::vector<Json> items;
+    Parts() = default;
+    Parts(std::vector<Json> v) : items(std::move(v)) {}
+    Parts(Json::initializer_list_t init) {
+        items.reserve(init.size());
+        for (const auto& ref : init) items.push_back(ref.moved_or_copied());
+    }
+};
+
 // An object of the track at a pose; a zero position or rotation is left out of the file.
 Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation,
-            std::vector<Json> components = {}, std::vector<Json> children = {}, const char* tagName = nullptr,
+            Parts components = {}, Parts children = {}, const char* tagName = nullptr,
             int layer = -1);
 Json group(const std::string& name, std::vector<Json> children);
 
@@ -88,7 +100,7 @@ Json kinematicBody();
 Json rotator(V3 axis, Json speed);
 Json tween(const std::string& id, const std::string& property, V3 to, double duration, const std::string& ease,
            int loops = 1, const char* loopType = nullptr);
-Json tweenComponent(std::vector<Json> tweens, bool playOnStart = false);
+Json tweenComponent(Parts tweens, bool playOnStart = false);
 Json waypointPath(const std::vector<V3>& points);
 Json pathFollower(const std::string& pathRef, double speed);
 Json audioSource(const std::string& clip, double volume);

@@ -8,13 +8,14 @@
 
 namespace game::track {
 
-bool buildLevel(const std::string& fileName, const std::string& text, int index, BuiltLevel& out, std::string& error) {
+bool buildLevel(const std::string& fileName, const std::string& text, int index, BuiltLevel& out, std::string& error,
+                Output output) {
     try {
         const Json doc = parseTrackText(text, fileName);
         if (!doc.is_object()) throw TrackError(fileName + ": a track file is a JSON object with \"pieces\"");
         Layout lay(fileName, doc, index);
         lay.run();
-        out.level = levelTemplate(lay);
+        out.level = output == Output::Template ? levelTemplate(lay) : Json();
         out.marker = levelMarker(lay);
         out.length = lay.s;
         out.pieces = doc["pieces"].size();

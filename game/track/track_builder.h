@@ -19,9 +19,15 @@ struct BuiltLevel {
     size_t pieces = 0;
 };
 
+enum class Output {
+    Template,    // the level template and the marker
+    LayoutOnly,  // the walk and every check, the marker, no template (level stays null)
+};
+
 // Builds the track file text `text` named `fileName` (the name the messages give) as level `index`.
 // False with `error` set to one line, "level07.track.json: piece 7: unknown piece 'spiral'", for a bad one.
-bool buildLevel(const std::string& fileName, const std::string& text, int index, BuiltLevel& out, std::string& error);
+bool buildLevel(const std::string& fileName, const std::string& text, int index, BuiltLevel& out, std::string& error,
+                Output output = Output::Template);
 // The same from a file.
 bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error);
 // The marker list of the levels in order: {"levels": [marker, ...]}.

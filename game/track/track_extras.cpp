@@ -172,7 +172,7 @@ void hammers(Layout& lay, const Json& piece, double s) {
         }
         // The gantry they hang from.
         const std::string gname = lay.name("Gantry");
-        std::vector<Json> parts{
+        Parts parts{
             placed("Post R", V3{w / 2 + 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
             placed("Post L", V3{-w / 2 - 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
             placed("Beam", V3{0, 7.9, 0}, std::nullopt, {mesh("box", {w + 2.3, 0.5, 0.6}, mat::Steel)})};

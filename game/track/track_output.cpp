@@ -23,6 +23,9 @@ struct RoadObjects {
 
 RoadObjects roadObjects(const Layout& lay) {
     RoadObjects out;
+    // Reserved: a big list grown step by step frees its old buffers among the many small nodes.
+    out.track.reserve(lay.segments.size());
+    out.rails.reserve(lay.segments.size() * 4 + 2);
     double nextPillar = 0.0;
     for (size_t i = 0; i < lay.segments.size(); ++i) {
         const Segment& g = lay.segments[i];
@@ -36,7 +39,7 @@ RoadObjects roadObjects(const Layout& lay) {
         const V3 size{w, kRoadThickness, ln};
         // A slab: its end faces shade like the road, so pieces meeting at a bank or pitch change show no
         // dark seam across the road.
-        std::vector<Json> comps{boxCollider(size, {}, false, 0.9), mesh("slab", size, g.material)};
+        Parts comps{boxCollider(size, {}, false, 0.9), mesh("slab", size, g.material)};
         std::vector<Json> children;
         if (g.finishLine) {
             const double segLen = length(p1 - p0);
@@ -107,7 +110,7 @@ std::vector<V3> autopilotPoints(const Layout& lay) {
     return pts;
 }
 
-Json levelTemplate(const Layout& lay) {
+Json levelTemplate(Layout& lay) {
     RoadObjects road = roadObjects(lay);
     double minX = lay.samples[0].pos.x, maxX = minX, minZ = lay.samples[0].pos.z, maxZ = minZ;
     for (const Sample& smp : lay.samples) {
@@ -117,10 +120,11 @@ Json levelTemplate(const Layout& lay) {
     const double cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
     const double sx = maxX - minX + 400, sz = maxZ - minZ + 400;
 
-    std::vector<Json> children{group("Track", std::move(road.track))};
+    std::vector<Json> children;
+    children.push_back(group("Track", std::move(road.track)));
     if (!road.rails.empty()) children.push_back(group("Rails", std::move(road.rails)));
     for (int g = 0; g < GroupCount; ++g)
-        if (!lay.groups[g].empty()) children.push_back(group(kGroupNames[g], lay.groups[g]));
+        if (!lay.groups[g].empty()) children.push_back(group(kGroupNames[g], std::move(lay.groups[g])));
     children.push_back(group("Pillars", std::move(road.pillars)));
     children.push_back(placed("Death Plane", V3{cx, kDeathY, cz}, std::nullopt,
                               {boxCollider({sx, 4, sz}, {}, true)}, {}, tag::Death));

@@ -9,7 +9,8 @@
 
 namespace game::track {
 
-Json levelTemplate(const Layout& lay);
+// Moves the layout's groups into the template.
+Json levelTemplate(Layout& lay);
 Json levelMarker(const Layout& lay);
 // The autopilot's points: 0.7 m above the road, from the spawn to 10 m past the finish line.
 std::vector<V3> autopilotPoints(const Layout& lay);
