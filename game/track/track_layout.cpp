@@ -13,6 +13,8 @@ Layout::Layout(std::string fileName, const Json& doc, int levelIndex) : data(doc
     where.file = std::move(fileName);
     root = format("Level %02d", index);
     title = data.contains("title") ? data["title"] : Json(format("Level %d", index + 1));
+    double number;
+    if (!title.is_string() || numberOf(title, number)) fail(format("'title' must be a text (got %s)", repr(title).c_str()));
     const Json w = data.contains("width") ? data["width"] : Json(12);
     if (w.is_boolean() || !numberOf(w, width) || !std::isfinite(width))
         fail(format("'width' must be a finite number (got %s)", repr(w).c_str()));

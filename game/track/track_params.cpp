@@ -180,7 +180,8 @@ bool flag(const Where& w, const Json& piece, const char* key, bool def) {
 std::string materialName(const Where& w, const Json& piece, const std::string& def) {
     const auto it = piece.find("material");
     if (it == piece.end()) return def;
-    if (!it->is_string() || it->get_ref<const std::string&>().empty())
+    double number;
+    if (!it->is_string() || it->get_ref<const std::string&>().empty() || numberOf(*it, number))
         w.fail(format("'material' must be the name of a material (got %s)", repr(*it).c_str()));
     return it->get<std::string>();
 }

@@ -142,6 +142,8 @@ const BadCase kBadCases[] = {
     {"turned_stunt", nullptr, "turned_stunt.track.json: piece 2: a stunt needs road heading the way the car starts"},
     {"nan_length", nullptr, "nan_length.track.json: piece 1: 'length' must be a finite number (got nan)"},
     {"text_width", nullptr, "text_width.track.json: 'width' must be a finite number (got 'wide')"},
+    {"number_material", nullptr,
+     "number_material.track.json: piece 1: 'material' must be the name of a material (got 7)"},
     {"infinite_radius", R"({"pieces": [{"type": "start"}, {"type": "curve", "angle": 30, "radius": -Infinity}]})",
      "infinite_radius.track.json: piece 1: 'radius' must be a finite number (got -inf)"},
     {"out_of_range", R"({"pieces": [{"type": "start"}, {"type": "straight", "length": 5000}]})",
@@ -151,6 +153,8 @@ const BadCase kBadCases[] = {
     {"bad_choice", R"({"pieces": [{"type": "start"}, {"type": "coins", "kind": "gold"}, {"type": "finish"}]})",
      "bad_choice.track.json: piece 1: 'kind' must be one of coin, double, triple (got 'gold')"},
     {"no_pieces", R"({"title": "Empty"})", "no_pieces.track.json: no pieces: a track file is"},
+    {"number_title", R"({"title": 12, "pieces": [{"type": "start"}]})",
+     "number_title.track.json: 'title' must be a text (got 12)"},
     {"not_an_object", "[1, 2]", "not_an_object.track.json: a track file is a JSON object with \"pieces\""},
     {"broken", R"({"pieces": [)", "broken.track.json: not valid JSON ("},
 };
