@@ -1,5 +1,5 @@
 // The track builder: a whole level built from its track file text (parse, layout walk, checks, the
-// template's JSON) — level 19, the longest built-in one, and generated tracks of about 200 and 500 pieces
+// template's JSON) — levels 3 and 19 (the longest built-in one), and generated tracks of about 200 and 500 pieces
 // (level 3's middle, from its first coins to its last straight, repeated between one start and one
 // finish). The track editor rebuilds the whole track after an edit, so a 200-piece build is the figure
 // to hold to one frame (16 ms). Three figures per track (the argument): 0, the layout walk and every
@@ -9,12 +9,14 @@
 // frees and the builder's allocations queue on the same malloc arena.)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/load_limits.h"
 #include "game/track/track_builder.h"
 
 namespace {
@@ -69,8 +71,38 @@ void buildBench(benchmark::State& st, const std::string& name, const std::string
     st.counters["metres"] = built.length;
 }
 
-void BM_TrackLevel19(benchmark::State& st) { buildBench(st, "level19.track.json", readTrack("level19.track.json")); }
-BENCHMARK(BM_TrackLevel19)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Arguments: the figure (above), the level.
+void BM_TrackLevel(benchmark::State& st) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.track.json", int(st.range(1)));
+    buildBench(st, name, readTrack(name));
+}
+BENCHMARK(BM_TrackLevel)->ArgsProduct({{0, 1, 2}, {3, 19}})->Unit(benchmark::kMillisecond);
+
+// For comparison, what a level load does today: parsing the level's committed template file (read
+// beforehand; the previous tree freed outside the timing).
+void BM_TemplateFileParse(benchmark::State& st) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s/templates/levels/level%02d.json", SKY_ASSETS_DIR, int(st.range(0)));
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    nlohmann::json doc;
+    std::string error;
+    for (auto _ : st) {
+        st.PauseTiming();
+        doc = nlohmann::json();
+        st.ResumeTiming();
+        if (!sky::parseJsonText(text, name, doc, error)) {
+            st.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    st.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_TemplateFileParse)->Arg(3)->Arg(19)->Unit(benchmark::kMillisecond);
 
 // Arguments: the figure (above), about how many pieces.
 void BM_TrackLong(benchmark::State& st) { buildBench(st, "long.track.json", longTrack(size_t(st.range(1)))); }

@@ -43,7 +43,7 @@ void checkpoint(Layout& lay, const Json&, double s) {
     lay.feature("checkpoints");
     const double w = a.width;
     const std::string name = lay.name("Check Point");
-    const V3 e = roadEuler(a.yaw, 0, 0);
+    const V3 e{0.0, a.yaw, 0.0};  // level: no -0 of a pitch to write
     Json flagObj = placed("Flag", V3{0, 2.3, 0}, std::nullopt,
                           {mesh("box", {w + 1.4, 0.6, 0.1}, mat::Green, std::nullopt, false)});
     lay.groups[Checkpoints].push_back(placed(name, a.pos + V3{0, 2.5, 0}, e, {boxCollider({w + 2, 5, 2}, {}, true)},

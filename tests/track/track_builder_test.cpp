@@ -46,8 +46,10 @@ void compare(const json& got, const json& want, const std::string& path, std::ve
     if (out.size() >= room) return;
     auto differ = [&](const std::string& why) { out.push_back(path + ": " + why); };
     if (got.is_number() && want.is_number()) {
+        // An integer field stays an integer (a reader of whole numbers refuses 5.0).
         const double a = got.get<double>(), b = want.get<double>();
-        if (!(std::abs(a - b) <= kTolerance)) differ("got " + got.dump() + ", want " + want.dump());
+        if (!(std::abs(a - b) <= kTolerance) || got.is_number_integer() != want.is_number_integer())
+            differ("got " + got.dump() + ", want " + want.dump());
         return;
     }
     if (got.type() != want.type()) return differ("got " + got.dump().substr(0, 80) + ", want " + want.dump().substr(0, 80));
