@@ -32,6 +32,7 @@ void Layout::run() {
     if (it == data.end() || !it->is_array() || it->empty())
         fail("no pieces: a track file is {\"pieces\": [{\"type\": \"start\"}, ..., {\"type\": \"finish\"}]}");
     const Json& pieces = *it;
+    if (pieces.size() > kMaxPieces) fail(format("%zu pieces; a track has at most %zu", pieces.size(), kMaxPieces));
     for (size_t i = 0; i < pieces.size(); ++i) {
         where.piece = int(i);
         const Json& piece = pieces[i];
@@ -68,6 +69,7 @@ void Layout::sampleTo(V3 p1, double yaw1, double pitch1, double bank1, double w,
     }
     s += d;
     pos = p1, yaw = yaw1, pitch = pitch1, bank = bank1;
+    if (s > kMaxLength) fail(format("the track is %.0f m long here; a track is at most %.0f m long", s, kMaxLength));
 }
 
 void Layout::roadTo(V3 p1, double yaw1, double pitch1, double bank1, double w, bool withRails,

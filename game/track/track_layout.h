@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ inline constexpr double kWaterY = 1.0;
 inline constexpr double kFinishHeight = 6.0;   // the gameplay scene's finish trigger: 12 wide x 6 high x 3 deep
 inline constexpr double kMovableLength = 12.0; // straight road the movable group needs
 inline constexpr double kMovableWidth = 10.0;
+inline constexpr size_t kMaxPieces = 1000;       // a track's pieces at most (the built-in levels have up to 40)
+inline constexpr double kMaxLength = 20000.0;    // metres of driving line at most (the longest level has 1.24 km)
 inline constexpr double kMaxSpeed = 44.0;      // the fastest car on a flat road, m/s
 inline constexpr double kG = 9.81;
 

@@ -137,8 +137,8 @@ bool truthy(const Json& v) {
     if (v.is_null()) return false;
     if (v.is_boolean()) return v.get<bool>();
     if (numberOf(v, d)) return d != 0.0;
-    if (v.is_string() || v.is_array() || v.is_object()) return !v.empty() && !(v.is_string() && v.get_ref<const std::string&>().empty());
-    return true;
+    if (v.is_string()) return !v.get_ref<const std::string&>().empty();
+    return !v.empty();  // lists and records
 }
 
 void Where::fail(const std::string& text, std::optional<int> at) const {

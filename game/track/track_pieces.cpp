@@ -1,7 +1,6 @@
 #include "game/track/track_pieces.h"
 
 #include <cmath>
-#include <functional>
 #include <unordered_map>
 
 namespace game::track {

@@ -13,6 +13,7 @@
 #include "game/gameplay/car_collision_controller.h"
 #include "game/track/scene_parts.h"
 #include "game/track/track_builder.h"
+#include "game/track/track_layout.h"
 #include "game/track/track_params.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,26 @@ TEST(TrackBuilder, TooBigAFileFailsBeforeItIsRead) {
     const std::string huge = "{\"pieces\": [" + std::string(game::track::kMaxTrackBytes, ' ') + "]}";
     EXPECT_FALSE(game::track::buildLevel("huge.track.json", huge, 0, built, error));
     EXPECT_EQ(error.rfind("huge.track.json: the file is ", 0), 0u) << error;
+}
+
+// The limits that keep a hostile file from taking the machine's memory: pieces and metres.
+TEST(TrackBuilder, TooManyPiecesOrTooLongATrackFails) {
+    std::string many = R"({"pieces": [{"type": "start"})";
+    for (size_t i = 0; i < game::track::kMaxPieces; ++i) many += R"(, {"type": "coins"})";
+    many += "]}";
+    std::string longTrack = R"({"pieces": [{"type": "start"})";
+    for (int i = 0; i < 25; ++i) longTrack += R"(, {"type": "straight", "length": 1000})";
+    longTrack += R"(, {"type": "finish"}]})";
+    const std::pair<std::string, const char*> cases[] = {
+        {many, "t.track.json: 1001 pieces; a track has at most 1000"},
+        {longTrack, "t.track.json: piece 20: the track is 20008 m long here; a track is at most 20000 m long"},
+    };
+    for (const auto& [text, message] : cases) {
+        game::track::BuiltLevel built;
+        std::string error;
+        EXPECT_FALSE(game::track::buildLevel("t.track.json", text, 0, built, error));
+        EXPECT_EQ(error, message);
+    }
 }
 
 TEST(TrackBuilder, TriggerTagsAreTheGameplayScriptsTags) {

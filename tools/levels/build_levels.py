@@ -82,6 +82,8 @@ FINISH_DEPTH = 3.0         # the gameplay scene's finish trigger: 12 wide x 6 hi
 FINISH_HEIGHT = 6.0
 MOVABLE_LENGTH = 12.0      # straight road the movable group needs (hammers ~8 m long, 10 m road)
 MOVABLE_WIDTH = 10.0
+MAX_PIECES = 1000          # a track's pieces at most (the built-in levels have up to 40)
+MAX_LENGTH = 20000.0       # metres of driving line at most (the longest level has 1.24 km)
 MAX_SPEED = 44.0           # the fastest car on a flat road, m/s; a gap that needs more can't be driven
 G = 9.81
 
@@ -226,6 +228,8 @@ class Level:
                                        width, road, self.piece, static))
         self.s += d
         self.pos, self.yaw, self.pitch, self.bank = p1, yaw1, pitch1, bank1
+        if self.s > MAX_LENGTH:
+            self.fail("the track is %.0f m long here; a track is at most %.0f m long" % (self.s, MAX_LENGTH))
 
     def road_to(self, p1, yaw1, pitch1, bank1, width, rails, material, extend=0.0, static=True):
         p0 = self.pos
@@ -480,6 +484,8 @@ class Level:
         pieces = self.data.get("pieces")
         if not isinstance(pieces, list) or not pieces:
             self.fail("no pieces: a track file is {\"pieces\": [{\"type\": \"start\"}, ..., {\"type\": \"finish\"}]}")
+        if len(pieces) > MAX_PIECES:
+            self.fail("%d pieces; a track has at most %d" % (len(pieces), MAX_PIECES))
         for i, piece in enumerate(pieces):
             self.piece = i
             if not isinstance(piece, dict) or not isinstance(piece.get("type"), str):
