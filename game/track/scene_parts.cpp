@@ -52,8 +52,8 @@ namespace {
 bool nonzero(const V3& v) { return std::abs(v.x) > 1e-9 || std::abs(v.y) > 1e-9 || std::abs(v.z) > 1e-9; }
 }  // namespace
 
-Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation,
-            Parts components, Parts children, const char* tagName, int layer) {
+Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation, Parts components,
+            Parts children, const char* tagName, int layer) {
     Json o = {{"name", name}};
     if (tagName) o["tag"] = tagName;
     if (layer >= 0) o["layer"] = layer;
@@ -94,7 +94,9 @@ Json sphereCollider(double radius, bool trigger) {
 }
 
 Json capsuleCollider(double radius, double height, int direction) {
-    return {{"class", "CapsuleCollider"}, {"radius", rounded(radius)}, {"height", rounded(height)},
+    return {{"class", "CapsuleCollider"},
+            {"radius", rounded(radius)},
+            {"height", rounded(height)},
             {"direction", direction}};
 }
 
@@ -125,21 +127,33 @@ Json waypointPath(const std::vector<V3>& points) {
 
 // Disabled at start: the animation trigger enables it.
 Json pathFollower(const std::string& pathRef, double speed) {
-    return {{"class", "PathFollower"}, {"enabled", false}, {"path", pathRef}, {"speed", speed}, {"loop", false},
-            {"orientToPath", true}};
+    return {{"class", "PathFollower"}, {"enabled", false}, {"path", pathRef},
+            {"speed", speed},          {"loop", false},    {"orientToPath", true}};
 }
 
 // A spatial one-shot sound of the track.
 Json audioSource(const std::string& clip, double volume) {
-    return {{"class", "AudioSource"}, {"clip", sound(clip)}, {"volume", volume}, {"spatial", true},
-            {"minDistance", 8}, {"maxDistance", 120}};
+    return {{"class", "AudioSource"}, {"clip", sound(clip)}, {"volume", volume},
+            {"spatial", true},        {"minDistance", 8},    {"maxDistance", 120}};
 }
 
 Json dustBurst(V3 color) {
-    return {{"class", "ParticleSystem"}, {"looping", false}, {"duration", 0.3}, {"emissionRate", 0}, {"burst", 60},
-            {"lifetime", 1.4}, {"speed", 5}, {"spread", 70}, {"size", 0.7}, {"endSize", 1.8},
-            {"startColor", vec({color.x, color.y, color.z, 0.85})}, {"endColor", vec({color.x, color.y, color.z, 0.0})},
-            {"gravity", 0.15}, {"radius", 3}, {"randomness", 0.4}, {"drag", 1.2}};
+    return {{"class", "ParticleSystem"},
+            {"looping", false},
+            {"duration", 0.3},
+            {"emissionRate", 0},
+            {"burst", 60},
+            {"lifetime", 1.4},
+            {"speed", 5},
+            {"spread", 70},
+            {"size", 0.7},
+            {"endSize", 1.8},
+            {"startColor", vec({color.x, color.y, color.z, 0.85})},
+            {"endColor", vec({color.x, color.y, color.z, 0.0})},
+            {"gravity", 0.15},
+            {"radius", 3},
+            {"randomness", 0.4},
+            {"drag", 1.2}};
 }
 
 Json animationPlayer(const std::vector<std::string>& refs) {

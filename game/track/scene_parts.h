@@ -4,11 +4,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/track/track_math.h"
 
@@ -83,9 +82,8 @@ struct Parts {
 };
 
 // An object of the track at a pose; a zero position or rotation is left out of the file.
-Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation,
-            Parts components = {}, Parts children = {}, const char* tagName = nullptr,
-            int layer = -1);
+Json placed(const std::string& name, std::optional<V3> position, std::optional<V3> rotation, Parts components = {},
+            Parts children = {}, const char* tagName = nullptr, int layer = -1);
 Json group(const std::string& name, std::vector<Json> children);
 
 Json material(const std::string& name);

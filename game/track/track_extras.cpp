@@ -30,10 +30,10 @@ void coins(Layout& lay, const Json& piece, double s) {
         const V3 p = a->pos + right * offset + up * height;
         const std::string name = lay.name(base);
         Json disc = placed("Disc", std::nullopt, V3{0, 0, 90}, {mesh("cylinder", {size, 0.18, size}, mat::Coin)});
-        lay.groups[Coins].push_back(placed(name, p, V3{0, a->yaw, 0},
-                                           {boxCollider({size + 0.8, size + 0.8, size + 0.8}, {}, true),
-                                            rotator({0, 1, 0}, 120)},
-                                           {std::move(disc)}, tagName));
+        lay.groups[Coins].push_back(
+            placed(name, p, V3{0, a->yaw, 0},
+                   {boxCollider({size + 0.8, size + 0.8, size + 0.8}, {}, true), rotator({0, 1, 0}, 120)},
+                   {std::move(disc)}, tagName));
         ++lay.counts[kind];
     }
 }
@@ -65,10 +65,10 @@ void water(Layout& lay, const Json& piece, double s) {
     lay.feature("water");
     const V3 centre{a->pos.x, kWaterY, a->pos.z};
     const std::string name = lay.name("Water");
-    lay.groups[Hazards].push_back(placed(name, centre, V3{0, a->yaw, 0},
-                                         {boxCollider({wd, 5, ln}, V3{0, -2.5, 0}, true),
-                                          mesh("water", {wd, 0.2, ln}, mat::Water, std::nullopt, false)},
-                                         {}, tag::UnderWater));
+    lay.groups[Hazards].push_back(placed(
+        name, centre, V3{0, a->yaw, 0},
+        {boxCollider({wd, 5, ln}, V3{0, -2.5, 0}, true), mesh("water", {wd, 0.2, ln}, mat::Water, std::nullopt, false)},
+        {}, tag::UnderWater));
 }
 
 // Where the gameplay scene's moving parts (two hammers swinging across a 10 m road, posts 6 m either side
@@ -78,8 +78,8 @@ void movable(Layout& lay, const Json& piece, double s) {
     if (lay.movable) lay.fail("a second 'movable' marker: a level has one place for the moving parts");
     const double offset = num(lay.where, piece, "offset", 0, -30, 30);
     const double need = offset != 0 ? std::max(kMovableWidth, 2 * (std::abs(offset) + 6.5)) : kMovableWidth;
-    const Sample a = lay.roadStretch(s, s + kMovableLength, "the movable-objects marker", lay.where.piece, true, need,
-                                     true);
+    const Sample a
+        = lay.roadStretch(s, s + kMovableLength, "the movable-objects marker", lay.where.piece, true, need, true);
     const Sample mid = *lay.at(s + kMovableLength / 2);
     const V3 right = lay.frame(mid).first;
     lay.movable = Json{{"position", vec(mid.pos + right * offset)}, {"rotation", vec({0, a.yaw, 0})}};
@@ -117,12 +117,13 @@ void balloon(Layout& lay, const Json& piece, double s) {
     const std::string name = lay.name("Balloon");
     static const char* colours[] = {mat::Red, mat::Purple, mat::Orange, mat::Blue};
     const char* col = colours[lay.names["Balloon"] % 4];
-    lay.groups[Decor].push_back(placed(
-        name, p, std::nullopt,
-        {rotator({0, 1, 0}, 15),
-         tweenComponent({tween("lvl_balloon", "localPosition", p + V3{0, 2.5, 0}, 3.0, "inOutSine", -1, "yoyo")}, true)},
-        {placed("Envelope", std::nullopt, std::nullopt, {mesh("sphere", {6, 7, 6}, col)}),
-         placed("Basket", V3{0, -5, 0}, std::nullopt, {mesh("box", {1.6, 1.2, 1.6}, mat::Bridge)})}));
+    lay.groups[Decor].push_back(
+        placed(name, p, std::nullopt,
+               {rotator({0, 1, 0}, 15),
+                tweenComponent({tween("lvl_balloon", "localPosition", p + V3{0, 2.5, 0}, 3.0, "inOutSine", -1, "yoyo")},
+                               true)},
+               {placed("Envelope", std::nullopt, std::nullopt, {mesh("sphere", {6, 7, 6}, col)}),
+                placed("Basket", V3{0, -5, 0}, std::nullopt, {mesh("box", {1.6, 1.2, 1.6}, mat::Bridge)})}));
 }
 
 void bomb(Layout& lay, const Json& piece, double s) {
@@ -135,8 +136,7 @@ void bomb(Layout& lay, const Json& piece, double s) {
     lay.groups[Hazards].push_back(placed(
         lay.name("Bomb"), p, std::nullopt,
         {sphereCollider(0.9, true), mesh("sphere", {1.2, 1.2, 1.2}, mat::Red), rotator({0, 1, 0}, 90)},
-        {placed("Fuse", V3{0, 0.75, 0}, std::nullopt, {mesh("cylinder", {0.12, 0.4, 0.12}, mat::White)})},
-        tag::Bomb));
+        {placed("Fuse", V3{0, 0.75, 0}, std::nullopt, {mesh("cylinder", {0.12, 0.4, 0.12}, mat::White)})}, tag::Bomb));
 }
 
 // Pendulum hammers along both road edges, swinging in the direction of travel; the middle of the road
@@ -172,10 +172,9 @@ void hammers(Layout& lay, const Json& piece, double s) {
         }
         // The gantry they hang from.
         const std::string gname = lay.name("Gantry");
-        Parts parts{
-            placed("Post R", V3{w / 2 + 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
-            placed("Post L", V3{-w / 2 - 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
-            placed("Beam", V3{0, 7.9, 0}, std::nullopt, {mesh("box", {w + 2.3, 0.5, 0.6}, mat::Steel)})};
+        Parts parts{placed("Post R", V3{w / 2 + 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
+                    placed("Post L", V3{-w / 2 - 0.9, 4, 0}, std::nullopt, {mesh("box", {0.5, 8, 0.5}, mat::Steel)}),
+                    placed("Beam", V3{0, 7.9, 0}, std::nullopt, {mesh("box", {w + 2.3, 0.5, 0.6}, mat::Steel)})};
         lay.groups[Decor].push_back(placed(gname, b.pos, V3{0, b.yaw, 0}, {}, std::move(parts)));
     }
     if (trig != 0) {
@@ -183,7 +182,8 @@ void hammers(Layout& lay, const Json& piece, double s) {
         lay.groups[Movers].push_back(placed(sname, a.pos + V3{0, 4, 0}, std::nullopt, {audioSource("nitro", 0.7)}));
         refs.push_back(lay.ref("Movers", sname));
         Marker t;
-        t.kind = "trigger", t.piece = lay.where.piece, t.s = s - trig, t.refs = refs, t.name = lay.name("Hammer Trigger");
+        t.kind = "trigger", t.piece = lay.where.piece, t.s = s - trig, t.refs = refs,
+        t.name = lay.name("Hammer Trigger");
         placeMarker(lay, t);
     }
 }
@@ -213,11 +213,11 @@ void barrels(Layout& lay, const Json& piece, double s) {
         Json drum = placed("Drum", std::nullopt, V3{0, 0, 90},
                            {rotator({0, 1, 0}, -sgn * 500), mesh("cylinder", {1.3, 1.7, 1.3}, mat::Orange)});
         lay.groups[Movers].push_back(placed(name + " Path", std::nullopt, std::nullopt, {waypointPath(pts)}));
-        lay.groups[Movers].push_back(placed(name, pts[0], V3{0, b.yaw - sgn * 90, 0},
-                                            {kinematicBody(), capsuleCollider(0.65, 1.7, 0),
-                                             pathFollower(lay.ref("Movers", name + " Path") + ":WaypointPath",
-                                                          speed + 2 * i)},
-                                            {std::move(drum)}));
+        lay.groups[Movers].push_back(
+            placed(name, pts[0], V3{0, b.yaw - sgn * 90, 0},
+                   {kinematicBody(), capsuleCollider(0.65, 1.7, 0),
+                    pathFollower(lay.ref("Movers", name + " Path") + ":WaypointPath", speed + 2 * i)},
+                   {std::move(drum)}));
         refs.push_back(lay.ref("Movers", name));
     }
     // The ledge the barrels wait on beside the road (looks only).
@@ -225,8 +225,8 @@ void barrels(Layout& lay, const Json& piece, double s) {
     const V3 left = leftOf(b.yaw);
     const double ledgeW = 7 + 3 * count;
     lay.groups[Decor].push_back(placed(lay.name("Barrel Ledge"),
-                                       b.pos + (left * (sgn * (w / 2 + ledgeW / 2)) + V3{0, -0.35, 0}),
-                                       V3{0, b.yaw, 0}, {mesh("box", {ledgeW, 0.7, 4.0 * count + 2}, mat::Bridge)}));
+                                       b.pos + (left * (sgn * (w / 2 + ledgeW / 2)) + V3{0, -0.35, 0}), V3{0, b.yaw, 0},
+                                       {mesh("box", {ledgeW, 0.7, 4.0 * count + 2}, mat::Bridge)}));
     const std::string sname = lay.name("Barrel Sound");
     lay.groups[Movers].push_back(placed(sname, a.pos, std::nullopt, {audioSource("nitro", 0.9)}));
     refs.push_back(lay.ref("Movers", sname));
@@ -240,9 +240,9 @@ struct Extra {
     const char* kind;
     Place place;
 };
-constexpr Extra kExtras[] = {{"coins", coins},     {"checkpoint", checkpoint}, {"water", water},
-                             {"movable", movable}, {"windmill", windmill},     {"bomb", bomb},
-                             {"hammers", hammers}, {"barrels", barrels},       {"balloon", balloon}};
+constexpr Extra kExtras[]
+    = {{"coins", coins}, {"checkpoint", checkpoint}, {"water", water},     {"movable", movable}, {"windmill", windmill},
+       {"bomb", bomb},   {"hammers", hammers},       {"barrels", barrels}, {"balloon", balloon}};
 
 }  // namespace
 

@@ -14,7 +14,8 @@ Layout::Layout(std::string fileName, const Json& doc, int levelIndex) : data(doc
     root = format("Level %02d", index);
     title = data.contains("title") ? data["title"] : Json(format("Level %d", index + 1));
     double number;
-    if (!title.is_string() || numberOf(title, number)) fail(format("'title' must be a text (got %s)", repr(title).c_str()));
+    if (!title.is_string() || numberOf(title, number))
+        fail(format("'title' must be a text (got %s)", repr(title).c_str()));
     const Json w = data.contains("width") ? data["width"] : Json(12);
     if (w.is_boolean() || !numberOf(w, width) || !std::isfinite(width))
         fail(format("'width' must be a finite number (got %s)", repr(w).c_str()));
@@ -37,7 +38,8 @@ void Layout::run() {
         where.piece = int(i);
         const Json& piece = pieces[i];
         double unused;
-        if (!piece.is_object() || !piece.contains("type") || !piece["type"].is_string() || numberOf(piece["type"], unused))
+        if (!piece.is_object() || !piece.contains("type") || !piece["type"].is_string()
+            || numberOf(piece["type"], unused))
             fail("a piece is an object with a \"type\"");
         const std::string& kind = piece["type"].get_ref<const std::string&>();
         if (finish) fail(format("'%s' after the finish: the finish must be the last piece", kind.c_str()));
@@ -72,8 +74,8 @@ void Layout::sampleTo(V3 p1, double yaw1, double pitch1, double bank1, double w,
     if (s > kMaxLength) fail(format("the track is %.0f m long here; a track is at most %.0f m long", s, kMaxLength));
 }
 
-void Layout::roadTo(V3 p1, double yaw1, double pitch1, double bank1, double w, bool withRails,
-                    const std::string& mat, double extend, bool fixed) {
+void Layout::roadTo(V3 p1, double yaw1, double pitch1, double bank1, double w, bool withRails, const std::string& mat,
+                    double extend, bool fixed) {
     const V3 p0 = pos;
     if (fixed) {
         const V3 delta = p1 - p0;
@@ -93,15 +95,24 @@ std::optional<Sample> Layout::at(double d) const {
     size_t lo = 0, hi = samples.size() - 1;
     while (hi - lo > 1) {
         const size_t m = (lo + hi) / 2;
-        if (samples[m].s <= d) lo = m;
-        else hi = m;
+        if (samples[m].s <= d)
+            lo = m;
+        else
+            hi = m;
     }
     const Sample& a = samples[lo];
     const Sample& b = samples[hi];
     double t = b.s == a.s ? 0.0 : (d - a.s) / (b.s - a.s);
     t = std::clamp(t, 0.0, 1.0);
-    return Sample{d, lerp(a.pos, b.pos, t), a.yaw + (b.yaw - a.yaw) * t, a.pitch + (b.pitch - a.pitch) * t,
-                  a.bank + (b.bank - a.bank) * t, a.width, a.road && b.road, b.piece, a.fixed && b.fixed};
+    return Sample{d,
+                  lerp(a.pos, b.pos, t),
+                  a.yaw + (b.yaw - a.yaw) * t,
+                  a.pitch + (b.pitch - a.pitch) * t,
+                  a.bank + (b.bank - a.bank) * t,
+                  a.width,
+                  a.road && b.road,
+                  b.piece,
+                  a.fixed && b.fixed};
 }
 
 Sample Layout::roadStretch(double s0, double s1, const std::string& what, int piece, bool flat, double minWidth,
@@ -112,15 +123,18 @@ Sample Layout::roadStretch(double s0, double s1, const std::string& what, int pi
         const auto a = at(std::min(d, s));
         if (!a || d > s || !a->road)
             fail(format("%s needs road from %.0f m to %.0f m along the track; there is a gap or the end", what.c_str(),
-                        s0, s1), piece);
+                        s0, s1),
+                 piece);
         if (fixedOnly && !a->fixed)
             fail(format("%s needs fixed road (not a moving platform) at %.0f m", what.c_str(), d), piece);
         if (flat && (std::abs(a->pitch) > 3 || std::abs(a->bank) > 3))
             fail(format("%s needs level road at %.0f m (pitch %.0f, bank %.0f degrees)", what.c_str(), d, a->pitch,
-                        a->bank), piece);
-        if (a->width + 1e-6 < minWidth)
-            fail(format("%s needs road at least %g m wide (%.0f m wide at %.0f m)", what.c_str(), minWidth, a->width, d),
+                        a->bank),
                  piece);
+        if (a->width + 1e-6 < minWidth)
+            fail(
+                format("%s needs road at least %g m wide (%.0f m wide at %.0f m)", what.c_str(), minWidth, a->width, d),
+                piece);
         if (straight && std::abs(a->yaw - first->yaw) > 1)
             fail(format("%s needs straight road from %.0f m to %.0f m", what.c_str(), s0, s1), piece);
     }
@@ -157,7 +171,9 @@ bool Layout::pieceRails(const Json& piece, std::optional<bool> def) const {
 void Layout::checkOverlaps() const {
     constexpr double kCell = 8.0;
     struct KeyHash {
-        size_t operator()(const std::pair<long, long>& k) const { return std::hash<long>()(k.first * 73856093L ^ k.second); }
+        size_t operator()(const std::pair<long, long>& k) const {
+            return std::hash<long>()(k.first * 73856093L ^ k.second);
+        }
     };
     std::unordered_map<std::pair<long, long>, std::vector<const Sample*>, KeyHash> grid;
     auto key = [&](const Sample& p) {
@@ -174,9 +190,10 @@ void Layout::checkOverlaps() const {
                 for (const Sample* o : cell->second) {
                     if (o->s <= smp.s + 40) continue;
                     if (hdist(o->pos, smp.pos) < (o->width + smp.width) / 2 + 1.5 && std::abs(o->pos.y - smp.pos.y) < 8)
-                        throw TrackError(format("%s: piece %d: the track runs into piece %d (at %.0f m and %.0f m); "
-                                                "turn or raise one of them",
-                                                where.file.c_str(), o->piece, smp.piece, o->s, smp.s));
+                        throw TrackError(
+                            format("%s: piece %d: the track runs into piece %d (at %.0f m and %.0f m); "
+                                   "turn or raise one of them",
+                                   where.file.c_str(), o->piece, smp.piece, o->s, smp.s));
                 }
             }
     }
@@ -188,7 +205,8 @@ void Layout::checkStunts() const {
             const auto end = at(std::min(st.s0 + d, s));
             if (!end || !end->road)
                 fail(format("the %s stunt ends over a gap: the car lands about %g m past its trigger", st.kind.c_str(),
-                            st.forward), st.piece);
+                            st.forward),
+                     st.piece);
         }
 }
 

@@ -21,20 +21,20 @@ namespace game::track {
 // Fixed conventions shared with the gameplay scene.
 inline constexpr V3 kSpawn{0.0, 10.6, 0.0};
 inline constexpr double kStartTop = 10.0;
-inline constexpr double kPathHeight = 0.7;     // autopilot points above the road
+inline constexpr double kPathHeight = 0.7;  // autopilot points above the road
 inline constexpr double kRoadThickness = 0.6;
-inline constexpr double kBankStep = 0.4;       // degrees of bank change between two road pieces at most
+inline constexpr double kBankStep = 0.4;  // degrees of bank change between two road pieces at most
 inline constexpr double kRailHeight = 0.8;
 inline constexpr double kRailWidth = 0.5;
 // An invisible wall on top of each rail, up to 2 m above the road (docs/levels.md, Rails).
 inline constexpr double kGuardHeight = 1.2;
 inline constexpr double kDeathY = -5.0;
 inline constexpr double kWaterY = 1.0;
-inline constexpr double kFinishHeight = 6.0;   // the gameplay scene's finish trigger: 12 wide x 6 high x 3 deep
-inline constexpr double kMovableLength = 12.0; // straight road the movable group needs
+inline constexpr double kFinishHeight = 6.0;    // the gameplay scene's finish trigger: 12 wide x 6 high x 3 deep
+inline constexpr double kMovableLength = 12.0;  // straight road the movable group needs
 inline constexpr double kMovableWidth = 10.0;
-inline constexpr size_t kMaxPieces = 1000;       // a track's pieces at most (the built-in levels have up to 40)
-inline constexpr double kMaxLength = 20000.0;    // metres of driving line at most (the longest level has 1.24 km)
+inline constexpr size_t kMaxPieces = 1000;     // a track's pieces at most (the built-in levels have up to 40)
+inline constexpr double kMaxLength = 20000.0;  // metres of driving line at most (the longest level has 1.24 km)
 inline constexpr double kMaxSpeed = 44.0;      // the fastest car on a flat road, m/s
 inline constexpr double kG = 9.81;
 
@@ -57,17 +57,17 @@ struct Segment {
     double extend = 0;
     int piece = 0;
     double s0 = 0;
-    bool back = false;      // the start platform: a low wall behind it
-    bool endWall = false;   // the finish platform: a wall at its end
+    bool back = false;     // the start platform: a low wall behind it
+    bool endWall = false;  // the finish platform: a wall at its end
     std::optional<double> finishLine;
 };
 
 // An extra placed along the driving line after the walk, or an animation trigger a moving part needs.
 struct Marker {
-    std::string kind;   // "coins", "checkpoint", ... or "trigger"
+    std::string kind;  // "coins", "checkpoint", ... or "trigger"
     int piece = 0;
-    const Json* data = nullptr;  // the piece (extras)
-    double s = 0;                // where the cursor was (extras) or where the trigger stands
+    const Json* data = nullptr;     // the piece (extras)
+    double s = 0;                   // where the cursor was (extras) or where the trigger stands
     std::vector<std::string> refs;  // triggers: the objects they play
     std::string name;
 };
@@ -84,8 +84,8 @@ struct Stunt {
 };
 
 enum Group { Coins, Checkpoints, Hazards, Movers, Stunts, Decor, GroupCount };
-inline constexpr std::array<const char*, GroupCount> kGroupNames{"Coins", "Checkpoints", "Hazards",
-                                                                 "Movers", "Stunts", "Decor"};
+inline constexpr std::array<const char*, GroupCount> kGroupNames{"Coins",  "Checkpoints", "Hazards",
+                                                                 "Movers", "Stunts",      "Decor"};
 
 struct Layout {
     Layout(std::string fileName, const Json& data, int index);
@@ -105,12 +105,14 @@ struct Layout {
                        bool straight = false, bool fixedOnly = true) const;
     // The road's right and up at a sample (the engine's +x is the driver's right).
     std::pair<V3, V3> frame(const Sample& a) const;
-    std::string name(const std::string& base);       // "Base N", numbered per base
+    std::string name(const std::string& base);                                       // "Base N", numbered per base
     std::string ref(const std::string& groupName, const std::string& object) const;  // "/Level NN/Group/Object"
     void levelRequired(const char* what) const;
     double pieceWidth(const Json& piece, std::optional<double> def = std::nullopt) const;
     bool pieceRails(const Json& piece, std::optional<bool> def = std::nullopt) const;
-    [[noreturn]] void fail(const std::string& text, std::optional<int> piece = std::nullopt) const { where.fail(text, piece); }
+    [[noreturn]] void fail(const std::string& text, std::optional<int> piece = std::nullopt) const {
+        where.fail(text, piece);
+    }
 
     Where where;
     const Json& data;

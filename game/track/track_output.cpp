@@ -54,8 +54,9 @@ RoadObjects roadObjects(const Layout& lay) {
                 // No friction on the rail and its guard: a car slides along them instead of being turned
                 // into them or lifted.
                 const std::string name = format("Rail %03zu%s", i + 1, side > 0 ? "R" : "L");
-                out.rails.push_back(placed(name, mid + off, e, {boxCollider(rsize, {}, false, 0), mesh("box", rsize, mat::Rail)},
-                                           {}, nullptr, kRailLayer));
+                out.rails.push_back(placed(name, mid + off, e,
+                                           {boxCollider(rsize, {}, false, 0), mesh("box", rsize, mat::Rail)}, {},
+                                           nullptr, kRailLayer));
                 out.rails.push_back(placed(name + " Guard", mid + off + up * ((kRailHeight + kGuardHeight) / 2), e,
                                            {boxCollider({kRailWidth, kGuardHeight, ln}, {}, false, 0)}, {}, nullptr,
                                            kGuardLayer));
@@ -126,21 +127,23 @@ Json levelTemplate(Layout& lay) {
     for (int g = 0; g < GroupCount; ++g)
         if (!lay.groups[g].empty()) children.push_back(group(kGroupNames[g], std::move(lay.groups[g])));
     children.push_back(group("Pillars", std::move(road.pillars)));
-    children.push_back(placed("Death Plane", V3{cx, kDeathY, cz}, std::nullopt,
-                              {boxCollider({sx, 4, sz}, {}, true)}, {}, tag::Death));
+    children.push_back(
+        placed("Death Plane", V3{cx, kDeathY, cz}, std::nullopt, {boxCollider({sx, 4, sz}, {}, true)}, {}, tag::Death));
     children.push_back(placed("Ground", V3{cx, -40.0, cz}, std::nullopt,
                               {mesh("plane", {sx * 3, 1, sz * 3}, mat::Grass, std::nullopt, false)}));
     children.push_back(placed("AutopilotPath", std::nullopt, std::nullopt, {waypointPath(autopilotPoints(lay))}, {},
                               tag::AutopilotPath));
     return Json{{"name", lay.root},
-                {"comment", "Built by the track builder (game/track) from assets/levels/" + lay.where.file +
-                                "; edit the track file, not this one."},
+                {"comment", "Built by the track builder (game/track) from assets/levels/" + lay.where.file
+                                + "; edit the track file, not this one."},
                 {"children", std::move(children)}};
 }
 
 Json levelMarker(const Layout& lay) {
     static const Json farAway = {{"position", {800.0, -120.0, 800.0}}, {"rotation", {0.0, 0.0, 0.0}}};
-    return {{"index", lay.index}, {"title", lay.title}, {"finish", *lay.finish},
+    return {{"index", lay.index},
+            {"title", lay.title},
+            {"finish", *lay.finish},
             {"movable", lay.movable ? *lay.movable : farAway}};
 }
 

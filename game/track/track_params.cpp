@@ -20,13 +20,20 @@ std::string pyString(const std::string& s) {
     const char q = (s.find('\'') != std::string::npos && s.find('"') == std::string::npos) ? '"' : '\'';
     std::string out(1, q);
     for (unsigned char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == static_cast<unsigned char>(q)) out += std::string("\\") + q;
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c < 0x20 || c == 0x7f) out += format("\\x%02x", c);
-        else out += static_cast<char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == static_cast<unsigned char>(q))
+            out += std::string("\\") + q;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 0x20 || c == 0x7f)
+            out += format("\\x%02x", c);
+        else
+            out += static_cast<char>(c);
     }
     return out + q;
 }
@@ -70,8 +77,10 @@ Json parseTrackText(const std::string& text, const std::string& fileName) {
         const char c = text[i];
         if (inText) {
             plain += c;
-            if (c == '\\' && i + 1 < text.size()) plain += text[++i];
-            else if (c == '"') inText = false;
+            if (c == '\\' && i + 1 < text.size())
+                plain += text[++i];
+            else if (c == '"')
+                inText = false;
             continue;
         }
         auto word = [&](const char* w) { return text.compare(i, std::char_traits<char>::length(w), w) == 0; };
@@ -107,10 +116,14 @@ bool numberOf(const Json& v, double& out) {
     }
     if (v.is_string()) {
         const auto& s = v.get_ref<const std::string&>();
-        if (s == kNaN) out = std::numeric_limits<double>::quiet_NaN();
-        else if (s == kInf) out = std::numeric_limits<double>::infinity();
-        else if (s == kMinusInf) out = -std::numeric_limits<double>::infinity();
-        else return false;
+        if (s == kNaN)
+            out = std::numeric_limits<double>::quiet_NaN();
+        else if (s == kInf)
+            out = std::numeric_limits<double>::infinity();
+        else if (s == kMinusInf)
+            out = -std::numeric_limits<double>::infinity();
+        else
+            return false;
         return true;
     }
     return false;

@@ -49,7 +49,8 @@ void ramp(Layout& lay, const Json& piece) {
     const double rise = num(lay.where, piece, "rise", std::nullopt, -60, 60);
     const double steepest = degrees(std::atan(std::abs(rise) * std::numbers::pi / (2 * ln)));
     if (steepest > 22)
-        lay.fail(format("ramp of %g m over %g m is %.0f degrees at its steepest; keep it under 22", rise, ln, steepest));
+        lay.fail(
+            format("ramp of %g m over %g m is %.0f degrees at its steepest; keep it under 22", rise, ln, steepest));
     const double w = lay.pieceWidth(piece);
     const bool r = lay.pieceRails(piece);
     const std::string m = roadMaterial(lay, piece);
@@ -95,8 +96,10 @@ void gap(Layout& lay, const Json& piece) {
     lay.sampleTo(p1, lay.yaw, -land, lay.bank, lay.samples.back().width, false);
     const auto need = takeoffSpeed(ln, drop, lip);
     if (!need || *need > kMaxSpeed)
-        lay.fail(format("gap of %g m (drop %g m, lip %.0f degrees) can't be jumped by the car at %g m/s: "
-                        "add a kicker, shorten the gap or lower the far side", ln, drop, lip, kMaxSpeed));
+        lay.fail(
+            format("gap of %g m (drop %g m, lip %.0f degrees) can't be jumped by the car at %g m/s: "
+                   "add a kicker, shorten the gap or lower the far side",
+                   ln, drop, lip, kMaxSpeed));
     lay.gaps.push_back({lay.where.piece, ln, drop, lip, *need});
 }
 
@@ -206,7 +209,8 @@ Json loopTrack(const std::string& name, V3 start, double forwardMove) {
         parts.push_back(placed(format("Part %d", k + 1), mid - up * 0.2, e, {mesh("box", {4.5, 0.4, ln}, mat::Blue)}));
         for (int side : {1, -1})
             parts.push_back(placed(format("Curb %d%s", k + 1, side > 0 ? "R" : "L"),
-                                   mid + V3{side * 2.4, 0, 0} + up * 0.15, e, {mesh("box", {0.3, 0.7, ln}, mat::White)}));
+                                   mid + V3{side * 2.4, 0, 0} + up * 0.15, e,
+                                   {mesh("box", {0.3, 0.7, ln}, mat::White)}));
     }
     return placed(name, start, std::nullopt, {}, std::move(parts));
 }
@@ -232,8 +236,10 @@ void stunt(Layout& lay, const Json& piece) {
     heading -= 180;
     if (std::abs(heading) > 0.5)
         // The car's prepared move is a relative move in world axes, made for a car heading +z.
-        lay.fail(format("a stunt needs road heading the way the car starts (+z); here it heads %.0f degrees off: "
-                        "turn the track back first", heading));
+        lay.fail(
+            format("a stunt needs road heading the way the car starts (+z); here it heads %.0f degrees off: "
+                   "turn the track back first",
+                   heading));
     const double w = lay.pieceWidth(piece);
     const double fwd = stuntForward(kind);
     lay.feature("stunt " + kind);
@@ -264,7 +270,8 @@ void stunt(Layout& lay, const Json& piece) {
         if (kind == "roll")
             for (int k = 0; k < 3; ++k) {
                 const V3 c = lip + forward(lay.yaw) * (g * (k + 1) / 4);
-                lay.groups[Stunts].push_back(loopRing(lay.name("Roll Ring"), c, lay.yaw, w / 2 + 1.5, 1.0, mat::Orange));
+                lay.groups[Stunts].push_back(
+                    loopRing(lay.name("Roll Ring"), c, lay.yaw, w / 2 + 1.5, 1.0, mat::Orange));
             }
     }
     lay.stunts.push_back({lay.where.piece, kind, s0, fwd});

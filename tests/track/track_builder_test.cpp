@@ -2,6 +2,8 @@
 // tools/levels/build_levels.py): every object, component, field and number of every built-in level,
 // numbers within the millimetre both builders round to. And bad track files: one line naming the file
 // and the piece, the lines the Python builder prints (tests/levels/bad holds its cases).
+#include "game/track/track_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "engine/io/load_limits.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/track/scene_parts.h"
-#include "game/track/track_builder.h"
 #include "game/track/track_layout.h"
 #include "game/track/track_params.h"
 
@@ -53,15 +54,16 @@ void compare(const json& got, const json& want, const std::string& path, std::ve
             differ("got " + got.dump() + ", want " + want.dump());
         return;
     }
-    if (got.type() != want.type()) return differ("got " + got.dump().substr(0, 80) + ", want " + want.dump().substr(0, 80));
+    if (got.type() != want.type())
+        return differ("got " + got.dump().substr(0, 80) + ", want " + want.dump().substr(0, 80));
     if (got.is_array()) {
         if (got.size() != want.size())
             differ("got " + std::to_string(got.size()) + " items, want " + std::to_string(want.size()));
         for (size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
             const json& w = want[i];
-            const std::string item = w.is_object() && w.contains("name") ? "/" + w["name"].get<std::string>()
+            const std::string item = w.is_object() && w.contains("name")    ? "/" + w["name"].get<std::string>()
                                      : w.is_object() && w.contains("class") ? ":" + w["class"].get<std::string>()
-                                                                           : "[" + std::to_string(i) + "]";
+                                                                            : "[" + std::to_string(i) + "]";
             compare(got[i], w, path + item, out, room);
         }
         return;
@@ -70,9 +72,12 @@ void compare(const json& got, const json& want, const std::string& path, std::ve
         for (const auto& [k, v] : want.items())
             if (!got.contains(k)) differ("missing '" + k + "'");
         for (const auto& [k, v] : got.items())
-            if (!want.contains(k)) differ("extra '" + k + "'");
-            else if (k != "children" && k != "components") compare(v, want[k], path + "." + k, out, room);
-            else compare(v, want[k], path, out, room);
+            if (!want.contains(k))
+                differ("extra '" + k + "'");
+            else if (k != "children" && k != "components")
+                compare(v, want[k], path + "." + k, out, room);
+            else
+                compare(v, want[k], path, out, room);
         return;
     }
     if (got != want) differ("got " + got.dump() + ", want " + want.dump());
@@ -122,14 +127,12 @@ TEST_P(BuiltInLevel, MatchesTheCommittedTemplateAndMarker) {
 INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevel, ::testing::Range(0, 20),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
-TEST(TrackBuilder, EveryBuiltInTrackIsCovered) {
-    EXPECT_EQ(builtInTracks().size(), 20u);
-}
+TEST(TrackBuilder, EveryBuiltInTrackIsCovered) { EXPECT_EQ(builtInTracks().size(), 20u); }
 
 // Bad track files: the message each must give, a prefix of the one line (the Python builder's cases first).
 struct BadCase {
-    const char* name;   // tests/levels/bad/NAME.track.json, or a text of its own
-    const char* text;   // nullptr: the file
+    const char* name;  // tests/levels/bad/NAME.track.json, or a text of its own
+    const char* text;  // nullptr: the file
     const char* message;
 };
 
