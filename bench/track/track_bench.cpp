@@ -1,12 +1,12 @@
 // The track builder: a whole level built from its track file text (parse, layout walk, checks, the
-// template's JSON) — levels 3 and 19 (the longest built-in one), and generated tracks of about 200 and 500 pieces
-// (level 3's middle, from its first coins to its last straight, repeated between one start and one
+// template's JSON): levels 3 and 19 (the longest built-in one), and generated tracks of about 200 and
+// 500 pieces (level 3's pieces between its start and its finish, repeated between one start and one
 // finish). The track editor rebuilds the whole track after an edit, so a 200-piece build is the figure
-// to hold to one frame (16 ms). Three figures per track (the argument): 0, the layout walk and every
-// check alone (what the editor's problem list needs); 1, the level template built as well, the previous
-// one freed outside the timing; 2, a whole rebuild: the template built and the previous one freed in
-// place. (Handing the previous one to sky::releaseJson's worker measured slower still: the worker's
-// frees and the builder's allocations queue on the same malloc arena.)
+// to hold to one frame (16 ms). Three figures per track (the first argument): 0, the layout walk and
+// every check alone (what the editor's problem list needs); 1, the level template built as well, the
+// previous one freed outside the timing; 2, a whole rebuild: the template built and the previous one
+// freed in place. (Handing the previous one to sky::releaseJson's worker measured slower still: the
+// worker's frees and the builder's allocations queue on the same malloc arena.)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
