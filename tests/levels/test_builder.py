@@ -25,6 +25,7 @@ BAD_CASES = {
     "turned_stunt": "turned_stunt.track.json: piece 2: a stunt needs road heading the way the car starts",
     "nan_length": "nan_length.track.json: piece 1: 'length' must be a finite number (got nan)",
     "text_width": "text_width.track.json: 'width' must be a finite number (got 'wide')",
+    "number_material": "number_material.track.json: piece 1: 'material' must be the name of a material (got 7)",
 }
 
 

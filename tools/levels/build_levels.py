@@ -82,6 +82,8 @@ FINISH_DEPTH = 3.0         # the gameplay scene's finish trigger: 12 wide x 6 hi
 FINISH_HEIGHT = 6.0
 MOVABLE_LENGTH = 12.0      # straight road the movable group needs (hammers ~8 m long, 10 m road)
 MOVABLE_WIDTH = 10.0
+MAX_PIECES = 1000          # a track's pieces at most (the built-in levels have up to 40)
+MAX_LENGTH = 20000.0       # metres of driving line at most (the longest level has 1.24 km)
 MAX_SPEED = 44.0           # the fastest car on a flat road, m/s; a gap that needs more can't be driven
 G = 9.81
 
@@ -146,12 +148,15 @@ class Level:
         self.index = index
         self.root = "Level %02d" % index
         self.title = data.get("title", "Level %d" % (index + 1))
+        if not isinstance(self.title, str):
+            raise TrackError("%s: 'title' must be a text (got %r)" % (fname, self.title))
         width = data.get("width", 12)
         if isinstance(width, bool) or not isinstance(width, (int, float)) or not math.isfinite(width):
             raise TrackError("%s: 'width' must be a finite number (got %r)" % (fname, width))
         self.width = float(width)
         self.rails = bool(data.get("rails", True))
-        self.material = data.get("material", ROAD)
+        self.piece = -1
+        self.material = self.material_name(data, ROAD)
         self.pos = (0.0, START_TOP, 0.0)
         self.yaw = 0.0
         self.pitch = 0.0
@@ -165,7 +170,6 @@ class Level:
         self.stunts = []         # (piece, kind, distance of the trigger, forward move)
         self.finish = None
         self.movable = None
-        self.piece = -1
         self.counts = {"coin": 0, "double": 0, "triple": 0}
         self.names = {}
         self.features = set()
@@ -196,6 +200,12 @@ class Level:
             self.fail("'%s' must be one of %s (got %r)" % (key, ", ".join(options), v))
         return v
 
+    def material_name(self, piece, default):
+        v = piece.get("material", default)
+        if not isinstance(v, str) or not v:
+            self.fail("'material' must be the name of a material (got %r)" % (v,))
+        return v
+
     def name(self, base):
         n = self.names.get(base, 0) + 1
         self.names[base] = n
@@ -218,6 +228,8 @@ class Level:
                                        width, road, self.piece, static))
         self.s += d
         self.pos, self.yaw, self.pitch, self.bank = p1, yaw1, pitch1, bank1
+        if self.s > MAX_LENGTH:
+            self.fail("the track is %.0f m long here; a track is at most %.0f m long" % (self.s, MAX_LENGTH))
 
     def road_to(self, p1, yaw1, pitch1, bank1, width, rails, material, extend=0.0, static=True):
         p0 = self.pos
@@ -257,7 +269,7 @@ class Level:
         ln = self.num(piece, "length", None, 1, 1000)
         w = width if width is not None else self.piece_width(piece)
         r = self.piece_rails(piece, rails)
-        m = piece.get("material", material or self.material)
+        m = self.material_name(piece, material or self.material)
         self.road_to(add(self.pos, mul(forward(self.yaw, self.pitch), ln)), self.yaw, self.pitch, self.bank,
                      w, r, m)
 
@@ -290,7 +302,7 @@ class Level:
             h = rise * (1 - math.cos(math.pi * t)) / 2
             slope = math.degrees(math.atan(rise * math.pi / (2 * ln) * math.sin(math.pi * t)))
             self.road_to(add(add(base, mul(fwd, ln * t)), (0, h, 0)), self.yaw, slope if i < n else 0.0,
-                         self.bank, w, r, piece.get("material", self.material), extend=0.05)
+                         self.bank, w, r, self.material_name(piece, self.material), extend=0.05)
         self.pitch = 0.0
 
     def p_slope(self, piece, key="to"):
@@ -304,7 +316,7 @@ class Level:
             mid = p0 + (to - p0) * (i - 0.5) / n
             step = mul(forward(self.yaw, mid), ln / n)
             self.road_to(add(self.pos, step), self.yaw, p0 + (to - p0) * i / n, self.bank, w, r,
-                         piece.get("material", self.material), extend=0.05)
+                         self.material_name(piece, self.material), extend=0.05)
 
     def p_kicker(self, piece):
         self.features.add("jump")
@@ -366,7 +378,7 @@ class Level:
             mid_yaw = yaw0 + sign * total * (t + t_prev) / 2
             delta = mul(forward(mid_yaw, self.pitch), chord / math.cos(math.radians(self.pitch)))
             self.road_to(add(self.pos, delta), yaw0 + sign * total * t, self.pitch, bank_at(t), w, r,
-                         piece.get("material", self.material), extend=w / 2 * step + 0.05)
+                         self.material_name(piece, self.material), extend=w / 2 * step + 0.05)
             t_prev = t
         self.bank = 0.0
 
@@ -430,7 +442,7 @@ class Level:
             sp.box_collider((w + 2, 5, 2), trigger=True), sp.car_animation_player(sp.STUNT_IDS[kind])],
             tag=sp.TAGS["CarAnimationPlayer"])
         self.groups["Stunts"].append(trig)
-        mat = piece.get("material", self.material)
+        mat = self.material_name(piece, self.material)
         rails = self.piece_rails(piece)
         if kind == "loop":
             # The car is carried round a loop that stands on the road; the road goes on beneath it.
@@ -472,6 +484,8 @@ class Level:
         pieces = self.data.get("pieces")
         if not isinstance(pieces, list) or not pieces:
             self.fail("no pieces: a track file is {\"pieces\": [{\"type\": \"start\"}, ..., {\"type\": \"finish\"}]}")
+        if len(pieces) > MAX_PIECES:
+            self.fail("%d pieces; a track has at most %d" % (len(pieces), MAX_PIECES))
         for i, piece in enumerate(pieces):
             self.piece = i
             if not isinstance(piece, dict) or not isinstance(piece.get("type"), str):
