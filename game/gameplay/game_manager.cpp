@@ -93,10 +93,13 @@ void GameManager::ifConditionsOnStart() {
     // A developer switch: without the developer setting a wipe flag left on in a scene never erases
     // a player's progress.
     if (deleteAllPreferences) {
-        if (sky::engine().config().developer) prefs().deleteAll();
-        else sky::logInfo("GameManager: deleteAllPreferences is a developer switch; start the game with --dev to use it");
+        if (sky::engine().config().developer) {
+            prefs().deleteAll();
+            run::developerSwitchUsed("deleteAllPreferences");
+        } else sky::logInfo("GameManager: deleteAllPreferences is a developer switch; start the game with --dev to use it");
     }
     if (customPreferences) {
+        run::developerSwitchUsed("customPreferences");
         carPreferenceFromGarage = CarToPlayInGame;
         levelToPlayPreference = levelToPlayInGame;
     }
