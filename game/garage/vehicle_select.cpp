@@ -43,6 +43,7 @@ void VehicleSelect::onEnable() {
 }
 
 void VehicleSelect::onDisable() {
+    hide(notEnoughCoinsPanel);  // a notice of this visit never waits for the next one
     respawn = findTagged(kPlayerTag);
     if (auto* car = respawn.get()) {
         car->setActive(false);

@@ -96,8 +96,10 @@ void vehicleSelectionManager::update() {
 }
 
 void vehicleSelectionManager::onDisable() {
-    // Leaving with the palette open pays nothing: the next visit starts with it closed.
+    // Leaving with the palette open pays nothing: the next visit starts with it closed. The
+    // not-enough-coins notice belongs to this visit too.
     hide(colorPallete);
+    hide(notEnoughCoinsPanel);
     for (auto& img : neonColorChangeImages) hide(img);
     for (auto& img : colorColorChangesImages) hide(img);
     cancelInvoke();

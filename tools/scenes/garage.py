@@ -267,16 +267,20 @@ def _palette(shop, menu):
 
 
 def _not_enough(shop):
+    """A modal notice: while it is up only its two buttons act (the rest of the garage is shaded and takes
+    no press), the back action presses OK, and leaving the garage closes it."""
     shell = obj("NotEnoughCoins", active=False)
+    ok = button("OkButton", "OK", [bind(shop, "hideEntity", shell.path)], (0.5, 1), (140, -70), (200, 76),
+                color=GREY, font=30)
     return _fill(shell, panel("NotEnoughCoins", [
         label("Title", "Not enough coins", (0.5, 0), (0, 60), (520, 60), font=40, color="#ff7b6b", bold=True),
         label("Line", "Win levels, or watch a video for 500 coins.", (0.5, 0), (0, 124), (560, 40), font=24,
               color="#c8d2ea"),
         button("VideoButton", "+500 coins", [bind(REWARDED, "showRewarded", 0), bind(shop, "hideEntity", shell.path)],
                (0.5, 1), (-140, -70), (250, 76), color=ORANGE, icon="play", font=28),
-        button("OkButton", "OK", [bind(shop, "hideEntity", shell.path)], (0.5, 1), (140, -70), (200, 76), color=GREY,
-               font=30),
-    ], (0.07, 0.1, 0.18, 0.96), size=(640, 320)))
+        ok,
+    ], (0.07, 0.1, 0.18, 0.96), size=(640, 320),
+        extra=[comp("ModalPanel", backButtons=[ok.ref("Button")], shade=[0, 0, 0, 0.5])]))
 
 
 def module(back):
