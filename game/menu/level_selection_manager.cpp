@@ -179,11 +179,11 @@ void levelSelectionManager::destroyAllAds() {
 
 void levelSelectionManager::linkOpener() {
     if (auto* link = sky::checkedAt(crossPromoLinkToAssign, randomNumber, "crossPromoLinkToAssign"))
-        sky::engine().platform().openUrl(*link);
+        openLink(*link);
 }
 
 void levelSelectionManager::linkOpenerWithParameter(std::string linkToOpen) {
-    sky::engine().platform().openUrl(linkToOpen);
+    openLink(linkToOpen);
 }
 
 void levelSelectionManager::reflect(sky::ClassBuilder<levelSelectionManager>& b) {

@@ -104,7 +104,7 @@ void mainMenuManager::resetAllStarsColor() {
     if (!stars.empty()) resetStars(stars);
 }
 
-void mainMenuManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+void mainMenuManager::linkOpener(std::string linkToOpen) { openLink(linkToOpen); }
 void mainMenuManager::showEntity(sky::SceneObject* entity) { setShown(entity, true); }
 void mainMenuManager::hideEntity(sky::SceneObject* entity) { setShown(entity, false); }
 void mainMenuManager::playGlideAnimation(sky::SceneObject* entity) { playTween(entity); }

@@ -83,6 +83,8 @@ struct Game : sky::HeadlessGame {
     void click(const std::string& path) {
         auto* o = at(path);
         ASSERT_NE(o, nullptr) << path;
+        // A button shown by the previous press takes presses a moment later, as a player's next tap.
+        for (auto* b = o->getComponent<sky::Button>(); b && b->settling();) frames();
         std::string err;
         ASSERT_TRUE(eng->scenarioHooks().click(*o, err)) << err;
         frames();
