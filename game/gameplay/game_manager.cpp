@@ -43,7 +43,7 @@ void GameManager::awake() {
         if (i >= 0 && i < int(list.size()) && list[size_t(i)]) list[size_t(i)]->prefetch();
     };
     ahead(instantiatedLevel, selection().level());
-    ahead(vehiclesFromGarage, selection().car());
+    ahead(vehiclesFromGarage, selection().drivableCar(int(vehiclesFromGarage.size())));
 }
 
 void GameManager::onDestroy() {
@@ -83,7 +83,11 @@ void GameManager::start() {
 }
 
 void GameManager::setPreferences() {
-    carPreferenceFromGarage = selection().car();
+    // A car the player does not own is never driven (the carousel stores "CarID" as it browses).
+    carPreferenceFromGarage = selection().drivableCar(int(vehiclesFromGarage.size()));
+    if (carPreferenceFromGarage != selection().car())
+        sky::logInfo("Car " + std::to_string(selection().car()) + " is not owned; driving car " +
+                     std::to_string(carPreferenceFromGarage));
     carNumberToPlayPreference = prefs().getInt(keys::BusToPlay);
     levelToPlayPreference = selection().level();
 }

@@ -32,7 +32,8 @@ void VehicleSelect::onEnable() {
         ID = 0;
     }
     // The car to put back when the garage is left on a car the player does not own.
-    lastOwned_ = 0;
+    lastOwned_ = selection().drivableCar(static_cast<int>(vehicles.size()));
+    if (lastOwned_ < 0 || static_cast<size_t>(lastOwned_) >= vehicles.size()) lastOwned_ = 0;
     rememberIfOwned();
     spawn();
     if (auto* w = tMoney.get()) w->UpdateMoneyIncarSelection();
@@ -57,7 +58,9 @@ void VehicleSelect::onDisable() {
 }
 
 void VehicleSelect::rememberIfOwned() {
-    if (owned(ID)) lastOwned_ = ID;
+    if (!owned(ID)) return;
+    lastOwned_ = ID;
+    selection().rememberOwnedCar(ID);  // what a level drives if the game ends on a locked car
 }
 
 void VehicleSelect::spawn() {
@@ -120,7 +123,7 @@ void VehicleSelect::PrevCar() {
 void VehicleSelect::SelectCar() {
     if (!owned(ID)) return;
     selection().setCar(ID);
-    lastOwned_ = ID;
+    rememberIfOwned();
 }
 
 void VehicleSelect::BuyCar() {
@@ -147,7 +150,7 @@ void VehicleSelect::BuyCar() {
     show(customizeButton);
     show(upgradesButton);
     wallet->UpdateDisplay();
-    lastOwned_ = ID;
+    rememberIfOwned();
     refreshCoinLabels();
 }
 
