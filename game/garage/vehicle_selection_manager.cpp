@@ -268,9 +268,10 @@ sky::Color vehicleSelectionManager::paletteColorOnShow() const {
     return lastPaletteColor;
 }
 
+// The stored palette colour is paid whether or not the car wears it now: picking an owned paint slot
+// takes the palette colour off the car (the flag goes to 0), and applying it again must not charge again.
 bool vehicleSelectionManager::paletteColorIsPaid() const {
-    return prefs().getInt(keys::ColorSelectedFromPallete) == 1 && prefs().hasKey(keys::PaletteColorR) &&
-           sameColor(storedPaletteColor(), paletteColorOnShow());
+    return prefs().hasKey(keys::PaletteColorR) && sameColor(storedPaletteColor(), paletteColorOnShow());
 }
 
 void vehicleSelectionManager::paletteColorSelected() {
@@ -315,7 +316,8 @@ void vehicleSelectionManager::applyByRewardedVideo() {
 void vehicleSelectionManager::paletteColorPaidByVideo() { payPalette(paletteColorOnShow()); }
 
 void vehicleSelectionManager::onPalleteCloseClick() {
-    if (paletteColorIsPaid()) return;
+    // The car keeps the colour on show only when it wears it (paid and applied).
+    if (paletteColorIsPaid() && prefs().getInt(keys::ColorSelectedFromPallete) == 1) return;
     if (auto* paint = shownCarPaint()) paint->setPaint(lastPaletteColor);
 }
 
