@@ -1,6 +1,7 @@
 // One level run at a time, on the real gameplay scene with every module the game installs: nothing under
 // a game panel acts, restart / next level / menu end what the old run had going, the back action
 // (Escape, Android Back) closes the top panel or pauses, and no panel's button sits under an advert.
+#include <regex>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,9 @@
 #include "game/gameplay/car_animation_player.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/run_records.h"
+#include "game/gameplay/timer.h"
 #include "game/state/keys.h"
 
 namespace {
@@ -344,3 +348,31 @@ TEST(OneRun, NoPanelButtonIsUnderAnAdvert) {
 }
 
 }  // namespace
+
+// One clock on screen during a run: the level's Timer keeps counting (time since the level loaded) into
+// a label that is not drawn; the run clock is the only time the HUD shows, and it keeps clear of the
+// level title, at the phone's size and the desktop's.
+TEST(OneRun, OneClockOnScreen) {
+    for (auto [w, h] : {std::pair{844, 390}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(w);
+        Game g(2, w, h);
+        g.seconds(1.5f);
+        auto* timer = g.at("/Canvas/HUD/TimerLabel")->getComponent<game::Timer>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_NEAR(timer->timecount, 2.0, 0.05);  // counting since the level loaded
+        EXPECT_FALSE(timer->timerLabel->enabled());
+        auto* clock = game::RunRecords::instance->clockLabel.get();
+        ASSERT_NE(clock, nullptr);
+        int clocks = 0;  // labels drawn in the HUD that show a time
+        std::vector<sky::Text*> texts;
+        g.at("/Canvas/HUD")->getComponentsInChildren(texts, false);
+        for (auto* t : texts)
+            if (t->enabled() && std::regex_search(t->text, std::regex("[0-9] ?: ?[0-9][0-9]"))) ++clocks;
+        EXPECT_EQ(clocks, 1);
+        EXPECT_TRUE(clock->enabled());
+        g.ui().relayout();
+        const sky::UiBox c = clock->object().getComponent<sky::UiRect>()->screenRect();
+        const sky::UiBox t = g.at("/Canvas/HUD/LevelTitle")->getComponent<sky::UiRect>()->screenRect();
+        EXPECT_TRUE(c.max.x <= t.min.x || t.max.x <= c.min.x || c.max.y <= t.min.y || t.max.y <= c.min.y);
+    }
+}

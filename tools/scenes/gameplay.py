@@ -361,7 +361,12 @@ def promo_slot(name, first, count, anchor, pos, size):
 def hud(parts):
     coins = label("CoinsLabel", "0", (0, 0), (130, 84), (220, 40), font=26, bold=True, color="#ffd22e")
     coins["components"].append(comp("RunCoinsLabel", label=coins.ref("Text"), prefix="Coins "))
+    # One clock on screen: the level's Timer (time since the level loaded, never reset) keeps counting
+    # into its label, but the label is not drawn; the run clock shows in its place.
     timer = label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True)
+    for c in timer["components"]:
+        if c["class"] == "Text":
+            c["enabled"] = False
     timer["components"].append(comp("Timer", timerLabel=timer.ref("Text")))
     title = label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True,
                   extra=[comp("FadingLabel", holdSeconds=2.5, fadeSeconds=1.0)])
