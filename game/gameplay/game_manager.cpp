@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/store/pref_store.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
@@ -242,6 +243,7 @@ void GameManager::closeCustomizePanel() {
 }
 
 void GameManager::update() {
+    holdIntroForAdvert();
     sky::Input& in = sky::engine().input();
     // Panels and adverts take the back action before this (they close); in play it pauses.
     if (!in.backPressed()) return;
@@ -250,6 +252,19 @@ void GameManager::update() {
     in.takeBack();
     playButtonClickSound();
     onPauseButtonClick();
+}
+
+// The first level's intro waits while a full-screen advert covers it (the loading screen's interstitial
+// may still be up when the level starts): its tweens hold where they are until the advert is closed.
+void GameManager::holdIntroForAdvert() {
+    const bool covered = ads::fullScreenAdShown() && objectsBeforeHeliShow.alive() && objectsBeforeHeliShow->activeSelf();
+    if (covered == introHeldByAd_) return;
+    introHeldByAd_ = covered;
+    if (!objectsBeforeHeliShow.alive()) return;
+    std::vector<sky::TweenComponent*> tweens;
+    objectsBeforeHeliShow->getComponentsInChildren(tweens, true);
+    for (auto* tween : tweens) tween->setPaused(covered);
+    if (covered) sky::logInfo("The intro waits for the advert to close");
 }
 
 // The title shows at the start of each run and fades; it never draws over a panel.
