@@ -5,12 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
 void LevelCompletePanel::showReward(int reward, int balance) {
-    setLabel(levelRewardText, std::to_string(reward));
-    setLabel(totalCashOnLevelComplete, std::to_string(balance));
+    setLabel(levelRewardText, coinsText(reward));
+    setLabel(totalCashOnLevelComplete, coinsText(balance));
 }
 
 void LevelCompletePanel::showDoubledReward(int reward, int balance) {
@@ -19,9 +20,9 @@ void LevelCompletePanel::showDoubledReward(int reward, int balance) {
     sky::logInfo("inner panel turned off");
     show(doubleRewardPanel);
     sky::logInfo("double panel turned on");
-    setLabel(newLevelRewardText, std::to_string(reward * 2));
+    setLabel(newLevelRewardText, coinsText(reward * 2));
     sky::logInfo("double panel turned on");
-    setLabel(totalCashTextOnDoubleRewardPanel, std::to_string(balance));
+    setLabel(totalCashTextOnDoubleRewardPanel, coinsText(balance));
 }
 
 void LevelCompletePanel::randomCrossPromoAds() { showRandomOne(levelCompleteCrossPromoAds, "levelCompleteCrossPromoAds"); }

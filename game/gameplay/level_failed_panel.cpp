@@ -4,10 +4,11 @@
 
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
+#include "game/state/wallet.h"
 
 namespace game {
 
-void LevelFailedPanel::showBalance(int balance) { setLabel(levelFailedTotalCoinsText, std::to_string(balance)); }
+void LevelFailedPanel::showBalance(int balance) { setLabel(levelFailedTotalCoinsText, coinsText(balance)); }
 
 void LevelFailedPanel::randomCrossPromoAdsOnLevelFailed() {
     showRandomOne(levelFailedBannerAds, "levelFailedBannerAds");

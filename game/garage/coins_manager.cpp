@@ -18,7 +18,7 @@ void CoinsManager::start() { instance = this; }
 
 void CoinsManager::UpdateCoins() {
     for (auto* label : {&totalCoinsText, &GiftPanelsCoinstext, &OffersCoinsText, &CarselectionCoinsText})
-        setLabel(*label, std::to_string(wallet().balance()));
+        setLabel(*label, coinsText(wallet().balance()));
 }
 
 void CoinsManager::reflect(sky::ClassBuilder<CoinsManager>& b) {

@@ -83,6 +83,9 @@ void VehicleSelect::removeShown() {
 void VehicleSelect::showPrice() {
     if (auto* price = sky::checkedAt(Values, ID, "VehicleSelect.Values"))
         setLabel(vehiclePriceText, "Coins: " + std::to_string(*price));
+    // The name goes with the price: every step of the carousel shows both.
+    const auto& cars = CarCatalogue::current().cars();
+    if (ID >= 0 && static_cast<size_t>(ID) < cars.size()) setLabel(carNameText, cars[static_cast<size_t>(ID)].name);
 }
 
 void VehicleSelect::ownershipDisplay(bool logOwned) {

@@ -8,7 +8,7 @@
 
 namespace game::menu {
 
-void showCoins(const sky::Ref<sky::Text>& label) { setLabel(label, std::to_string(wallet().balance())); }
+void showCoins(const sky::Ref<sky::Text>& label) { setLabel(label, coinsText(wallet().balance())); }
 
 void applySoundSetting() {
     switch (prefs().getInt(keys::Sound)) {

@@ -4,6 +4,7 @@
 // A Wallet is a view over a store (cheap, keep none across frames); main thread only, like the store.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "game/state/keys.h"
@@ -31,5 +32,9 @@ private:
 
 // The running engine's wallet.
 Wallet wallet();
+
+// A balance or an amount of coins as every label of the game writes it: plain below 51, else grouped
+// by thousands ("14,500").
+std::string coinsText(int coins);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "level_fixture.h"
 
 #include "engine/anim/particle_system.h"
+#include "game/state/wallet.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/rate_us_panel.h"
 #include "game/state/cross_scene_flags.h"
@@ -27,9 +28,9 @@ TEST(LevelComplete, PaysFiftyPerCoinAndRunsItsStepsOnTime) {
 
         gm.levelCompleteFunction();
         EXPECT_EQ(gm.levelReward, c.reward);
-        EXPECT_EQ(level.text("/Canvas/Labels/LevelReward"), std::to_string(c.reward));
+        EXPECT_EQ(level.text("/Canvas/Labels/LevelReward"), game::coinsText(c.reward));
         EXPECT_EQ(level.prefs().getInt(keys::Coins), 100 + c.reward);
-        EXPECT_EQ(level.text("/Canvas/Labels/TotalCash"), std::to_string(100 + c.reward));
+        EXPECT_EQ(level.text("/Canvas/Labels/TotalCash"), game::coinsText(100 + c.reward));
         EXPECT_TRUE(level.body()->kinematic());
         EXPECT_TRUE(level.at("/Confetti0")->getComponent<sky::ParticleSystem>()->isPlaying());
         EXPECT_TRUE(level.at("/Character1")->getComponent<sky::Animator>()->getBool("happy"));
@@ -50,9 +51,9 @@ TEST(LevelComplete, PaysFiftyPerCoinAndRunsItsStepsOnTime) {
         EXPECT_EQ(level.prefs().getInt(keys::LevelsCompleted), 1);
 
         gm.doubleCoinsOnRewardedAd();
-        EXPECT_EQ(level.text("/Canvas/Labels/NewLevelReward"), std::to_string(2 * c.reward));
+        EXPECT_EQ(level.text("/Canvas/Labels/NewLevelReward"), game::coinsText(2 * c.reward));
         EXPECT_EQ(level.prefs().getInt(keys::Coins), 100 + 2 * c.reward);
-        EXPECT_EQ(level.text("/Canvas/Labels/TotalCashDouble"), std::to_string(100 + 2 * c.reward));
+        EXPECT_EQ(level.text("/Canvas/Labels/TotalCashDouble"), game::coinsText(100 + 2 * c.reward));
         EXPECT_FALSE(level.shown("/Canvas/LevelCompletePanel/InnerPanel"));
         EXPECT_TRUE(level.shown("/Canvas/DoubleRewardPanel"));
     }

@@ -139,5 +139,5 @@ TEST_F(World, CoinsManagerWritesItsFourLabels) {
     frames(2);
     EXPECT_EQ(game::CoinsManager::instance.get(), m);
     m->UpdateCoins();
-    for (auto* l : labels) EXPECT_EQ(l->text, "2750");
+    for (auto* l : labels) EXPECT_EQ(l->text, "2,750");
 }

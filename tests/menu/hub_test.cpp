@@ -2,6 +2,7 @@
 // one-time social rewards and their labels, the share button, the developer switches.
 #include "menu_fixture.h"
 
+#include "game/state/wallet.h"
 #include "game/menu/scene_switch_manager.h"
 
 using namespace menutest;
@@ -167,7 +168,7 @@ TEST(Hub, BalanceSwitchesActOnlyWithTheDeveloperSetting) {
         EXPECT_EQ(h.w.prefs().getInt(keys::DayLevelsCompleted), c.developer ? 0 : 9);
         h.hub->unlimitedCoins();
         EXPECT_EQ(h.w.prefs().getInt(keys::Coins), c.afterUnlimited);
-        EXPECT_EQ(h.coins->text, std::to_string(c.afterUnlimited));
+        EXPECT_EQ(h.coins->text, game::coinsText(c.afterUnlimited));
         h.hub->resetCoins();
         EXPECT_EQ(h.w.prefs().getInt(keys::Coins), c.afterReset);
     }
