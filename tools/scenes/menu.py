@@ -330,6 +330,17 @@ def column_x(c):
 
 
 def level_button(i, title_text, mode, color):
+    made = _level_button(i, title_text, mode, color)
+    # Last, over everything: the padlock of a locked level. The level's own button takes no press then;
+    # this one says which level opens it (levelSelectionManager shows it while the level is locked).
+    made["children"].append(obj("Locked", [stretch(), image([0.02, 0.04, 0.1, 0.62], 18),
+                                            comp("Button", onClick=click(bind(LEVELS, "lockedLevelPressed", i)))],
+                                active=False, children=[
+        obj("Padlock", [rect((0.5, 0), (0, 24), (30, 30)), image("#ffffffe6", icon="lock", raycast=False)])]))
+    return made
+
+
+def _level_button(i, title_text, mode, color):
     return run_records.add_level_badge(button("Level%02d" % (i + 1), None, click(bind(LEVELS, "selectLevel", i), bind(LOAD, "load_screen",
                                                                                           GAMEPLAY_INDEX)),
                   (0.5, 0), (column_x(i % COLUMNS), 0), (BUTTON_W, BUTTON_H), color=color, radius=18,
@@ -388,6 +399,8 @@ def level_selection():
         comp("ScrollView", content=day.path, horizontal=False, vertical=True, normalizedPosition=[0, 1]),
     ], children=[day, autumn])
     reset = obj("ResetPosition", [])
+    note = obj("LockedNote", [rect((0.5, 1), (0, -190), (460, 60)), image("#000000cc", 30, raycast=False),
+                              text("", 26, "#ffffff", bold=True)], active=False)
     manager = comp(
         "levelSelectionManager",
         levelBasedOnModes=[day.path, autumn.path],
@@ -403,10 +416,12 @@ def level_selection():
         currentLevelColor=GOLD,
         myScrollRect=view.ref("ScrollView"),
         scrollrectPosition=scroll_positions(count),
+        lockedLevelNote=note.ref("Text"),
+        lockedNoteSeconds=2.0,
     )
     back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), open_module(mode_selection)))
     LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
-    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view]
+    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view, note]
     return LEVEL_SELECTION
 
 
