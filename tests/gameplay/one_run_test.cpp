@@ -17,6 +17,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_rect.h"
@@ -374,5 +376,33 @@ TEST(OneRun, OneClockOnScreen) {
         const sky::UiBox c = clock->object().getComponent<sky::UiRect>()->screenRect();
         const sky::UiBox t = g.at("/Canvas/HUD/LevelTitle")->getComponent<sky::UiRect>()->screenRect();
         EXPECT_TRUE(c.max.x <= t.min.x || t.max.x <= c.min.x || c.max.y <= t.min.y || t.max.y <= c.min.y);
+    }
+}
+
+// Autumn mode has its own look: its sky, a warm sun and other roadside colours on every renderer of the
+// level, again after a restart (a new copy of the level); Day keeps the scene's.
+TEST(OneRun, AutumnLooksLikeAutumnNotDay) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Game g(2, 1280, 720, [mode](sky::PrefStore& p) { p.setInt(keys::ModeToPlay, mode); });
+        auto& assets = g.eng->assets();
+        auto count = [&](const char* name) {
+            const sky::MaterialRef wanted = assets.get<sky::Material>(std::string("materials/") + name);
+            int n = 0;
+            g.eng->scenes().active()->forEachObject([&](sky::SceneObject& o) {
+                for (auto* mr : o.getComponents<sky::MeshRenderer>()) n += mr->material == wanted ? 1 : 0;
+            });
+            return n;
+        };
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const bool autumn = mode == 1;
+            EXPECT_EQ(count("track_stripes") > 0, !autumn);
+            EXPECT_EQ(count("autumn_stripes") > 0, autumn);
+            EXPECT_EQ(count("green") > 0, !autumn);
+            EXPECT_EQ(sky::SkySettings::skyMaterial() == assets.get<sky::Material>("materials/sky_autumn"), autumn);
+            g.gm().restartButton("Pause");
+            g.frames(2);
+        }
     }
 }
