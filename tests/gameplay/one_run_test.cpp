@@ -20,6 +20,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/vehicle/car_controller.h"
@@ -404,5 +405,24 @@ TEST(OneRun, AutumnLooksLikeAutumnNotDay) {
             g.gm().restartButton("Pause");
             g.frames(2);
         }
+    }
+}
+
+// On a short phone screen every panel of the level keeps its top clear of the 50-pixel top banner and
+// its bottom on screen.
+TEST(OneRun, PanelsClearTheTopBannerOnAShortScreen) {
+    Game g(2, 844, 390);
+    const float banner = 50.0f * sky::defaultCanvasScale({844, 390});
+    for (const char* name : {"SettingsPanel", "CustomizePanel", "PausePanel", "LevelCompletePanel",
+                             "LevelFailedPanel", "RateUsPanel"}) {
+        SCOPED_TRACE(name);
+        sky::SceneObject* panel = g.at(std::string("/Canvas/") + name);
+        ASSERT_NE(panel, nullptr);
+        panel->setActive(true);
+        g.ui().relayout();
+        const sky::UiBox r = panel->getComponent<sky::UiRect>()->screenRect();
+        EXPECT_GE(r.min.y, banner + 4.0f);
+        EXPECT_LE(r.max.y, 390.0f);
+        panel->setActive(false);
     }
 }

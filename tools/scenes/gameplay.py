@@ -30,6 +30,7 @@ REWARDED = REWARDED_VIDEO.ref("ReelAdsRewardedButton")
 # Colours of this scene's interface beside scenelib's palette.
 RED = "#e8322b"
 PANEL = (0.07, 0.1, 0.18, 0.93)
+OPAQUE_PANEL = (0.07, 0.1, 0.18, 1.0)  # a panel opened over another: nothing of the one below shows through
 
 CELEBRATION = (-700.0, 90.0, -700.0)   # the level-complete stage, far from every level
 HELI_END = (0.0, 17.0, -4.0)           # where the intro helicopter hovers over the spawn
@@ -47,7 +48,10 @@ def modal(*back_buttons, shade=(0, 0, 0, 0.35)):
 
 # Panels shown with the bottom-left large advert (pause, level complete, level failed) sit this far right
 # of the centre, in the room beside the advert's 300-wide slot, so none of their buttons is under it.
-BESIDE_AD_SLOT = (150, 0)
+# Every panel's box sits this much below the centre, so on a short screen (844x390: 652 reference pixels
+# tall) its top stays clear of the 50-pixel top banner.
+BELOW_BANNER = 30
+BESIDE_AD_SLOT = (150, BELOW_BANNER)
 
 # Accepted steering values (GameManager checks them; the panel writes them next to the fields).
 STEER_ANGLE_RANGE = (5, 60)
@@ -421,14 +425,14 @@ def settings_panel(parts):
     rows = settings_switches(108, 62, -170, 130, 300)
     last = 108 + 62 * (len(SETTINGS) - 1)
     parts.update(rows.indicators)
-    settings = panel("SettingsPanel", [], PANEL, size=(760, last + 190))
+    settings = panel("SettingsPanel", [], PANEL, size=(760, last + 164), pos=(0, BELOW_BANNER))
     back = button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"), bind(GM, "hideEntity", settings.path)),
                   (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24)
     settings["components"].append(modal(back))
     settings["children"] = [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 60),
+        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 57),
               (640, 40), font=18, color="#c8d2ea"),
         button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
                color=ORANGE, icon="steering-wheel", font=24),
@@ -469,7 +473,8 @@ def customize_panel(parts):
                             (200, 66), color=BLUE, font=22),
                      button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (230, -56),
                             (200, 66), color=GREEN, icon="check", font=24),
-                 ], PANEL, size=(700, 500), extra=[modal(close)]))
+                 ], OPAQUE_PANEL, size=(700, 500), pos=(0, BELOW_BANNER),
+                     extra=[modal(close, shade=(0, 0, 0, 0.55))]))
     return parts["customizePanel"]
 
 
@@ -580,7 +585,7 @@ def rate_us_panel(parts):
         button("YesButton", "Rate now", click(bind(GM, "onRateUsYesButtonClick")), (0.5, 0), (140, 290), (250, 70),
                color=GREEN, icon="star"),
         no, slot,
-    ], PANEL, size=(700, 520), extra=[modal(no)]))
+    ], PANEL, size=(700, 520), pos=(0, BELOW_BANNER), extra=[modal(no)]))
     return parts["rateUsPanel"]
 
 
