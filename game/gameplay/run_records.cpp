@@ -60,7 +60,7 @@ void RunRecords::beginRun() {
     medal = 0;
     checkpointThisRun_ = false;
     cleanRun = developerSwitch_.empty();
-    uncleanReason = cleanRun ? "" : "No record: " + developerSwitch_ + " was on";
+    uncleanReason = cleanRun ? "" : "No record: developer switch on";
     if (auto* gm = GameManager::instance.get()) {
         runLevel = gm->levelToPlayPreference;
         runCar_ = gm->carPreferenceFromGarage;
@@ -95,12 +95,13 @@ void RunRecords::checkpointSaved() {
 // The saver keeps the last checkpoint of the scene across restarts; a car put there before this run
 // reached a checkpoint of its own skips the part of the track between.
 void RunRecords::putAtCheckpoint() {
-    if (checkpointInScene_ && !checkpointThisRun_) markUnclean("No record: put at a checkpoint of an earlier run");
+    if (checkpointInScene_ && !checkpointThisRun_) markUnclean("No record: old checkpoint used");
 }
 
 void RunRecords::developerSwitchUsed(const std::string& what) {
     developerSwitch_ = what;
-    markUnclean("No record: " + what + " was on");
+    sky::logInfo("Developer switch " + what + " is on");
+    markUnclean("No record: developer switch on");
 }
 
 void RunRecords::markUnclean(const std::string& why) {

@@ -209,7 +209,7 @@ TEST(CleanRuns, OnlyACleanRunSetsRecords) {
     auto restart = [](game::GameManager& gm) { gm.onPauseButtonClick(); gm.restartButton("Pause"); };
     auto reset = [](game::GameManager& gm) { gm.resetPosition(); };
     auto revive = [](game::GameManager& gm) { gm.GameOver(); gm.resetPositionAfterVideoAd(); };
-    const char* earlier = "No record: put at a checkpoint of an earlier run";
+    const char* earlier = "No record: old checkpoint used";
     const std::vector<Case> cases = {
         {"a plain run", false, {}, true, "Gold medal!"},
         {"reset before any checkpoint: back at the start", false, {reset}, true, "Gold medal!"},
@@ -220,7 +220,7 @@ TEST(CleanRuns, OnlyACleanRunSetsRecords) {
          "Gold medal!"},
         {"checkpoint, restart, reset, restart again: the new run is clean", false,
          {checkpoint, restart, reset, restart}, true, "Gold medal!"},
-        {"started under customPreferences", true, {}, false, "No record: customPreferences was on"},
+        {"started under customPreferences", true, {}, false, "No record: developer switch on"},
         {"customPreferences, then a restart plays the stored level", true, {restart}, true, "Gold medal!"},
     };
     for (const Case& c : cases) {
