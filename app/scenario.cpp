@@ -28,6 +28,7 @@
 #include "engine/core/scene.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/button.h"
 
 namespace sky {
 
@@ -546,6 +547,15 @@ int ScenarioRunner::runClick(const ScenarioCommand& c) {
     SceneObject* o = resolvePath(w[1], problem);
     if (!problem.empty()) return malformed(c, problem);
     if (!o) return fail(c, "a button at " + w[1], "no such object");
+    // A button that has just appeared ignores presses for a moment; the click waits for it, as a
+    // player's finger would, running frames.
+    for (int guard = 0; guard < 600; ++guard) {
+        auto* button = o->getComponent<Button>();
+        if (!button || !button->settling() || !o->activeInHierarchy()) break;
+        runFrames(1);
+        o = resolvePath(w[1], problem);
+        if (!o) return fail(c, "a button at " + w[1], "no such object");
+    }
     std::string err;
     if (!hooks.click(*o, err)) return fail(c, "a clickable button at " + w[1], err);
     return 0;

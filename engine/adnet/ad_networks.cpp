@@ -286,11 +286,23 @@ void AdNetworks::showPlacement(const std::string& placement, std::function<void(
 
 // The overlay -------------------------------------------------------------------------------------
 
+std::string OverlayInfo::countdownLine() const {
+    if (length <= 0) return "";
+    if (completed()) return rewarded ? "Reward earned" : "Video ended";
+    const int left = int(std::ceil(secondsLeft()));
+    return (rewarded ? "Reward in " : "Video ends in ") + std::to_string(left) + " s";
+}
+
+std::string OverlayInfo::earlyCloseLine() const {
+    return rewarded && canClose() && !completed() ? "Close now and the reward is lost" : "";
+}
+
 bool AdNetworks::closeOverlay() {
     if (!overlay_) return false;
     Overlay o = std::move(*overlay_);
     overlay_.reset();
     bool completed = o.info.completed();
+    if (o.info.rewarded && !completed) logInfo("Rewarded video closed before its end: no reward");
     if (o.unit) {
         auto unit = o.unit;
         if (o.info.rewarded && completed && !o.completionRaised) post([unit] { unit->overlayCompleted(); });

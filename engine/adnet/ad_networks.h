@@ -42,6 +42,11 @@ struct OverlayInfo {
     bool canClose() const { return shownSeconds >= closeDelay; }
     bool completed() const { return length <= 0 || shownSeconds >= length; }
     float secondsLeft() const { return completed() ? 0.0f : float(length - shownSeconds); }
+    // The video's line under the title: "Reward in 4 s", "Reward earned", "Video ends in 3 s", ...
+    std::string countdownLine() const;
+    // Said on the advert while closing it would forfeit the reward (a rewarded video whose close button
+    // shows before its end): "Close now and the reward is lost"; "" otherwise.
+    std::string earlyCloseLine() const;
 };
 
 struct BannerInfo {

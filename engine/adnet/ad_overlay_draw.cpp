@@ -92,12 +92,10 @@ void drawAds(const AdNetworks& net, ImDrawList& list, const ScreenSize& screen, 
     list.AddRectFilled(a, z, kPanel, 8 * pt.dp);
     ImVec2 c{(a.x + z.x) / 2, (a.y + z.y) / 2};
     pt.text(overlayTitle(*o), {c.x, c.y - 24 * pt.dp}, 24, kWhite);
-    if (o->length > 0) {
-        int left = int(std::ceil(o->secondsLeft()));
-        std::string line = o->completed() ? (o->rewarded ? "Reward earned" : "Video ended")
-                                          : (o->rewarded ? "Reward in " : "Video ends in ") + std::to_string(left) + " s";
-        pt.text(line, {c.x, c.y + 16 * pt.dp}, 16, kWhite);
-    }
+    if (o->length > 0) pt.text(o->countdownLine(), {c.x, c.y + 16 * pt.dp}, 16, kWhite);
+    // Closable before its end: the player is told what closing now costs, before pressing the button.
+    const std::string early = o->earlyCloseLine();
+    if (!early.empty()) pt.text(early, {c.x, c.y + 44 * pt.dp}, 16, IM_COL32(255, 196, 120, 255));
     if (o->test) pt.tag(label, pt.p(12 * density, 12 * density), 14);
 
     ScreenRect cr = net.closeButtonRect(screen);

@@ -249,6 +249,11 @@ bool UiRouter::click(SceneObject& obj, const UiLayout& layout, std::string& erro
         error = "'" + path + "' is not interactable; make it interactable before clicking it";
         return false;
     }
+    if (button->settling()) {
+        error = "'" + path + "' has just appeared after a press and ignores presses for " +
+                std::to_string(int(Button::kSettleSeconds * 1000)) + " ms; wait a moment before clicking it";
+        return false;
+    }
     const UiLayer* layer = nullptr;
     const UiNode* node = layout.find(&obj, &layer);
     if (!node || !node->hasRect) {

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/platform.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
@@ -98,5 +99,21 @@ std::optional<float> parseDecimal(std::string_view text) {
 }
 
 std::optional<int> parseWhole(std::string_view text) { return parseTrimmed<int>(text); }
+
+void openLink(const std::string& address) {
+    static const sky::Engine* lastEngine = nullptr;
+    static std::string lastAddress;
+    static double lastAt = 0.0;
+    sky::Engine& eng = sky::engine();
+    const double now = eng.time().unscaledTime;
+    if (lastEngine == &eng && lastAddress == address && now >= lastAt && now - lastAt < kLinkBurstSeconds) {
+        sky::logInfo("Link already opened: " + address);
+        return;
+    }
+    lastEngine = &eng;
+    lastAddress = address;
+    lastAt = now;
+    eng.platform().openUrl(address);
+}
 
 }  // namespace game

@@ -42,6 +42,11 @@ void stopSound(const sky::Ref<sky::AudioSource>& source);
 void playTween(sky::SceneObject* object);
 void rewindTween(sky::SceneObject* object);
 
+// Hands an address to the platform's browser, once per press burst: the same address again within
+// kLinkBurstSeconds of real time (the second press of a double click) is ignored with a log line.
+inline constexpr double kLinkBurstSeconds = 1.0;
+void openLink(const std::string& address);
+
 // `to` takes the world position and rotation of `from`.
 void copyPose(sky::SceneObject& to, const sky::SceneObject& from);
 

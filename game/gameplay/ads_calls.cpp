@@ -1,5 +1,6 @@
 #include "game/gameplay/ads_calls.h"
 
+#include "engine/adnet/ad_networks.h"
 #include "game/ads/ads_script.h"
 
 namespace game::ads {
@@ -25,6 +26,11 @@ void LevelFail() {
 }
 void LevelPause() {
     if (auto* s = service()) s->LevelPause();
+}
+
+bool fullScreenAdShown() {
+    const auto* networks = sky::adnet::AdNetworks::current();
+    return networks && networks->overlay();
 }
 
 }  // namespace game::ads

@@ -12,4 +12,8 @@ void LevelComplete();
 void LevelFail();
 void LevelPause();
 
+// A full-screen advert (interstitial or video) covers the screen now: what the player should watch
+// (the intro, the level title, the run clock) waits for it.
+bool fullScreenAdShown();
+
 }  // namespace game::ads

@@ -44,9 +44,16 @@ void CustomizePanel::open(sky::CarController* car) {
     sky::engine().time().timeScale = 0.0f;
     showMessage("", false);
     // The fields start from what the car has now, so a bad value can simply be corrected.
+    // A field emptied while typing shows the same value as its placeholder, not the scene's guess.
     if (car) {
-        if (auto* f = maximumSteerAngle.get()) f->setText(number(car->maxSteerAngle));
-        if (auto* f = steerAngleSensitivity.get()) f->setText(number(car->steeringSensitivity));
+        if (auto* f = maximumSteerAngle.get()) {
+            f->setText(number(car->maxSteerAngle));
+            f->placeholder = f->text;
+        }
+        if (auto* f = steerAngleSensitivity.get()) {
+            f->setText(number(car->steeringSensitivity));
+            f->placeholder = f->text;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/io/registry.h"
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/ads_calls.h"
 
 namespace game {
 
@@ -26,8 +27,9 @@ float FadingLabel::alpha() const {
 }
 
 void FadingLabel::update() {
-    // Unscaled: the title fades even while the steering panel stands the game still.
-    age_ += sky::engine().time().unscaledDeltaTime;
+    // Unscaled: the title fades even while the steering panel stands the game still. It waits while a
+    // full-screen advert covers it, so the player reads it once the advert is closed.
+    if (!ads::fullScreenAdShown()) age_ += sky::engine().time().unscaledDeltaTime;
     sky::Text* t = text();
     if (!t) return;
     if (baseAlpha_ < 0) baseAlpha_ = t->color.a;

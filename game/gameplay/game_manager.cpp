@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/store/pref_store.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
@@ -43,7 +44,7 @@ void GameManager::awake() {
         if (i >= 0 && i < int(list.size()) && list[size_t(i)]) list[size_t(i)]->prefetch();
     };
     ahead(instantiatedLevel, selection().level());
-    ahead(vehiclesFromGarage, selection().car());
+    ahead(vehiclesFromGarage, selection().drivableCar(int(vehiclesFromGarage.size())));
 }
 
 void GameManager::onDestroy() {
@@ -83,7 +84,11 @@ void GameManager::start() {
 }
 
 void GameManager::setPreferences() {
-    carPreferenceFromGarage = selection().car();
+    // A car the player does not own is never driven (the carousel stores "CarID" as it browses).
+    carPreferenceFromGarage = selection().drivableCar(int(vehiclesFromGarage.size()));
+    if (carPreferenceFromGarage != selection().car())
+        sky::logInfo("Car " + std::to_string(selection().car()) + " is not owned; driving car " +
+                     std::to_string(carPreferenceFromGarage));
     carNumberToPlayPreference = prefs().getInt(keys::BusToPlay);
     levelToPlayPreference = selection().level();
 }
@@ -93,10 +98,13 @@ void GameManager::ifConditionsOnStart() {
     // A developer switch: without the developer setting a wipe flag left on in a scene never erases
     // a player's progress.
     if (deleteAllPreferences) {
-        if (sky::engine().config().developer) prefs().deleteAll();
-        else sky::logInfo("GameManager: deleteAllPreferences is a developer switch; start the game with --dev to use it");
+        if (sky::engine().config().developer) {
+            prefs().deleteAll();
+            run::developerSwitchUsed("deleteAllPreferences");
+        } else sky::logInfo("GameManager: deleteAllPreferences is a developer switch; start the game with --dev to use it");
     }
     if (customPreferences) {
+        run::developerSwitchUsed("customPreferences");
         carPreferenceFromGarage = CarToPlayInGame;
         levelToPlayPreference = levelToPlayInGame;
     }
@@ -235,6 +243,7 @@ void GameManager::closeCustomizePanel() {
 }
 
 void GameManager::update() {
+    holdIntroForAdvert();
     sky::Input& in = sky::engine().input();
     // Panels and adverts take the back action before this (they close); in play it pauses.
     if (!in.backPressed()) return;
@@ -243,6 +252,19 @@ void GameManager::update() {
     in.takeBack();
     playButtonClickSound();
     onPauseButtonClick();
+}
+
+// The first level's intro waits while a full-screen advert covers it (the loading screen's interstitial
+// may still be up when the level starts): its tweens hold where they are until the advert is closed.
+void GameManager::holdIntroForAdvert() {
+    const bool covered = ads::fullScreenAdShown() && objectsBeforeHeliShow.alive() && objectsBeforeHeliShow->activeSelf();
+    if (covered == introHeldByAd_) return;
+    introHeldByAd_ = covered;
+    if (!objectsBeforeHeliShow.alive()) return;
+    std::vector<sky::TweenComponent*> tweens;
+    objectsBeforeHeliShow->getComponentsInChildren(tweens, true);
+    for (auto* tween : tweens) tween->setPaused(covered);
+    if (covered) sky::logInfo("The intro waits for the advert to close");
 }
 
 // The title shows at the start of each run and fades; it never draws over a panel.

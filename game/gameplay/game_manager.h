@@ -120,7 +120,7 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void update() override;  // the back action in play pauses
+    void update() override;  // the back action in play pauses; the intro waits for a full-screen advert
 
     // Start-up and settings -----------------------------------------------------------------------
     void checkAllSettingsPreferenceAtStart();
@@ -219,6 +219,9 @@ private:
     void placeLevelMarkers();
     void setCarSound(float idle, float minPitch, float maxPitch, float minVolume, float maxVolume);
     void setCelebration(bool happy);
+    void holdIntroForAdvert();
+
+    bool introHeldByAd_ = false;  // the intro's tweens are held for a full-screen advert
 };
 
 }  // namespace game

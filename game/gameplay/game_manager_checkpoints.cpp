@@ -22,7 +22,10 @@ constexpr size_t kUnderWaterChild = 2;  // the car template's third child holds 
 void GameManager::checkPointReached() { startRoutine(checkPointCo()); }
 
 sky::Routine GameManager::checkPointCo() {
-    if (carClone.alive() && checkPointPositionSaver.alive()) copyPose(*checkPointPositionSaver, *carClone);
+    if (carClone.alive() && checkPointPositionSaver.alive()) {
+        copyPose(*checkPointPositionSaver, *carClone);
+        run::checkpointSaved();
+    }
     playSound(checkPointReachedSound);
     show(checkPointSavedPanel);
     co_await sky::WaitSeconds{1.0f};

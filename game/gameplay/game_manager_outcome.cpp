@@ -227,7 +227,7 @@ void GameManager::sendMessageToMainScreen(int screenToOpenOnMainScreen) {
 
 void GameManager::playButtonClickSound() { playSound(buttonClickSound); }
 
-void GameManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+void GameManager::linkOpener(std::string linkToOpen) { openLink(linkToOpen); }
 
 void GameManager::showEntity(sky::SceneObject* entity) {
     if (entity) entity->setActive(true);

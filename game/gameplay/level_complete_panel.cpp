@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
+#include "game/state/wallet.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "engine/io/registry.h"
 #include "engine/ui/text.h"
+#include "game/state/wallet.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
+#include "game/common/scene_helpers.h"
 #include "game/common/rate_stars.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/state/keys.h"
@@ -35,7 +36,7 @@ void RateUsPanel::rateUsAnimation(int starNumber) { lightStar(stars, starNumber)
 void RateUsPanel::resetAllStarsColor() { resetStars(stars); }
 
 void RateUsPanel::onRateUsYesButtonClick() {
-    sky::engine().platform().openUrl(storePageAddress);
+    openLink(storePageAddress);
     sky::engine().prefs().setInt(keys::RateUsButtonClicked, 1);
     object().setActive(false);
 }

@@ -11,6 +11,7 @@
 #include "game/gameplay/dt_02.h"
 #include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/mode_look.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
 #include "game/gameplay/level_record_badge.h"
@@ -33,6 +34,7 @@ void registerGameplayComponents() {
     auto& r = sky::Registry::get();
     r.add<GameManager>("GameManager");
     r.add<RunSequences>("RunSequences");
+    r.add<ModeLook>("ModeLook");
     r.add<PausePanel>("PausePanel");
     r.add<LevelCompletePanel>("LevelCompletePanel");
     r.add<LevelFailedPanel>("LevelFailedPanel");

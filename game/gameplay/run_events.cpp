@@ -20,4 +20,14 @@ void restarted() {
     if (auto* r = RunRecords::instance.get()) r->restarted();
 }
 
+void checkpointSaved() {
+    if (auto* r = RunRecords::instance.get()) r->checkpointSaved();
+}
+void putAtCheckpoint() {
+    if (auto* r = RunRecords::instance.get()) r->putAtCheckpoint();
+}
+void developerSwitchUsed(const std::string& what) {
+    if (auto* r = RunRecords::instance.get()) r->developerSwitchUsed(what);
+}
+
 }  // namespace game::run

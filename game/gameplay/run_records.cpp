@@ -58,6 +58,9 @@ void RunRecords::beginRun() {
     recorder_.reset();
     newBest = false;
     medal = 0;
+    checkpointThisRun_ = false;
+    cleanRun = developerSwitch_.empty();
+    uncleanReason = cleanRun ? "" : "No record: developer switch on";
     if (auto* gm = GameManager::instance.get()) {
         runLevel = gm->levelToPlayPreference;
         runCar_ = gm->carPreferenceFromGarage;
@@ -79,8 +82,33 @@ void RunRecords::controlGiven() {
 }
 
 void RunRecords::restarted() {
+    developerSwitch_.clear();  // a restart plays what the store says, without the start-up switches
     beginRun();
     clock_.start();
+}
+
+void RunRecords::checkpointSaved() {
+    checkpointThisRun_ = true;
+    checkpointInScene_ = true;
+}
+
+// The saver keeps the last checkpoint of the scene across restarts; a car put there before this run
+// reached a checkpoint of its own skips the part of the track between.
+void RunRecords::putAtCheckpoint() {
+    if (checkpointInScene_ && !checkpointThisRun_) markUnclean("No record: old checkpoint used");
+}
+
+void RunRecords::developerSwitchUsed(const std::string& what) {
+    developerSwitch_ = what;
+    sky::logInfo("Developer switch " + what + " is on");
+    markUnclean("No record: developer switch on");
+}
+
+void RunRecords::markUnclean(const std::string& why) {
+    if (!cleanRun || clock_.state() == RunClock::State::Finished) return;  // the first reason stands
+    cleanRun = false;
+    uncleanReason = why;
+    sky::logInfo("This run sets no record: " + why.substr(why.find(':') + 2));
 }
 
 void RunRecords::hold(RunHold reason) { clock_.hold(reason); }
@@ -91,9 +119,9 @@ void RunRecords::finished() {
     clock_.finish();
     runSeconds = static_cast<float>(clock_.seconds());
     sky::logInfo("Run finished in " + formatGap(clock_.seconds()));
-    newBest = recordBestTime(runMode, runLevel, clock_.seconds());
+    newBest = cleanRun && recordBestTime(runMode, runLevel, clock_.seconds());
     bestSeconds = bestTime(runMode, runLevel);
-    medal = static_cast<int>(medalFor(clock_.seconds(), levelParTimes(runLevel)));
+    medal = cleanRun ? static_cast<int>(medalFor(clock_.seconds(), levelParTimes(runLevel))) : 0;
     if (newBest) saveGhost();
     showClock();
     fillPanel();
@@ -133,7 +161,7 @@ void RunRecords::fillPanel() {
     setLabel(runTimeText, "Time " + formatRunTime(clock_.seconds()));
     if (newBest) setLabel(bestTimeText, "New best time!");
     else setLabel(bestTimeText, bestSeconds > 0.0f ? "Best " + formatRunTime(bestSeconds) : "");
-    setLabel(medalText, medalLine(clock_.seconds(), par));
+    setLabel(medalText, cleanRun ? medalLine(clock_.seconds(), par) : uncleanReason);
     if (auto* text = medalText.get()) {
         // The line takes the medal's colour; without a medal it is a plain light grey.
         text->color = medal != 0 ? medalColor(static_cast<Medal>(medal)) : sky::Color{0.78f, 0.82f, 0.92f, 1.0f};

@@ -43,6 +43,8 @@ public:
         F(int, medal, 0) /* of the last finish: 0 none, 1 bronze, 2 silver, 3 gold */                       \
         F(bool, newBest, false) /* the last finish set a new best time */                                   \
         F(bool, ghostRacing, false) /* a ghost of the best run drives along this run */                     \
+        F(bool, cleanRun, true) /* this run may set records (see uncleanReason) */                          \
+        F(std::string, uncleanReason) /* "" or why this run sets no record, the finish panel's line */     \
         F(int, runLevel, 0)                                                                                 \
         F(int, runMode, 0)
     SKY_FIELDS(RUN_RECORDS_FIELDS)
@@ -59,6 +61,11 @@ public:
     void release(RunHold reason);
     void finished();      // the finish line: stop, store a new best and its ghost, fill the panel
     void restarted();     // restart and next level: a new run from zero
+    // What makes a run unclean: a clean run sets best times, medals and ghosts; an unclean one only
+    // shows its time and says why on the finish panel.
+    void checkpointSaved();     // the car reached a checkpoint in this run
+    void putAtCheckpoint();     // reset or revive: the car is put at the saved checkpoint
+    void developerSwitchUsed(const std::string& what);  // this run started under a developer switch
 
     // Settings: 1 hides ghosts, 0 shows them (stored under "GhostsOff"; the settings panel's SettingSwitch
     // shows it, and the ghost follows it at once).
@@ -82,7 +89,12 @@ private:
     RunClock clock_;
     GhostRecorder recorder_;
     GhostPlayer ghost_;
+    void markUnclean(const std::string& why);
+
     int runCar_ = 0;
+    bool checkpointThisRun_ = false;    // a checkpoint was reached in the current run
+    bool checkpointInScene_ = false;    // the saver holds a checkpoint of this scene (this run or earlier)
+    std::string developerSwitch_;       // set at start-up, cleared by a restart (which re-reads the store)
     int32_t shownCentis_ = -1;
 };
 

@@ -130,7 +130,10 @@ sky::Routine RunSequences::resetPosCo() {
     sky::Ref<GameManager> gm = manager();
     if (!gm.alive()) co_return;
     stopCarStunt();  // put back at the checkpoint, not dragged on along the stunt
-    if (gm->carClone.alive() && gm->checkPointPositionSaver.alive()) copyPose(*gm->carClone, *gm->checkPointPositionSaver);
+    if (gm->carClone.alive() && gm->checkPointPositionSaver.alive()) {
+        copyPose(*gm->carClone, *gm->checkPointPositionSaver);
+        run::putAtCheckpoint();
+    }
     holdBody(gm->carBody(), true);
     clearVelocities(gm->carBody());  // put back standing still
     co_await sky::WaitSeconds{0.1f};
@@ -144,7 +147,10 @@ void RunSequences::resetPositionAfterVideoAd() {
     if (!gm) return;
     stopCarStunt();
     carHeldByRun_ = false;
-    if (gm->carClone.alive() && gm->checkPointPositionSaver.alive()) copyPose(*gm->carClone, *gm->checkPointPositionSaver);
+    if (gm->carClone.alive() && gm->checkPointPositionSaver.alive()) {
+        copyPose(*gm->carClone, *gm->checkPointPositionSaver);
+        run::putAtCheckpoint();
+    }
     holdBody(gm->carBody(), false);
     clearVelocities(gm->carBody());
     hide(gm->levelFailedPanel);

@@ -67,6 +67,15 @@ void ColorLoader::awake() {
 }
 
 void ColorLoader::start() {
+    started_ = true;
+    applyStored();
+}
+
+void ColorLoader::onEnable() {
+    if (started_) applyStored();
+}
+
+void ColorLoader::applyStored() {
     int car = 0;
     if (!parseCarNumber(CarID, "ColorLoader", car)) return;
     auto& prefs = sky::engine().prefs();
@@ -100,6 +109,15 @@ void NeonColorLoader::awake() {
 }
 
 void NeonColorLoader::start() {
+    started_ = true;
+    applyStored();
+}
+
+void NeonColorLoader::onEnable() {
+    if (started_) applyStored();
+}
+
+void NeonColorLoader::applyStored() {
     int car = 0;
     if (!parseCarNumber(CarID, "NeonColorLoader", car)) return;
     int slot = 0;

@@ -31,11 +31,18 @@ public:
 
     void awake() override;
     void start() override;
+    void onEnable() override;  // shown again after its start: the stored paint, which may have changed
 
     sky::Color paint() const;
     void setPaint(sky::Color c);
+    // Puts the stored paint of this car on the body again (what start does): the slot's colour, or the
+    // paid palette colour while "ColorSelectedFromPallete" is 1.
+    void applyStored();
 
     static void reflect(sky::ClassBuilder<ColorLoader>& b);
+
+private:
+    bool started_ = false;
 };
 
 class NeonColorLoader : public sky::Component {
@@ -49,11 +56,16 @@ public:
 
     void awake() override;
     void start() override;
+    void onEnable() override;  // shown again after its start: the stored neon
 
     // The glow material and every PointLight on this object and below take the colour.
     void setNeon(sky::Color c);
+    void applyStored();  // the stored neon of this car again (what start does)
 
     static void reflect(sky::ClassBuilder<NeonColorLoader>& b);
+
+private:
+    bool started_ = false;
 };
 
 // A private copy of `mat` for the tree under `root`: every MeshRenderer there that drew with the shared

@@ -11,22 +11,10 @@ namespace game {
 sky::Ref<T_Money> T_Money::Instance;
 
 namespace {
-constexpr int kPlainBelow = 51;
 constexpr int kDeveloperCoins = 1000000;
 }  // namespace
 
-std::string walletText(int balance) {
-    std::string digits = std::to_string(balance);
-    if (balance < kPlainBelow) return digits;
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        out += digits[i];
-        const size_t left = n - 1 - i;
-        if (left > 0 && left % 3 == 0) out += ',';
-    }
-    return out;
-}
+std::string walletText(int balance) { return coinsText(balance); }
 
 Wallet T_Money::purse() const { return Wallet(sky::engine().prefs(), totalMoneyKey); }
 

@@ -50,7 +50,7 @@ private:
     Wallet purse() const;  // the balance under totalMoneyKey
 };
 
-// The balance as the wallet shows it: plain below 51, else grouped by thousands ("14,500").
+// The balance as the wallet shows it: coinsText (game/state/wallet.h), like every coin label.
 std::string walletText(int balance);
 
 }  // namespace game

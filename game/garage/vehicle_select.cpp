@@ -32,7 +32,8 @@ void VehicleSelect::onEnable() {
         ID = 0;
     }
     // The car to put back when the garage is left on a car the player does not own.
-    lastOwned_ = 0;
+    lastOwned_ = selection().drivableCar(static_cast<int>(vehicles.size()));
+    if (lastOwned_ < 0 || static_cast<size_t>(lastOwned_) >= vehicles.size()) lastOwned_ = 0;
     rememberIfOwned();
     spawn();
     if (auto* w = tMoney.get()) w->UpdateMoneyIncarSelection();
@@ -43,6 +44,7 @@ void VehicleSelect::onEnable() {
 }
 
 void VehicleSelect::onDisable() {
+    hide(notEnoughCoinsPanel);  // a notice of this visit never waits for the next one
     respawn = findTagged(kPlayerTag);
     if (auto* car = respawn.get()) {
         car->setActive(false);
@@ -56,7 +58,9 @@ void VehicleSelect::onDisable() {
 }
 
 void VehicleSelect::rememberIfOwned() {
-    if (owned(ID)) lastOwned_ = ID;
+    if (!owned(ID)) return;
+    lastOwned_ = ID;
+    selection().rememberOwnedCar(ID);  // what a level drives if the game ends on a locked car
 }
 
 void VehicleSelect::spawn() {
@@ -79,6 +83,9 @@ void VehicleSelect::removeShown() {
 void VehicleSelect::showPrice() {
     if (auto* price = sky::checkedAt(Values, ID, "VehicleSelect.Values"))
         setLabel(vehiclePriceText, "Coins: " + std::to_string(*price));
+    // The name goes with the price: every step of the carousel shows both.
+    const auto& cars = CarCatalogue::current().cars();
+    if (ID >= 0 && static_cast<size_t>(ID) < cars.size()) setLabel(carNameText, cars[static_cast<size_t>(ID)].name);
 }
 
 void VehicleSelect::ownershipDisplay(bool logOwned) {
@@ -119,7 +126,7 @@ void VehicleSelect::PrevCar() {
 void VehicleSelect::SelectCar() {
     if (!owned(ID)) return;
     selection().setCar(ID);
-    lastOwned_ = ID;
+    rememberIfOwned();
 }
 
 void VehicleSelect::BuyCar() {
@@ -146,7 +153,7 @@ void VehicleSelect::BuyCar() {
     show(customizeButton);
     show(upgradesButton);
     wallet->UpdateDisplay();
-    lastOwned_ = ID;
+    rememberIfOwned();
     refreshCoinLabels();
 }
 

@@ -45,7 +45,8 @@ public:
         F(ObjectRef, mainMenu)                                                                 \
         F(ObjectRef, customizeMenu)                                                            \
         F(ObjectRef, selectButtons)                                                            \
-        F(ObjectRef, shopButton) /* the Shop button of buyFromShop (hidden: no shop scene) */
+        F(ObjectRef, shopButton) /* the Shop button of buyFromShop (hidden: no shop scene) */ \
+        F(sky::Ref<sky::Text>, carNameText) /* the shown car's name, from the car catalogue */
     SKY_FIELDS(VEHICLE_SELECT_FIELDS)
 
     void onEnable() override;

@@ -12,6 +12,7 @@
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/color_picker.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/garage/color_loader.h"
@@ -90,17 +91,42 @@ void vehicleSelectionManager::onEnable() {
 void vehicleSelectionManager::update() {
     checkNeonPreferences();
     checkColorPreferences();
+    highlightChoices();
     // While the palette is open the car shows the colour under the player's finger.
     if (colorPallete.alive() && colorPallete->activeInHierarchy() && palette.alive())
         if (auto* paint = shownCarPaint()) paint->setPaint(palette->color);
 }
 
 void vehicleSelectionManager::onDisable() {
-    // Leaving with the palette open pays nothing: the next visit starts with it closed.
+    // Leaving with the palette open pays nothing: the next visit starts with it closed. The
+    // not-enough-coins notice belongs to this visit too.
     hide(colorPallete);
+    hide(notEnoughCoinsPanel);
     for (auto& img : neonColorChangeImages) hide(img);
     for (auto& img : colorColorChangesImages) hide(img);
     cancelInvoke();
+}
+
+// What the car wears and the tab on show carry a white ring, so the player sees the current choice.
+void vehicleSelectionManager::highlightChoices() {
+    auto ring = [](const ObjectRef& o, bool on) {
+        if (!o.alive()) return;
+        if (auto* image = o->getComponent<sky::Image>()) {
+            image->outline = on ? 5.0f : 0.0f;
+            image->outlineColor = sky::Color{1, 1, 1, 1};
+        }
+    };
+    const int car = selection().car();
+    const bool palettePaint = prefs().getInt(keys::ColorSelectedFromPallete) == 1;
+    const int paint = prefs().getInt(keys::carColorKey(car));
+    const int neon = prefs().getInt(keys::neonColorKey(car));  // 0 none, n + 1 slot n
+    for (size_t n = 0; n < colorButtons.size(); ++n) ring(colorButtons[n], !palettePaint && paint == int(n));
+    for (size_t n = 0; n < neonButtons.size(); ++n) ring(neonButtons[n], neon == int(n) + 1);
+    ring(paletteButton, palettePaint);
+    ring(noNeonButton, neon == 0);
+    const bool paintShown = paintSlots.alive() && paintSlots->activeSelf();
+    ring(paintTab, paintShown);
+    ring(neonTab, !paintShown);
 }
 
 // Attention animations ------------------------------------------------------------------------------
@@ -138,11 +164,17 @@ void vehicleSelectionManager::refreshSlots(ObjectList& buttons, ObjectList& tags
         auto* button = slotEntry(buttons, n);
         auto* tag = slotEntry(tags, n);
         auto* lock = slotEntry(locked, n);
+        auto* price = slotEntry(prices, n);
+        // A free slot (the factory paint) is the player's already: no padlock, no price, no Buy.
+        if (price && *price == 0) {
+            if (button) show(*button);
+            if (lock) hide(*lock);
+            continue;
+        }
         if (prefs().getInt(key) == 0) {
             if (button) hide(*button);
             if (tag) show(*tag);
             if (lock) show(*lock);
-            auto* price = slotEntry(prices, n);
             if (tag && price && tag->alive())
                 if (auto* t = findOn<sky::Text>(**tag)) t->setText(*price == 0 ? "Free" : std::to_string(*price));
         }
@@ -187,7 +219,7 @@ void vehicleSelectionManager::onColorBuyClick() {
     auto* colour = sky::checkedAt(ColorColors, n, "ColorColors");
     auto* price = sky::checkedAt(colorPrices, n, "colorPrices");
     if (!colour || !price) return;
-    const bool owned = prefs().getInt(keys::paintBoughtKey(n)) == 1;
+    const bool owned = prefs().getInt(keys::paintBoughtKey(n)) == 1 || *price == 0;
     if (!owned && wallet().balance() < *price) {
         show(notEnoughCoinsPanel);
         hide(colorBuyButton);
@@ -266,9 +298,10 @@ sky::Color vehicleSelectionManager::paletteColorOnShow() const {
     return lastPaletteColor;
 }
 
+// The stored palette colour is paid whether or not the car wears it now: picking an owned paint slot
+// takes the palette colour off the car (the flag goes to 0), and applying it again must not charge again.
 bool vehicleSelectionManager::paletteColorIsPaid() const {
-    return prefs().getInt(keys::ColorSelectedFromPallete) == 1 && prefs().hasKey(keys::PaletteColorR) &&
-           sameColor(storedPaletteColor(), paletteColorOnShow());
+    return prefs().hasKey(keys::PaletteColorR) && sameColor(storedPaletteColor(), paletteColorOnShow());
 }
 
 void vehicleSelectionManager::paletteColorSelected() {
@@ -313,7 +346,8 @@ void vehicleSelectionManager::applyByRewardedVideo() {
 void vehicleSelectionManager::paletteColorPaidByVideo() { payPalette(paletteColorOnShow()); }
 
 void vehicleSelectionManager::onPalleteCloseClick() {
-    if (paletteColorIsPaid()) return;
+    // The car keeps the colour on show only when it wears it (paid and applied).
+    if (paletteColorIsPaid() && prefs().getInt(keys::ColorSelectedFromPallete) == 1) return;
     if (auto* paint = shownCarPaint()) paint->setPaint(lastPaletteColor);
 }
 
@@ -321,10 +355,26 @@ void vehicleSelectionManager::onPalleteCloseClick() {
 
 void vehicleSelectionManager::hideHandsIcon() {
     if (prefs().getInt(keys::FirstTimePlayed) != 0) return;
-    show(handIcon1);
-    show(handIcon2);
-    show(handIcon3);
+    hintsPending = 0b111;
+    showNextHint();
     prefs().setInt(keys::FirstTimePlayed, 1);
+}
+
+void vehicleSelectionManager::hintDone(int hand) {
+    if (hand < 1 || hand > 3) return;
+    hintsPending &= ~(1 << (hand - 1));
+    showNextHint();
+}
+
+// One hint hand at a time: the first still waiting, the others hidden.
+void vehicleSelectionManager::showNextHint() {
+    const ObjectRef* hands[] = {&handIcon1, &handIcon2, &handIcon3};
+    bool shown = false;
+    for (int i = 0; i < 3; ++i) {
+        const bool next = !shown && (hintsPending & (1 << i)) != 0;
+        setShown(*hands[i], next);
+        shown = shown || next;
+    }
 }
 
 void vehicleSelectionManager::setComingFromGarageBool() {
@@ -362,6 +412,7 @@ void vehicleSelectionManager::reflect(sky::ClassBuilder<vehicleSelectionManager>
         .op("applyByRewardedVideo", &V::applyByRewardedVideo)
         .op("onPalleteCloseClick", &V::onPalleteCloseClick)
         .op("hideHandsIcon", &V::hideHandsIcon)
+        .op("hintDone", &V::hintDone)
         .op("setComingFromGarageBool", &V::setComingFromGarageBool)
         .op("showEntity", &V::showEntity)
         .op("hideEntity", &V::hideEntity);

@@ -64,7 +64,13 @@ public:
         F(sky::Color, lastPaletteColor, {1, 1, 1, 1}) /* run-time: what the car wore when the palette opened */ \
         F(int, neonColorImageNumber, 0) /* run-time */                                                          \
         F(int, colorColorImageNumber, 0) /* run-time */                                                         \
-        F(sky::Ref<sky::ColorPickerWidget>, palette) /* the palette widget inside colorPallete */
+        F(sky::Ref<sky::ColorPickerWidget>, palette) /* the palette widget inside colorPallete */             \
+        F(ObjectRef, paintTab) /* the tab buttons, highlighted while their slots show */                      \
+        F(ObjectRef, neonTab)                                                                                   \
+        F(ObjectRef, paintSlots)                                                                                \
+        F(ObjectRef, paletteButton) /* highlighted while the car wears the palette colour */                  \
+        F(ObjectRef, noNeonButton) /* highlighted while the car has no neon */                                 \
+        F(int, hintsPending, 0) /* run-time: bit n-1 set while hint hand n still waits to be shown */
     SKY_FIELDS(VEHICLE_SELECTION_MANAGER_FIELDS)
 
     void awake() override;
@@ -96,7 +102,8 @@ public:
     void paletteColorPaidByVideo();   // a finished rewarded video with index 2
     void onPalleteCloseClick();
 
-    void hideHandsIcon();
+    void hideHandsIcon();     // the first visit: the hint hands, one at a time
+    void hintDone(int hand);  // the player tapped what hand 1, 2 or 3 points at: the next one shows
     void setComingFromGarageBool();
     void showEntity(sky::SceneObject* o);
     void hideEntity(sky::SceneObject* o);
@@ -111,6 +118,8 @@ private:
     void refreshSlots(ObjectList& buttons, ObjectList& tags, ObjectList& locked, const std::vector<int>& prices,
                       int slots, bool paint);
     void stepImages(ObjectList& images, int& counter);
+    void highlightChoices();
+    void showNextHint();
     void payPalette(sky::Color c);
 };
 

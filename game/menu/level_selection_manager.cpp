@@ -123,7 +123,10 @@ void levelSelectionManager::updateLevelButtons(int mode) {
         auto* o = buttons[i].get();
         if (!o) continue;
         auto* button = o->getComponent<sky::Button>();
-        if (static_cast<int>(i) > progressCounter()) {
+        // A locked level wears a padlock: its child "Locked" covers the button and takes the press.
+        const bool locked = static_cast<int>(i) > progressCounter();
+        if (auto* padlock = o->find("Locked")) padlock->setActive(locked);
+        if (locked) {
             if (button) button->setInteractable(false);
             continue;
         }
@@ -162,6 +165,22 @@ void levelSelectionManager::selectLevel(int levelToPlay) {
     destroyAllAds();
 }
 
+void levelSelectionManager::lockedLevelPressed(int level) {
+    if (level <= progressCounter() || level >= levelCount()) return;  // not locked: its own button acts
+    // Level n (from 1) opens once the one before it is finished.
+    sky::logInfo("levelSelectionManager: level " + std::to_string(level) + " is locked");
+    auto* note = lockedLevelNote.get();
+    if (!note) return;
+    note->setText("Finish level " + std::to_string(level) + " to open");
+    note->object().setActive(true);
+    cancelInvoke("hideLockedNote");
+    invoke("hideLockedNote", lockedNoteSeconds);
+}
+
+void levelSelectionManager::hideLockedNote() {
+    if (auto* note = lockedLevelNote.get()) note->object().setActive(false);
+}
+
 void levelSelectionManager::turnOffAllLevels() {
     destroyAllAds();
     hideAll(levelBasedOnModes);
@@ -179,11 +198,11 @@ void levelSelectionManager::destroyAllAds() {
 
 void levelSelectionManager::linkOpener() {
     if (auto* link = sky::checkedAt(crossPromoLinkToAssign, randomNumber, "crossPromoLinkToAssign"))
-        sky::engine().platform().openUrl(*link);
+        openLink(*link);
 }
 
 void levelSelectionManager::linkOpenerWithParameter(std::string linkToOpen) {
-    sky::engine().platform().openUrl(linkToOpen);
+    openLink(linkToOpen);
 }
 
 void levelSelectionManager::reflect(sky::ClassBuilder<levelSelectionManager>& b) {
@@ -193,6 +212,8 @@ void levelSelectionManager::reflect(sky::ClassBuilder<levelSelectionManager>& b)
         .op("changeSliderValue", &L::changeSliderValue)
         .op("changeSliderValueFunction", &L::changeSliderValueFunction)
         .op("selectLevel", &L::selectLevel)
+        .op("lockedLevelPressed", &L::lockedLevelPressed)
+        .op("hideLockedNote", &L::hideLockedNote)
         .op("turnOffAllLevels", &L::turnOffAllLevels)
         .op("destroyAllAds", &L::destroyAllAds)
         .op("linkOpener", &L::linkOpener)

@@ -21,6 +21,7 @@ namespace sky {
 template <class T> class ClassBuilder;
 class Button;
 class ScrollView;
+class Text;
 }  // namespace sky
 
 namespace game {
@@ -43,7 +44,10 @@ public:
         F(std::vector<float>, scrollrectPosition) /* by level index */                                             \
         /* Our addition: the level buttons of mode 1, kept by the autumn counter. */                               \
         F(std::vector<sky::Ref<sky::SceneObject>>, autumnLevels)                                                   \
-        F(int, randomNumber, 0) /* run state: the template drawn last */
+        F(int, randomNumber, 0) /* run state: the template drawn last */                                          \
+        /* Our addition: the note a press on a locked level shows ("Finish level 3 to open") for a moment. */     \
+        F(sky::Ref<sky::Text>, lockedLevelNote)                                                                    \
+        F(float, lockedNoteSeconds, 2.0f)
     SKY_FIELDS(LEVEL_SELECTION_MANAGER_FIELDS)
 
     void awake() override;
@@ -54,6 +58,10 @@ public:
     sky::Routine changeSliderValue();
     void changeSliderValueFunction();
     void selectLevel(int levelToPlay);
+    // A press on a locked level's padlock (the button itself takes no press): the note says which level
+    // opens it; nothing else changes.
+    void lockedLevelPressed(int level);
+    void hideLockedNote();
     void turnOffAllLevels();
     void destroyAllAds();
     void linkOpener();

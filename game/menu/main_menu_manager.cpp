@@ -1,5 +1,7 @@
 #include "game/menu/main_menu_manager.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -11,6 +13,7 @@
 #include "game/common/rate_stars.h"
 #include "game/common/setting_switch.h"
 #include "game/menu/menu_common.h"
+#include "game/menu/scene_switch_manager.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -43,15 +46,24 @@ void mainMenuManager::start() {
     }
     sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
     invoke("ShowBanner", 1.0f);
+    bannerDueAt_ = sky::engine().time().time + 1.0;
 }
 
 void mainMenuManager::onDisable() {
     sky::Scene* scene = object().scene();
     if (!scene || !scene->live()) return;
+    // A delayed call goes with its object: a Play pressed within the start's first second would take the
+    // top banner with it. The hub, which stays, makes the call at the same moment instead.
+    if (bannerDueAt_ >= 0.0) {
+        if (auto* hub = sceneSwitchManager::instance.get())
+            hub->invoke("ShowBanner", static_cast<float>(std::max(0.0, bannerDueAt_ - sky::engine().time().time)));
+        bannerDueAt_ = -1.0;
+    }
     for (auto* o : scene->findAllWithTag("iContainer")) sky::destroy(o);
 }
 
 void mainMenuManager::ShowBanner() {
+    bannerDueAt_ = -1.0;
     if (auto* s = ads()) s->ShowTopCentertBanner();
 }
 
@@ -104,7 +116,7 @@ void mainMenuManager::resetAllStarsColor() {
     if (!stars.empty()) resetStars(stars);
 }
 
-void mainMenuManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+void mainMenuManager::linkOpener(std::string linkToOpen) { openLink(linkToOpen); }
 void mainMenuManager::showEntity(sky::SceneObject* entity) { setShown(entity, true); }
 void mainMenuManager::hideEntity(sky::SceneObject* entity) { setShown(entity, false); }
 void mainMenuManager::playGlideAnimation(sky::SceneObject* entity) { playTween(entity); }

@@ -72,6 +72,9 @@ public:
     void rweindGlideAnimation(sky::SceneObject* entity);
 
     static void reflect(sky::ClassBuilder<mainMenuManager>& b);
+
+private:
+    double bannerDueAt_ = -1.0;  // game time the start's delayed ShowBanner is due; -1 once it ran
 };
 
 }  // namespace game

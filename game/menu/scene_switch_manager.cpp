@@ -131,7 +131,7 @@ void sceneSwitchManager::refreshCoins() {
     showCoins(vehicleSelectionCoinsText);
 }
 
-void sceneSwitchManager::linkOpener(std::string linkToOpen) { sky::engine().platform().openUrl(linkToOpen); }
+void sceneSwitchManager::linkOpener(std::string linkToOpen) { openLink(linkToOpen); }
 
 void sceneSwitchManager::shareGameButton() {
     switch (sky::engine().platform().shareText(storePageAddress, "Share")) {

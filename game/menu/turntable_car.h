@@ -1,8 +1,10 @@
 // turntableCar: the menu backdrop's show car. Of the car models in `cars` (by car index) it shows the
-// one stored in "CarID", and follows the choice when the garage changes it. An index with no model
-// logs one line and shows car 0. Main thread only.
+// car a level would drive (the stored "CarID" when owned, Selection::drivableCar), and follows the
+// choice and the car's stored paint and neon when the garage changes them (the model is shown again,
+// so its appliers read the store). An index with no model logs one line and shows car 0. Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,7 +31,9 @@ public:
 
 private:
     void showStored();
+    std::string lookOf(int car) const;  // the stored paint and neon of a car, as one text
     int shownId_ = -1;  // the stored value last acted on
+    std::string shownLook_;
 };
 
 }  // namespace game

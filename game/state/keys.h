@@ -48,6 +48,9 @@ inline constexpr std::string_view PaletteColorB = "PaletteColorB";
 // Our own settings --------------------------------------------------------------------------------
 // int, absent 0: 1 hides the ghost of the best run, 0 shows it.
 inline constexpr std::string_view GhostsOff = "GhostsOff";
+// int, absent 0: the last car the garage's carousel showed that the player owns, the car a level
+// drives when "CarID" names one that is not owned (the carousel stores "CarID" at once).
+inline constexpr std::string_view LastOwnedCarID = "LastOwnedCarID";
 // int, absent 0: the follow camera's place behind the car, 0 normal, 1 near, 2 far.
 inline constexpr std::string_view CameraDistance = "CameraDistance";
 

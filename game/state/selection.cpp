@@ -10,6 +10,21 @@ namespace game {
 
 int Selection::car() const { return prefs_.getInt(keys::CarID); }
 void Selection::setCar(int car) { prefs_.setInt(keys::CarID, car); }
+bool Selection::owns(int car) const {
+    return car == 0 || prefs_.getInt(keys::carOwnedKey(car)) == keys::kCarOwned;
+}
+
+int Selection::drivableCar(int carCount) const {
+    const int stored = car();
+    if (stored < 0 || stored >= carCount || owns(stored)) return stored;
+    const int last = prefs_.getInt(keys::LastOwnedCarID);
+    return last >= 0 && last < carCount && owns(last) ? last : 0;
+}
+
+void Selection::rememberOwnedCar(int car) {
+    if (owns(car) && prefs_.getInt(keys::LastOwnedCarID) != car) prefs_.setInt(keys::LastOwnedCarID, car);
+}
+
 int Selection::level() const { return prefs_.getInt(keys::LevelToPlay); }
 void Selection::setLevel(int level) { prefs_.setInt(keys::LevelToPlay, level); }
 int Selection::mode() const { return prefs_.getInt(keys::ModeToPlay); }

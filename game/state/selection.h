@@ -16,8 +16,14 @@ class Selection {
 public:
     explicit Selection(sky::PrefStore& prefs) : prefs_(prefs) {}
 
-    int car() const;
+    int car() const;  // "CarID" as stored: the car the garage shows, owned or not
     void setCar(int car);
+    // The car to drive: "CarID" when the player owns it, else the last owned car the carousel showed
+    // ("LastOwnedCarID"), else car 0 (the free car). Every reader at a level's start uses this. A
+    // "CarID" outside 0 .. carCount-1 comes back as stored, for the caller's checked read to log.
+    int drivableCar(int carCount) const;
+    bool owns(int car) const;  // "Car" + n holds the owned mark; car 0 is the player's from the start
+    void rememberOwnedCar(int car);  // the carousel is on a car the player owns
     int level() const;
     void setLevel(int level);
     int mode() const;

@@ -35,4 +35,18 @@ void Wallet::set(int value) { prefs_.setInt(key_, std::max(0, value)); }
 
 Wallet wallet() { return Wallet(sky::engine().prefs()); }
 
+std::string coinsText(int coins) {
+    constexpr int kPlainBelow = 51;
+    std::string digits = std::to_string(coins);
+    if (coins < kPlainBelow) return digits;
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        out += digits[i];
+        const size_t left = n - 1 - i;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+
 }  // namespace game

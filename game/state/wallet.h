@@ -4,6 +4,7 @@
 // A Wallet is a view over a store (cheap, keep none across frames); main thread only, like the store.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "game/state/keys.h"
@@ -31,5 +32,9 @@ private:
 
 // The running engine's wallet.
 Wallet wallet();
+
+// A balance as the garage's wallet writes it: plain below 51, else grouped by thousands ("14,500"). The
+// other coin labels (menu, hub, level panels) write the plain decimal number, as their screens always have.
+std::string coinsText(int coins);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/io/registry.h"
 #include "engine/render/camera.h"
 #include "engine/store/pref_store.h"
+#include "game/common/scene_helpers.h"
 #include "game/template_menu/template_support.h"
 #include "game/state/keys.h"
 #include "game/state/wallet.h"
@@ -96,7 +97,7 @@ void MainUtility::LoadLevel(const std::string& name) {
     pending_ = sky::engine().scenes().loadSceneAsync(index);
 }
 
-void MainUtility::OpenURL(const std::string& val) { sky::engine().platform().openUrl(val); }
+void MainUtility::OpenURL(const std::string& val) { openLink(val); }
 
 void MainUtility::reflect(sky::ClassBuilder<MainUtility>& b) {
     SKY_REFLECT_FIELDS(b, MAIN_UTILITY_FIELDS);

@@ -341,3 +341,30 @@ TEST(AdNetworksMissing, AdsWithoutInstalledNetworksFailWithWhatToDo) {
     EXPECT_EQ(ad->loadState(), LoadState::Failed);
     EXPECT_TRUE(eng.log().contains(AdNetworks::notInstalledMessage()));
 }
+
+// A rewarded video's close button shows before its end; from then until the end the advert says that
+// closing now loses the reward, and a close then pays nothing and says so in the log.
+TEST(OverlayLines, ClosingARewardedVideoEarlySaysTheRewardIsLost) {
+    struct Case {
+        bool rewarded;
+        double shown;
+        const char* countdown;
+        const char* early;
+    };
+    const Case cases[] = {
+        {true, 1.0, "Reward in 4 s", ""},  // no close button yet
+        {true, 2.5, "Reward in 3 s", "Close now and the reward is lost"},
+        {true, 5.0, "Reward earned", ""},
+        {false, 2.5, "Video ends in 3 s", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        sky::adnet::OverlayInfo o;
+        o.rewarded = c.rewarded;
+        o.closeDelay = 2.0f;
+        o.length = 5.0f;
+        o.shownSeconds = c.shown;
+        EXPECT_EQ(o.countdownLine(), c.countdown);
+        EXPECT_EQ(o.earlyCloseLine(), c.early);
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "game/common/random_tile.h"
 #include "game/common/rate_stars.h"
+#include "game/common/scene_helpers.h"
 #include "sim_world.h"
 
 namespace {
@@ -110,3 +111,18 @@ TEST(RateStars, AnIndexOutsideTheRowOrADeadStarIsSkipped) {
 }
 
 }  // namespace
+
+// A link opens once per press burst: a double click on a social link hands the address over once; the
+// same address a moment later, or another address at once, opens again.
+TEST(OpenLink, OncePerPressBurst) {
+    simtest::World w;
+    auto& opened = static_cast<sky::TestPlatform&>(w.engine->platform()).openedUrls;
+    game::openLink("https://example.com/a");
+    w.frames(6);  // 0.1 s: the second press of a double click
+    game::openLink("https://example.com/a");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a"}));
+    game::openLink("https://example.com/b");
+    w.frames(int(game::kLinkBurstSeconds * 60) + 1);
+    game::openLink("https://example.com/b");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a", "https://example.com/b", "https://example.com/b"}));
+}

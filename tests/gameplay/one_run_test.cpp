@@ -1,6 +1,7 @@
 // One level run at a time, on the real gameplay scene with every module the game installs: nothing under
 // a game panel acts, restart / next level / menu end what the old run had going, the back action
 // (Escape, Android Back) closes the top panel or pauses, and no panel's button sits under an advert.
+#include <regex>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,13 +17,19 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_module.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/gameplay/car_animation_player.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/game_manager.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/run_records.h"
+#include "game/gameplay/timer.h"
 #include "game/state/keys.h"
 
 namespace {
@@ -83,6 +90,8 @@ struct Game : sky::HeadlessGame {
     void click(const std::string& path) {
         auto* o = at(path);
         ASSERT_NE(o, nullptr) << path;
+        // A button shown by the previous press takes presses a moment later, as a player's next tap.
+        for (auto* b = o->getComponent<sky::Button>(); b && b->settling();) frames();
         std::string err;
         ASSERT_TRUE(eng->scenarioHooks().click(*o, err)) << err;
         frames();
@@ -342,3 +351,78 @@ TEST(OneRun, NoPanelButtonIsUnderAnAdvert) {
 }
 
 }  // namespace
+
+// One clock on screen during a run: the level's Timer keeps counting (time since the level loaded) into
+// a label that is not drawn; the run clock is the only time the HUD shows, and it keeps clear of the
+// level title, at the phone's size and the desktop's.
+TEST(OneRun, OneClockOnScreen) {
+    for (auto [w, h] : {std::pair{844, 390}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(w);
+        Game g(2, w, h);
+        g.seconds(1.5f);
+        auto* timer = g.at("/Canvas/HUD/TimerLabel")->getComponent<game::Timer>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_NEAR(timer->timecount, 2.0, 0.05);  // counting since the level loaded
+        EXPECT_FALSE(timer->timerLabel->enabled());
+        auto* clock = game::RunRecords::instance->clockLabel.get();
+        ASSERT_NE(clock, nullptr);
+        int clocks = 0;  // labels drawn in the HUD that show a time
+        std::vector<sky::Text*> texts;
+        g.at("/Canvas/HUD")->getComponentsInChildren(texts, false);
+        for (auto* t : texts)
+            if (t->enabled() && std::regex_search(t->text, std::regex("[0-9] ?: ?[0-9][0-9]"))) ++clocks;
+        EXPECT_EQ(clocks, 1);
+        EXPECT_TRUE(clock->enabled());
+        g.ui().relayout();
+        const sky::UiBox c = clock->object().getComponent<sky::UiRect>()->screenRect();
+        const sky::UiBox t = g.at("/Canvas/HUD/LevelTitle")->getComponent<sky::UiRect>()->screenRect();
+        EXPECT_TRUE(c.max.x <= t.min.x || t.max.x <= c.min.x || c.max.y <= t.min.y || t.max.y <= c.min.y);
+    }
+}
+
+// Autumn mode has its own look: its sky, a warm sun and other roadside colours on every renderer of the
+// level, again after a restart (a new copy of the level); Day keeps the scene's.
+TEST(OneRun, AutumnLooksLikeAutumnNotDay) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Game g(2, 1280, 720, [mode](sky::PrefStore& p) { p.setInt(keys::ModeToPlay, mode); });
+        auto& assets = g.eng->assets();
+        auto count = [&](const char* name) {
+            const sky::MaterialRef wanted = assets.get<sky::Material>(std::string("materials/") + name);
+            int n = 0;
+            g.eng->scenes().active()->forEachObject([&](sky::SceneObject& o) {
+                for (auto* mr : o.getComponents<sky::MeshRenderer>()) n += mr->material == wanted ? 1 : 0;
+            });
+            return n;
+        };
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const bool autumn = mode == 1;
+            EXPECT_EQ(count("track_stripes") > 0, !autumn);
+            EXPECT_EQ(count("autumn_stripes") > 0, autumn);
+            EXPECT_EQ(count("green") > 0, !autumn);
+            EXPECT_EQ(sky::SkySettings::skyMaterial() == assets.get<sky::Material>("materials/sky_autumn"), autumn);
+            g.gm().restartButton("Pause");
+            g.frames(2);
+        }
+    }
+}
+
+// On a short phone screen every panel of the level keeps its top clear of the 50-pixel top banner and
+// its bottom on screen.
+TEST(OneRun, PanelsClearTheTopBannerOnAShortScreen) {
+    Game g(2, 844, 390);
+    const float banner = 50.0f * sky::defaultCanvasScale({844, 390});
+    for (const char* name : {"SettingsPanel", "CustomizePanel", "PausePanel", "LevelCompletePanel",
+                             "LevelFailedPanel", "RateUsPanel"}) {
+        SCOPED_TRACE(name);
+        sky::SceneObject* panel = g.at(std::string("/Canvas/") + name);
+        ASSERT_NE(panel, nullptr);
+        panel->setActive(true);
+        g.ui().relayout();
+        const sky::UiBox r = panel->getComponent<sky::UiRect>()->screenRect();
+        EXPECT_GE(r.min.y, banner + 4.0f);
+        EXPECT_LE(r.max.y, 390.0f);
+        panel->setActive(false);
+    }
+}

@@ -3,6 +3,7 @@
 #include "level_fixture.h"
 
 #include "engine/anim/particle_system.h"
+#include "game/state/wallet.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/rate_us_panel.h"
 #include "game/state/cross_scene_flags.h"

@@ -38,10 +38,12 @@ struct RecordsRun {
     std::filesystem::path folder;
     Level level;
 
-    explicit RecordsRun(int index, Level::Prefs more = {}, std::filesystem::path dir = freshFolder())
-        : folder(dir), level(onLevel(index, std::move(more)), [dir](game::GameManager&) {
+    explicit RecordsRun(int index, Level::Prefs more = {}, std::filesystem::path dir = freshFolder(),
+                        Level::Fields fields = {})
+        : folder(dir), level(onLevel(index, std::move(more)), [dir, fields](game::GameManager& gm) {
               auto* o = sky::engine().scenes().active()->create("RunRecords");
               o->addComponent<RunRecords>()->ghostFolder = dir.string();
+              if (fields) fields(gm);
           }) {}
 
     ~RecordsRun() {
@@ -190,6 +192,59 @@ TEST(BestTimes, AFinishStoresTheClockAndTheNextOneOnlyWhenFaster) {
     run.level.gm().levelCompleteFunction();
     EXPECT_FALSE(run.records().newBest);
     EXPECT_FLOAT_EQ(run.level.prefs().getFloat(keys::bestTimeKey(1, 3)), first);
+}
+
+// A run that skipped part of the track (put at a checkpoint of an earlier run) or started under a
+// developer switch shows its time but stores no best time, medal or ghost, and says why on the panel.
+TEST(CleanRuns, OnlyACleanRunSetsRecords) {
+    using Act = std::function<void(game::GameManager&)>;
+    struct Case {
+        const char* name;
+        bool customPreferences;  // the developer switch at start-up
+        std::vector<Act> before; // after one second of driving each
+        bool clean;
+        const char* line;        // the panel's medal line
+    };
+    auto checkpoint = [](game::GameManager& gm) { gm.checkPointReached(); };
+    auto restart = [](game::GameManager& gm) { gm.onPauseButtonClick(); gm.restartButton("Pause"); };
+    auto reset = [](game::GameManager& gm) { gm.resetPosition(); };
+    auto revive = [](game::GameManager& gm) { gm.GameOver(); gm.resetPositionAfterVideoAd(); };
+    const char* earlier = "No record: old checkpoint used";
+    const std::vector<Case> cases = {
+        {"a plain run", false, {}, true, "Gold medal!"},
+        {"reset before any checkpoint: back at the start", false, {reset}, true, "Gold medal!"},
+        {"checkpoint, reset in the same run", false, {checkpoint, reset}, true, "Gold medal!"},
+        {"checkpoint, restart, reset at once", false, {checkpoint, restart, reset}, false, earlier},
+        {"checkpoint, restart, fail, revive", false, {checkpoint, restart, revive}, false, earlier},
+        {"checkpoint, restart, a new checkpoint, reset", false, {checkpoint, restart, checkpoint, reset}, true,
+         "Gold medal!"},
+        {"checkpoint, restart, reset, restart again: the new run is clean", false,
+         {checkpoint, restart, reset, restart}, true, "Gold medal!"},
+        {"started under customPreferences", true, {}, false, "No record: developer switch on"},
+        {"customPreferences, then a restart plays the stored level", true, {restart}, true, "Gold medal!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordsRun run(3, [&](sky::PrefStore&) {}, freshFolder(), [&](game::GameManager& gm) {
+            gm.customPreferences = c.customPreferences;
+            gm.levelToPlayInGame = 3;
+            gm.CarToPlayInGame = 0;
+        });
+        for (const Act& act : c.before) {
+            run.level.seconds(1.0f);
+            act(run.level.gm());
+        }
+        run.level.seconds(1.0f);
+        auto* medalLabel = sky::engine().scenes().active()->create("MedalText")->addComponent<sky::Text>();
+        run.records().medalText = medalLabel;
+        run.level.gm().levelCompleteFunction();
+        EXPECT_EQ(run.records().cleanRun, c.clean);
+        EXPECT_EQ(run.records().newBest, c.clean);
+        EXPECT_EQ(run.records().medal, c.clean ? 3 : 0);
+        EXPECT_EQ(run.level.prefs().getFloat(keys::bestTimeKey(0, 3)) > 0.0f, c.clean);
+        EXPECT_EQ(std::filesystem::exists(run.ghostFile()), c.clean);
+        EXPECT_EQ(medalLabel->text, c.line);
+    }
 }
 
 // Medals --------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@ using namespace gameplaytest;
 TEST(StartUp, SpawnsTheStoredCarAndLevelAtTheirMarkers) {
     Level level([](sky::PrefStore& p) {
         p.setInt(keys::CarID, 1);
+        p.setInt(keys::carOwnedKey(1), keys::kCarOwned);
         p.setInt(keys::LevelToPlay, 3);
         p.setInt(keys::Sound, 1);
         p.setFloat(keys::Volume, 0.0f);
@@ -153,6 +154,7 @@ TEST(StartUp, IntroPlaysOnlyWhenStoredAndInUseLevelAreBothZero) {
             [&](sky::PrefStore& p) {
                 p.setInt(keys::LevelToPlay, c.stored);
                 p.setInt(keys::CarID, 1);
+                p.setInt(keys::carOwnedKey(1), keys::kCarOwned);
             },
                     [&](game::GameManager& gm) {
                         gm.customPreferences = c.custom;

@@ -2,6 +2,7 @@
 // one-time social rewards and their labels, the share button, the developer switches.
 #include "menu_fixture.h"
 
+#include "game/state/wallet.h"
 #include "game/menu/scene_switch_manager.h"
 
 using namespace menutest;

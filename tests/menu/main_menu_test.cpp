@@ -125,7 +125,7 @@ TEST(MainMenu, ComingBackRefreshesCoinsAndTileAndTheExitPanelDrawsOneTilePerSlot
     m.panel->setActive(false);
     EXPECT_FALSE(kept.alive());  // leaving the main menu removes every "iContainer" object
     m.panel->setActive(true);
-    EXPECT_EQ(m.coins->text, "1234");
+    EXPECT_EQ(m.coins->text, "1234");  // the menu writes the plain decimal number
     EXPECT_EQ(m.shownCount(m.mm->mainMenuAds), 1);
 
     m.mm->onExitButtonClick();

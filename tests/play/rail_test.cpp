@@ -32,6 +32,7 @@ TEST(GuardRails, ACarDrivenIntoARailStaysOnTheRoad) {
         SCOPED_TRACE(carId);
         Game g;
         g.engine->prefs().setInt("CarID", carId);
+        g.engine->prefs().setInt("Car" + std::to_string(carId), 3);  // owned: a level drives only owned cars
         ASSERT_TRUE(g.playLevel(1));
         sky::CarController* car = g.car();
         float a = c.angle * sky::kDeg2Rad;

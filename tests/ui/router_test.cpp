@@ -268,3 +268,43 @@ TEST(ModalRouting, ModalPanelLetsGoOfHeldControlsAndTakesTheBackAction) {
     EXPECT_TRUE(w.engine.input().backPressed());
     EXPECT_EQ(probe->clicks, 1);
 }
+
+// A double click: the first press replaced its button by another at the same place (Buy by Customize);
+// the second press, a few frames later, must not land on the new button. A moment later it takes presses,
+// and a button shown with no press just before takes them at once.
+TEST(ButtonSettle, AButtonShownByAPressIgnoresTheNextPressForAMoment) {
+    UiWorld w;
+    auto* bought = w.scene().create("Bought")->addComponent<ClickProbe>();
+    auto* customized = w.scene().create("Customized")->addComponent<ClickProbe>();
+    sky::SceneObject* canvas = w.scene().create("Canvas");
+    canvas->addComponent<sky::Canvas>();
+    sky::Button* buy = buttonAt(w, "Buy", canvas, {100, 100}, bought);
+    sky::Button* customize = buttonAt(w, "Customize", canvas, {100, 100}, customized);
+    customize->object().setActive(false);
+    w.frames(30);
+
+    const Vec2 centre{200, 150};
+    w.tap(centre);
+    ASSERT_EQ(bought->clicks, 1);
+    buy->object().setActive(false);  // what the purchase does on its click
+    customize->object().setActive(true);
+    EXPECT_TRUE(customize->settling());
+    w.tap(centre);  // the second half of the double click
+    EXPECT_EQ(customized->clicks, 0);
+    std::string error;
+    EXPECT_FALSE(w.engine.scenarioHooks().click(customize->object(), error));
+    EXPECT_NE(error.find("has just appeared after a press"), std::string::npos) << error;
+
+    w.frames(int(sky::Button::kSettleSeconds * 60) + 1);
+    EXPECT_FALSE(customize->settling());
+    w.tap(centre);
+    EXPECT_EQ(customized->clicks, 1);
+
+    // Shown long after any press: no wait.
+    w.frames(60);
+    customize->object().setActive(false);
+    customize->object().setActive(true);
+    EXPECT_FALSE(customize->settling());
+    w.tap(centre);
+    EXPECT_EQ(customized->clicks, 2);
+}

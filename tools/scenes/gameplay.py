@@ -32,6 +32,7 @@ REWARDED = REWARDED_VIDEO.ref("ReelAdsRewardedButton")
 # Colours of this scene's interface beside scenelib's palette.
 RED = "#e8322b"
 PANEL = (0.07, 0.1, 0.18, 0.93)
+OPAQUE_PANEL = (0.07, 0.1, 0.18, 1.0)  # a panel opened over another: nothing of the one below shows through
 
 CELEBRATION = (-700.0, 90.0, -700.0)   # the level-complete stage, far from every level
 HELI_END = (0.0, 17.0, -4.0)           # where the intro helicopter hovers over the spawn
@@ -49,7 +50,10 @@ def modal(*back_buttons, shade=(0, 0, 0, 0.35)):
 
 # Panels shown with the bottom-left large advert (pause, level complete, level failed) sit this far right
 # of the centre, in the room beside the advert's 300-wide slot, so none of their buttons is under it.
-BESIDE_AD_SLOT = (150, 0)
+# Every panel's box sits this much below the centre, so on a short screen (844x390: 652 reference pixels
+# tall) its top stays clear of the 50-pixel top banner.
+BELOW_BANNER = 30
+BESIDE_AD_SLOT = (150, BELOW_BANNER)
 
 # Accepted steering values (GameManager checks them; the panel writes them next to the fields).
 STEER_ANGLE_RANGE = (5, 60)
@@ -73,6 +77,14 @@ def world(parts):
         sun((52, -35, 0), color=[1.0, 0.96, 0.88, 1], intensity=1.05, shadows=True, shadowStrength=0.55,
             shadowDistance=80),
         sky("sky_day", ambientIntensity=0.55, fog=True, fogFromSky=True, fogStart=140, fogEnd=650),
+        # Autumn mode's own look: an amber sky, a low warm sun, orange leaves, golden grass and rust rails.
+        obj("AutumnLook", [comp("ModeLook", mode=1, skyMaterial=material("sky_autumn"), sun="/Sun:Light",
+                                sunColor=[1.0, 0.74, 0.5, 1], sunIntensity=0.95, environment="/Sky:Environment",
+                                ambientIntensity=0.5,
+                                materialsFrom=[material(m) for m in ("green", "grass", "track_stripes")],
+                                materialsTo=[material(m) for m in ("autumn_leaves", "autumn_grass",
+                                                                   "autumn_stripes")])],
+            comment="ModeLook: applied when \"ModeToPlay\" is 1 (Autumn)."),
         obj("Sea", [mesh("water", (6000, 1, 6000), "water", shadows=False)], pos=(0, -22, 400),
             comment="The sea far below every track; the death planes of the levels catch a falling car first."),
         obj("StartObjects", [], children=islands,
@@ -363,7 +375,12 @@ def promo_slot(name, first, count, anchor, pos, size):
 def hud(parts):
     coins = label("CoinsLabel", "0", (0, 0), (130, 84), (220, 40), font=26, bold=True, color="#ffd22e")
     coins["components"].append(comp("RunCoinsLabel", label=coins.ref("Text"), prefix="Coins "))
+    # One clock on screen: the level's Timer (time since the level loaded, never reset) keeps counting
+    # into its label, but the label is not drawn; the run clock shows in its place.
     timer = label("TimerLabel", "00 : 00 : 00", (0, 0), (130, 34), (220, 44), font=26, bold=True)
+    for c in timer["components"]:
+        if c["class"] == "Text":
+            c["enabled"] = False
     timer["components"].append(comp("Timer", timerLabel=timer.ref("Text")))
     title = label("LevelTitle", "Level 1", (0.5, 0), (0, 92), (640, 44), font=28, bold=True,
                   extra=[comp("FadingLabel", holdSeconds=2.5, fadeSeconds=1.0)])
@@ -410,14 +427,14 @@ def settings_panel(parts):
     rows = settings_switches("GameManager", 108, 62, -170, 130, 300)
     last = 108 + 62 * (len(SETTINGS) - 1)
     parts.update(rows.indicators)
-    settings = panel("SettingsPanel", [], PANEL, size=(760, last + 190))
+    settings = panel("SettingsPanel", [], PANEL, size=(760, last + 164), pos=(0, BELOW_BANNER))
     back = button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"), bind(GM, "hideEntity", settings.path)),
                   (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24)
     settings["components"].append(modal(back))
     settings["children"] = [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
-        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 60),
+        label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 57),
               (640, 40), font=18, color="#c8d2ea"),
         button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
                color=ORANGE, icon="steering-wheel", font=24),
@@ -458,7 +475,8 @@ def customize_panel(parts):
                             (200, 66), color=BLUE, font=22),
                      button("SaveButton", "Save", click(bind(GM, "onSavingCustomInputs")), (0.5, 1), (230, -56),
                             (200, 66), color=GREEN, icon="check", font=24),
-                 ], PANEL, size=(700, 500), extra=[modal(close)]))
+                 ], OPAQUE_PANEL, size=(700, 500), pos=(0, BELOW_BANNER),
+                     extra=[modal(close, shade=(0, 0, 0, 0.55))]))
     return parts["customizePanel"]
 
 
@@ -569,7 +587,7 @@ def rate_us_panel(parts):
         button("YesButton", "Rate now", click(bind(GM, "onRateUsYesButtonClick")), (0.5, 0), (140, 290), (250, 70),
                color=GREEN, icon="star"),
         no, slot,
-    ], PANEL, size=(700, 520), extra=[modal(no)]))
+    ], PANEL, size=(700, 520), pos=(0, BELOW_BANNER), extra=[modal(no)]))
     return parts["rateUsPanel"]
 
 

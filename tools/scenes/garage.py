@@ -97,14 +97,16 @@ def _selected_note():
 def _carousel(vs, shop, selected):
     """`.vs`: the padlock; `.shop`: the stat sliders."""
     after_step = [bind(shop, "changeSliderValues"), bind(shop, "hideEntity", selected.path)]
-    lock = obj("Lock", [rect((0.5, 0), (0, 205), (86, 86)), image("#ffffffdd", icon="lock", raycast=False)])
+    lock = obj("Lock", [rect((0.5, 0), (0, 250), (86, 86)), image("#ffffffdd", icon="lock", raycast=False)])
+    name = label("CarName", "", (0.5, 0), (0, 174), (520, 48), font=34, bold=True)
     stats = _stats()
     return obj("CarouselControls", [stretch()], children=[
         _round_button("PrevButton", "arrow-left", [bind(vs, "PrevCar")] + after_step, (0, 0.5), (90, -20)),
         _round_button("NextButton", "arrow-right", [bind(vs, "NextCar")] + after_step, (1, 0.5), (-90, -20)),
+        name,
         lock,
         stats,
-    ]).keep(vs=dict(Lock=lock), shop=stats.shop)
+    ]).keep(vs=dict(Lock=lock, carNameText=name.ref("Text")), shop=stats.shop)
 
 
 def _select_buttons(vs, shop, back, selected):
@@ -190,21 +192,23 @@ def _customize(vs, shop, menu, carousel, select_buttons, palette):
     buy_paint = button("BuyPaint", "Buy paint", [bind(shop, "onColorBuyClick")], (0.5, 1), (0, -40), (300, 72),
                        color=GREEN, icon="coin", active=False)
     palette_open = [bind(shop, "showColorPallete"), bind(shop, "resetPalletePreference"),
-                    bind(shop, "hideEntity", menu.path), bind(shop, "hideEntity", hand3.path),
+                    bind(shop, "hideEntity", menu.path), bind(shop, "hintDone", 3),
                     bind(shop, "hideEntity", buy_paint.path)]
-    paint_tiles.append(button("PaletteButton", "Any", palette_open, (0, 0), (68 + 112 * 3, 70 + 112), (96, 96),
+    palette_button = button("PaletteButton", "Any", palette_open, (0, 0), (68 + 112 * 3, 70 + 112), (96, 96),
                               color="#ffffff", text_color="#202840", radius=16, font=24, children=[
                                   obj("Ring", [rect((0.5, 0.5), (0, 0), (84, 84)),
                                                image([0, 0, 0, 0], 42, outline=6,
-                                                     outline_color=[1, 0.3, 0.6, 1], raycast=False)])]))
+                                                     outline_color=[1, 0.3, 0.6, 1], raycast=False)])])
+    paint_tiles.append(palette_button)
     paint_tiles.append(buy_paint)
     neon_tiles, neon_owned, neon_locked = _slots(
         "Neon", 6, lambda n: cars.NEON_COLORS[n + 1], lambda n: [bind(neon, "SetColor", n + 1)],
         lambda n: [bind(shop, "SetNeonColor", n)], cars.NEON_PRICES)
     buy_neon = button("BuyNeon", "Buy neon", [bind(shop, "onNeonBuyClick")], (0.5, 1), (0, -40), (300, 72),
                       color=GREEN, icon="coin", active=False)
-    neon_tiles.append(button("NoNeon", "Off", [bind(neon, "SetColor", 0)], (0, 0), (68 + 112 * 2, 70 + 112),
-                             (96, 96), color="#2a3550", radius=16, font=24))
+    no_neon = button("NoNeon", "Off", [bind(neon, "SetColor", 0)], (0, 0), (68 + 112 * 2, 70 + 112),
+                     (96, 96), color="#2a3550", radius=16, font=24)
+    neon_tiles.append(no_neon)
     neon_tiles.append(buy_neon)
 
     def dots(prefix, colours):
@@ -220,18 +224,21 @@ def _customize(vs, shop, menu, carousel, select_buttons, palette):
     paint_dots = dots("Dot", cars.PAINT_COLORS[:4])
     neon_dots = dots("Dot", [cars.NEON_COLORS[k] for k in (1, 2, 3, 4)])
     paint_tab = [bind(shop, "showEntity", paint_slots.path), bind(shop, "hideEntity", neon_slots.path),
-                 bind(shop, "hideEntity", hand1.path), bind(shop, "hideEntity", buy_neon.path)]
+                 bind(shop, "hintDone", 1), bind(shop, "hideEntity", buy_neon.path)]
     neon_tab = [bind(shop, "showEntity", neon_slots.path), bind(shop, "hideEntity", paint_slots.path),
-                bind(shop, "hideEntity", hand2.path), bind(shop, "hideEntity", buy_paint.path)]
+                bind(shop, "hintDone", 2), bind(shop, "hideEntity", buy_paint.path)]
+    paint_tab_button = button("PaintTab", "Paint", paint_tab, (0, 0), (130, 40), (220, 64), color=BLUE, font=28,
+                              children=paint_dots)
+    neon_tab_button = button("NeonTab", "Neon", neon_tab, (0, 0), (370, 40), (220, 64), color="#7a3ff0", font=28,
+                             children=neon_dots)
     done = [bind(shop, "hideEntity", menu.path), bind(shop, "showEntity", carousel.path),
             bind(shop, "showEntity", select_buttons.path), bind(shop, "hideEntity", palette.path),
             bind(vs, "refreshCar")]
     _fill(menu, obj("CustomizeMenu", [rect((1, 0.5), (-270, 40), (500, 530), pivot=(0.5, 0.5)), image(list(DARK), 24),
                                       comp("ColorPicker", Colors=cars.PAINT_COLORS),
                                       comp("NeonColorPicker", Colors=cars.NEON_COLORS)], children=[
-        button("PaintTab", "Paint", paint_tab, (0, 0), (130, 40), (220, 64), color=BLUE, font=28, children=paint_dots),
-        button("NeonTab", "Neon", neon_tab, (0, 0), (370, 40), (220, 64), color="#7a3ff0", font=28,
-               children=neon_dots),
+        paint_tab_button,
+        neon_tab_button,
         paint_slots,
         neon_slots,
         button("DoneButton", "Done", done, (0.5, 1), (0, -44), (240, 68), color=GREY, icon="check"),
@@ -241,7 +248,9 @@ def _customize(vs, shop, menu, carousel, select_buttons, palette):
         colorButtons=paint_owned, colorDuplicateImage=paint_locked, colorPriceTags=[l.tag for l in paint_locked],
         neonButtons=neon_owned, neonDuplicateImage=neon_locked, neonPriceTags=[l.tag for l in neon_locked],
         colorColorChangesImages=paint_dots, neonColorChangeImages=neon_dots,
-        handIcon1=hand1, handIcon2=hand2, handIcon3=hand3, colorBuyButton=buy_paint, neonBuyButton=buy_neon))
+        handIcon1=hand1, handIcon2=hand2, handIcon3=hand3, colorBuyButton=buy_paint, neonBuyButton=buy_neon,
+        paintTab=paint_tab_button, neonTab=neon_tab_button, paintSlots=paint_slots, paletteButton=palette_button,
+        noNeonButton=no_neon))
 
 
 def _palette(shop, menu):
@@ -267,16 +276,20 @@ def _palette(shop, menu):
 
 
 def _not_enough(shop):
+    """A modal notice: while it is up only its two buttons act (the rest of the garage is shaded and takes
+    no press), the back action presses OK, and leaving the garage closes it."""
     shell = obj("NotEnoughCoins", active=False)
+    ok = button("OkButton", "OK", [bind(shop, "hideEntity", shell.path)], (0.5, 1), (140, -70), (200, 76),
+                color=GREY, font=30)
     return _fill(shell, panel("NotEnoughCoins", [
         label("Title", "Not enough coins", (0.5, 0), (0, 60), (520, 60), font=40, color="#ff7b6b", bold=True),
         label("Line", "Win levels, or watch a video for 500 coins.", (0.5, 0), (0, 124), (560, 40), font=24,
               color="#c8d2ea"),
         button("VideoButton", "+500 coins", [bind(REWARDED, "showRewarded", 0), bind(shop, "hideEntity", shell.path)],
                (0.5, 1), (-140, -70), (250, 76), color=ORANGE, icon="play", font=28),
-        button("OkButton", "OK", [bind(shop, "hideEntity", shell.path)], (0.5, 1), (140, -70), (200, 76), color=GREY,
-               font=30),
-    ], (0.07, 0.1, 0.18, 0.96), size=(640, 320)))
+        ok,
+    ], (0.07, 0.1, 0.18, 0.96), size=(640, 320),
+        extra=[comp("ModalPanel", backButtons=[ok.ref("Button")], shade=[0, 0, 0, 0.5])]))
 
 
 def module(back):

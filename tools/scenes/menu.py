@@ -44,6 +44,9 @@ SOCIAL = {
 # Colours of this scene's interface beside scenelib's palette.
 PANEL = (0.07, 0.1, 0.18, 0.94)
 DIM = (0.0, 0.02, 0.06, 0.62)
+# A modal box sits this much below the centre, so on a short screen (844x390: 652 reference pixels tall)
+# its top stays clear of the 50-pixel top banner.
+BELOW_BANNER = 30
 
 # Level list layout: five buttons a row, a row of promotion tiles after the first and the third row.
 COLUMNS = 5
@@ -140,8 +143,8 @@ def modal(name, box_children, size, back, color=PANEL):
     """A panel over the whole screen: a dim layer that takes every press, and the box in the middle;
     `back` is the box's button that the back action presses. Made empty and filled by `fill_modal`, since
     the box's buttons usually hide the panel itself."""
-    return panel(name, [panel("Box", box_children, color, size=size, active=True)], DIM, full=True,
-                 extra=[back_action(back)])
+    return panel(name, [panel("Box", box_children, color, size=size, pos=(0, BELOW_BANNER), active=True)], DIM,
+                 full=True, extra=[back_action(back)])
 
 
 def modal_shell(name):
@@ -161,8 +164,8 @@ def fill_modal(shell, box_children, size, back, color=PANEL):
 def settings_panel():
     """`.manager`: the main menu manager's indicator fields."""
     shell = modal_shell("SettingsPanel")
-    rows = settings_switches("mainMenuManager", 110, 64, -180, 130, 320)
-    last = 110 + 64 * (len(SETTINGS) - 1)
+    rows = settings_switches("mainMenuManager", 108, 62, -180, 130, 320)
+    last = 108 + 62 * (len(SETTINGS) - 1)
     done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
                   icon="check", font=24)
     return fill_modal(shell, [
@@ -171,7 +174,7 @@ def settings_panel():
         label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, last + 57),
               (640, 40), font=20, color="#c8d2ea"),
         done,
-    ], (760, last + 170), done).keep(manager=rows.indicators)
+    ], (760, last + 164), done).keep(manager=rows.indicators)
 
 
 def rate_us_panel():
@@ -330,6 +333,17 @@ def column_x(c):
 
 
 def level_button(i, title_text, mode, color):
+    made = _level_button(i, title_text, mode, color)
+    # Last, over everything: the padlock of a locked level. The level's own button takes no press then;
+    # this one says which level opens it (levelSelectionManager shows it while the level is locked).
+    made["children"].append(obj("Locked", [stretch(), image([0.02, 0.04, 0.1, 0.62], 18),
+                                            comp("Button", onClick=click(bind(LEVELS, "lockedLevelPressed", i)))],
+                                active=False, children=[
+        obj("Padlock", [rect((0.5, 0), (0, 24), (30, 30)), image("#ffffffe6", icon="lock", raycast=False)])]))
+    return made
+
+
+def _level_button(i, title_text, mode, color):
     return run_records.add_level_badge(button("Level%02d" % (i + 1), None, click(bind(LEVELS, "selectLevel", i), bind(LOAD, "load_screen",
                                                                                           GAMEPLAY_INDEX)),
                   (0.5, 0), (column_x(i % COLUMNS), 0), (BUTTON_W, BUTTON_H), color=color, radius=18,
@@ -388,6 +402,8 @@ def level_selection():
         comp("ScrollView", content=day.path, horizontal=False, vertical=True, normalizedPosition=[0, 1]),
     ], children=[day, autumn])
     reset = obj("ResetPosition", [])
+    note = obj("LockedNote", [rect((0.5, 1), (0, -190), (460, 60)), image("#000000cc", 30, raycast=False),
+                              text("", 26, "#ffffff", bold=True)], active=False)
     manager = comp(
         "levelSelectionManager",
         levelBasedOnModes=[day.path, autumn.path],
@@ -403,10 +419,12 @@ def level_selection():
         currentLevelColor=GOLD,
         myScrollRect=view.ref("ScrollView"),
         scrollrectPosition=scroll_positions(count),
+        lockedLevelNote=note.ref("Text"),
+        lockedNoteSeconds=2.0,
     )
     back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), open_module(mode_selection)))
     LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
-    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view]
+    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view, note]
     return LEVEL_SELECTION
 
 
@@ -428,7 +446,9 @@ def offers():
                (520, 200), color=ORANGE, radius=26, children=[
                    obj("Icon", [rect((0.5, 0), (0, 55), (70, 70)), image("#ffffff", icon="play", raycast=False)]),
                    obj("Caption", [rect((0.5, 0), (0, 120), (480, 50)), text("Watch a video", 34, bold=True)]),
-                   obj("Reward", [rect((0.5, 0), (0, 165), (480, 40)), text("+500 coins", 26, GOLD, bold=True)]),
+                   # Gold on the button's orange is hard to read: the reward sits on a dark pill.
+                   obj("Reward", [rect((0.5, 0), (0, 165), (220, 40)), image([0.1, 0.05, 0.0, 0.55], 20, raycast=False),
+                                  text("+500 coins", 26, GOLD, bold=True)]),
                ]),
         button("GiftsButton", "More free coins", click(open_module(main_menu), show(GIFTS_PANEL),
                                                        bind(HUB, "checkIfOfferAvailedOrNot")),

@@ -26,7 +26,9 @@ def run_records(clock, records):
 
 
 def hud_clock():
-    return label("RunClock", "0:00.00", (0.5, 0), (0, 140), (260, 50), font=36, bold=True, color="#ffffff")
+    """The run clock, in the top bar's left end where the level's Timer label was: the one clock on screen,
+    clear of the level title and of the banners."""
+    return label("RunClock", "0:00.00", (0, 0), (130, 34), (220, 44), font=30, bold=True, color="#ffffff")
 
 
 def complete_panel_records():

@@ -23,8 +23,9 @@ def tile_body(i, name, comps_first, on_click, badge=64, line_font=17, **flags):
         comp("Button", onClick=on_click),
     ], children=[
         obj("Badge", [rect((0, 0.5), (46, 0), (badge, badge)), image("#ffffff", 14, icon="play", raycast=False)]),
-        obj("Title", [rect(amin=(0, 0), amax=(1, 0.55), pos=(40, 0), size=(-100, 0)),
-                      text(title, 24, "#ffffff", "left", bold=True)]),
+        # One line, clear of the tile's top edge: a long title takes a smaller font instead of wrapping.
+        obj("Title", [rect(amin=(0, 0), amax=(1, 0.55), pos=(40, 4), size=(-100, -4)),
+                      text(title, 24 if len(title) <= 14 else 20, "#ffffff", "left", bold=True, wrap=False)]),
         obj("Line", [rect(amin=(0, 0.5), amax=(1, 1), pos=(40, -4), size=(-100, 0)),
                      text(line, line_font, "#e8eefc", "left")]),
         obj("Ad", [rect((1, 0), (-22, 14), (36, 20)), image([0, 0, 0, 0.35], 6, raycast=False)],
