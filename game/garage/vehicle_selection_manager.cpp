@@ -165,12 +165,6 @@ void vehicleSelectionManager::refreshSlots(ObjectList& buttons, ObjectList& tags
         auto* tag = slotEntry(tags, n);
         auto* lock = slotEntry(locked, n);
         auto* price = slotEntry(prices, n);
-        // A free slot (the factory paint) is the player's already: no padlock, no price, no Buy.
-        if (price && *price == 0) {
-            if (button) show(*button);
-            if (lock) hide(*lock);
-            continue;
-        }
         if (prefs().getInt(key) == 0) {
             if (button) hide(*button);
             if (tag) show(*tag);
@@ -219,7 +213,7 @@ void vehicleSelectionManager::onColorBuyClick() {
     auto* colour = sky::checkedAt(ColorColors, n, "ColorColors");
     auto* price = sky::checkedAt(colorPrices, n, "colorPrices");
     if (!colour || !price) return;
-    const bool owned = prefs().getInt(keys::paintBoughtKey(n)) == 1 || *price == 0;
+    const bool owned = prefs().getInt(keys::paintBoughtKey(n)) == 1;
     if (!owned && wallet().balance() < *price) {
         show(notEnoughCoinsPanel);
         hide(colorBuyButton);
