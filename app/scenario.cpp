@@ -282,6 +282,16 @@ bool number(const ScenarioCommand& c, size_t i) {
     return parseFloat(c.words[i], d);
 }
 
+// The controls of `hold`: one name, or several joined by '+' ("gas+nitro") held together.
+std::vector<std::string> heldControls(const std::string& word) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (size_t plus; (plus = word.find('+', from)) != std::string::npos; from = plus + 1)
+        names.push_back(word.substr(from, plus - from));
+    names.push_back(word.substr(from));
+    return names;
+}
+
 const char* const kBadExpect =
     "bad expect: expect pref KEY == V | log \"T\" | no-log \"T\" | active|inactive|missing PATH | "
     "text PATH == \"T\" | scene NAME | near PATH X Y Z TOL | field PATH[:Class] NAME == V | "
@@ -456,8 +466,9 @@ std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { 
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 
 std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
-    if (std::find(std::begin(kControls), std::end(kControls), c.words[1]) == std::end(kControls))
-        return "unknown control '" + c.words[1] + "' (gas, brake, left, right, handbrake, nitro)";
+    for (const std::string& name : heldControls(c.words[1]))
+        if (std::find(std::begin(kControls), std::end(kControls), name) == std::end(kControls))
+            return "unknown control '" + name + "' (gas, brake, left, right, handbrake, nitro; several joined by +)";
     double d;
     if (!parseFloat(c.words[2], d) || d < 0) return "hold needs a number of seconds";
     p.frames = framesFor(d, p.frameTime);
@@ -594,7 +605,7 @@ int ScenarioRunner::runHold(const ScenarioCommand& c) {
     if (!engine_.scenarioHooks().autopilot) return malformed(c, "hold is not available in this build (no vehicle module)");
     double d = 0;
     parseFloat(c.words[2], d);
-    engine_.input().holdControl(c.words[1], float(d));
+    for (const std::string& name : heldControls(c.words[1])) engine_.input().holdControl(name, float(d));
     runFrames(int(framesFor(d, frameTime_)));
     return 0;
 }

@@ -111,6 +111,12 @@ float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) 
 
 void Autopilot::onEnable() { tracking_ = false; }
 
+void Autopilot::race() {
+    targetSpeed = 140.0f;  // about as fast as the timed parts of the levels (barrels, bridges) allow
+    cornerGrip = 9.0f;
+    useNitro = true;
+}
+
 void Autopilot::fixedUpdate() {
     CarController* car = car_.get();
     if (!car || &car->object() != &object()) car_ = car = object().getComponent<CarController>();
@@ -159,6 +165,7 @@ void Autopilot::fixedUpdate() {
     float err = want - v;
     if (err > 0) in.gas = clamp(0.3f + err * 0.4f, 0.0f, 1.0f);
     else if (err < -1.5f && v > 2.0f) in.brake = clamp(-err * 0.25f, 0.0f, 1.0f);
+    if (useNitro && err > 4.0f && std::fabs(steer) < 0.25f) in.nitro = 1.0f;
     if (steer > 0) in.right = steer;
     else in.left = -steer;
     car->feed(in);
@@ -166,6 +173,7 @@ void Autopilot::fixedUpdate() {
 
 void Autopilot::reflect(ClassBuilder<Autopilot>& b) {
     SKY_REFLECT_FIELDS(b, AUTOPILOT_FIELDS);
+    b.op("race", &Autopilot::race);
 }
 
 }  // namespace sky

@@ -1,7 +1,8 @@
 // The autopilot: an input source that drives the car it sits on along a waypoint path at a target speed.
 // It steers toward a point a little ahead on the path and brakes before sharp turns. It feeds that car's
 // own input (CarController::feed) every fixed step, so it drives only this car, and the car obeys only
-// while its controller is enabled. Used by tests, demos and the scenario runner's `autopilot on`.
+// while its controller is enabled. Used by tests, demos and the scenario runner's `autopilot on`; after
+// `call class:Autopilot race` it drives as fast as it can (tools/levels/run_levels.py --fast).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,16 @@ public:
         F(Ref<WaypointPath>, path)                                                                \
         F(float, targetSpeed, 70.0f) /* km/h */                                                   \
         F(float, lookAhead, 7.0f) /* metres ahead on the path it steers for (more with speed) */  \
-        F(float, cornerGrip, 6.0f) /* m/s^2 of sideways acceleration it allows itself in turns */
+        F(float, cornerGrip, 6.0f) /* m/s^2 of sideways acceleration it allows itself in turns */  \
+        F(bool, useNitro, false) /* nitro wherever it is still well below the speed it wants */
     SKY_FIELDS(AUTOPILOT_FIELDS)
 
     float travelled() const { return travelled_; }  // metres along the path since it took over
     float distanceFromPath() const { return offPath_; }
     float pathPosition() const { return s_; }
+
+    // A racing driver: fast, close to the grip the car has, nitro on the straights (for measuring par times).
+    void race();
 
     void onEnable() override;
     void fixedUpdate() override;

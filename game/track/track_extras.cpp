@@ -38,6 +38,55 @@ void coins(Layout& lay, const Json& piece, double s) {
     }
 }
 
+// The word on the checkpoint arches, in block letters on a 3 x 5 grid of cells (build_levels.py's
+// SIGN_LETTERS): per letter its bars as column, row, columns wide, rows high, row 0 at the bottom.
+struct SignBar {
+    int col, row, wide, high;
+};
+struct SignLetter {
+    char letter;
+    std::vector<SignBar> bars;
+};
+constexpr const char* kSignWord = "CHECKPOINT";
+constexpr double kSignCell = 0.12;  // metres; the word is 39 cells (4.68 m) wide, 5 (0.6 m) high
+constexpr int kSignPitch = 4;       // cells from one letter to the next
+constexpr double kSignY = 5.98;     // the board's middle above the road, standing on the arch's beam
+const V3 kSignSize{5.2, 0.96, 0.12};
+
+const std::vector<SignBar>& signBars(char letter) {
+    static const std::vector<SignLetter> letters = {
+        {'C', {{0, 0, 1, 5}, {1, 4, 2, 1}, {1, 0, 2, 1}}},
+        {'H', {{0, 0, 1, 5}, {2, 0, 1, 5}, {1, 2, 1, 1}}},
+        {'E', {{0, 0, 1, 5}, {1, 4, 2, 1}, {1, 2, 1, 1}, {1, 0, 2, 1}}},
+        {'K', {{0, 0, 1, 5}, {1, 2, 1, 1}, {2, 3, 1, 2}, {2, 0, 1, 2}}},
+        {'P', {{0, 0, 1, 5}, {1, 4, 1, 1}, {1, 2, 1, 1}, {2, 2, 1, 3}}},
+        {'O', {{0, 0, 1, 5}, {2, 0, 1, 5}, {1, 4, 1, 1}, {1, 0, 1, 1}}},
+        {'I', {{1, 1, 1, 3}, {0, 4, 3, 1}, {0, 0, 3, 1}}},
+        {'N', {{0, 0, 1, 5}, {2, 0, 1, 5}, {1, 2, 1, 2}}},
+        {'T', {{0, 4, 3, 1}, {1, 0, 1, 4}}},
+    };
+    for (const SignLetter& l : letters)
+        if (l.letter == letter) return l.bars;
+    static const std::vector<SignBar> none;
+    return none;
+}
+
+// The board on a checkpoint arch with CHECKPOINT in white bars on the face the car comes to.
+Json checkpointSign() {
+    const std::string word = kSignWord;
+    const double half = double(kSignPitch * int(word.size()) - 1) / 2.0;
+    std::vector<Json> comps;
+    comps.push_back(mesh("box", kSignSize, mat::Blue));
+    for (size_t k = 0; k < word.size(); ++k)
+        for (const SignBar& b : signBars(word[k])) {
+            const double x = (double(kSignPitch * int(k) + b.col) + b.wide / 2.0 - half) * kSignCell;
+            const double y = (b.row + b.high / 2.0 - 2.5) * kSignCell;
+            comps.push_back(mesh("box", {b.wide * kSignCell, b.high * kSignCell, 0.04}, mat::White,
+                                 V3{x, y, -(kSignSize.z / 2 + 0.02)}, false));
+        }
+    return placed("Sign", V3{0, kSignY, 0}, std::nullopt, std::move(comps));
+}
+
 void checkpoint(Layout& lay, const Json&, double s) {
     const Sample a = lay.roadStretch(s - 3, s + 3, "a checkpoint", lay.where.piece);
     lay.feature("checkpoints");
@@ -54,6 +103,7 @@ void checkpoint(Layout& lay, const Json&, double s) {
         posts.push_back(placed(side > 0 ? "Post R" : "Post L", V3{side * (w / 2 + 0.9), 2.6, 0}, std::nullopt,
                                {boxCollider({0.4, 5.2, 0.4}), mesh("box", {0.4, 5.2, 0.4}, mat::White)}));
     posts.push_back(placed("Beam", V3{0, 5.3, 0}, std::nullopt, {mesh("box", {w + 2.2, 0.4, 0.5}, mat::Blue)}));
+    posts.push_back(checkpointSign());
     lay.groups[Checkpoints].push_back(placed(name + " Arch", a.pos, e, {}, std::move(posts)));
 }
 

@@ -84,6 +84,22 @@ class Builder(unittest.TestCase):
                 # The finish stands at the end of the driving line.
                 self.assertLess(max(abs(finish[0] - pts[-1][0]), abs(finish[2] - pts[-1][2])), 12)
 
+    def test_no_rail_starts_inside_the_rail_of_the_bend_before(self):
+        # A bend carries the car out to its outer rail; a narrower railed piece right after it would start
+        # its rail inside that line, an end face the car meets head-on and climbs (it stood a car on its
+        # tail on level 3). Narrow the road on a straight, or leave the rails off the narrow piece.
+        defaults = {"start": 14, "platform": 16, "bridge": 5, "finish": 16}
+        extras = {"coins", "checkpoint", "water", "movable", "hammers", "barrels", "bomb", "windmill", "balloon"}
+        for path in sorted((REPO / "assets" / "levels").glob("level*.track.json")):
+            track = json.loads(path.read_text())
+            road = [p for p in track["pieces"] if p["type"] not in extras]
+            width = lambda p: p.get("width", defaults.get(p["type"], track.get("width", 12)))
+            rails = lambda p: p["type"] != "bridge" and p.get("rails", track.get("rails", True))
+            for bend, after in zip(road, road[1:]):
+                if bend["type"] == "curve" and rails(bend) and rails(after):
+                    with self.subTest(level=path.name):
+                        self.assertGreaterEqual(width(after), width(bend), after)
+
     def test_first_level_pays_seven_single_one_double_one_triple(self):
         root = json.loads((REPO / "assets" / "templates" / "levels" / "level00.json").read_text())
         tags = [o.get("tag") for _, o in walk(root)]

@@ -164,12 +164,49 @@ def run_clock_time(i, args, extra, head):
     return float(m.group(1)) if m else None
 
 
-def write_times(path, args, results):
-    """The autopilot's run-clock times, which the level builder turns into par times."""
-    levels = [{"index": i, "seconds": t} for i, t in results]
-    doc = {"comment": "The autopilot's run-clock time per level (car %d, seed %d), measured by "
-                      "tools/levels/run_levels.py --write-times; tools/levels/build_levels.py derives the par times "
-                      "of assets/levels/catalogue.json from it." % (args.car, args.seed),
+# The simple bots a par time must beat: a player who only holds the keys down.
+BOTS = ("gas", "gas+nitro")
+
+
+def game_head(i, car=0):
+    return ["pref int LevelToPlay %d" % i, "pref int CarID %d" % car, "scene gameplay"]
+
+
+def race_head(i, car=0):
+    """The autopilot as a racing driver (full speed, nitro, no caution margin) from the moment it has a
+    car: on the first level that is after the helicopter intro."""
+    return game_head(i, car) + ["autopilot on", "seconds 6.2" if i == 0 else "frames 2", "call class:Autopilot race"]
+
+
+def run_outcome(p):
+    """("finished", run-clock seconds), ("fell", None) or ("stopped", None) from a run's dumped log."""
+    fell = p.stdout.find(DEATH)
+    m = RUN_TIME.search(p.stdout)
+    if m and (fell < 0 or m.start() < fell):
+        return "finished", float(m.group(1))
+    return ("fell" if fell >= 0 else "stopped"), None
+
+
+def bot_run(i, bot, skyway, seed=7, car=0):
+    """Level i driven by a bot that holds `bot`'s controls from the start ("gas", "gas+nitro")."""
+    args = argparse.Namespace(skyway=skyway, seed=seed)
+    return run_outcome(run_scenario(i, args, [], game_head(i, car) + ["hold %s %g" % (bot, LIMIT), "dump log"]))
+
+
+def race_run(i, skyway, seed=7, car=0):
+    args = argparse.Namespace(skyway=skyway, seed=seed)
+    return run_outcome(run_scenario(i, args, [], race_head(i, car) + ["seconds %g" % LIMIT, "dump log"]))
+
+
+def write_times(path, args, results, fast, bots):
+    """The run-clock times the level builder turns into par times: the autopilot's (as the levels_NN
+    scenarios drive), the racing autopilot's and the simple bots' (null where a bot fell or stuck)."""
+    levels = [{"index": i, "seconds": t, "fast": fast[i], "bots": bots[i]} for i, t in results]
+    doc = {"comment": "Run-clock times per level (car %d, seed %d), measured by tools/levels/run_levels.py "
+                      "--write-times: 'seconds' the autopilot, 'fast' the autopilot racing (full speed, nitro), "
+                      "'bots' a player holding the keys (null: fell off or got nowhere); "
+                      "tools/levels/par_times.py makes the par times of assets/levels/catalogue.json from "
+                      "them." % (args.car, args.seed),
            "car": args.car, "seed": args.seed, "levels": levels}
     Path(path).write_text(json.dumps(doc, indent=1) + "\n")
 
@@ -235,7 +272,7 @@ def main():
         print("| %d | %s | %s | %s | %s |" % (i, "yes" if ok else "no", ("%.1f s" % t) if ok else "-", coins or "-",
                                             note))
     if args.write_times:
-        head = lambda i: ["pref int LevelToPlay %d" % i, "pref int CarID %d" % args.car, "scene gameplay"]
+        head = lambda i: game_head(i, args.car)
         extra = ["--assets", str(assets)] if assets else []
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             times = list(pool.map(lambda i: (i, run_clock_time(i, args, extra, head(i))), levels))
@@ -243,11 +280,20 @@ def main():
         if missing:
             print("no run time for levels %s: the autopilot did not finish them" % missing, file=sys.stderr)
             return 1
-        write_times(args.write_times, args, times)
-        print("| level | run clock |")
-        print("|---|---|")
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            fast = dict(zip(levels, pool.map(lambda i: race_run(i, args.skyway, args.seed, args.car), levels)))
+            runs = {(i, b): pool.submit(bot_run, i, b, args.skyway, args.seed, args.car) for i in levels for b in BOTS}
+            bots = {i: {b: runs[(i, b)].result()[1] for b in BOTS} for i in levels}
+        slow = [i for i in levels if fast[i][0] != "finished"]
+        if slow:
+            print("no racing time for levels %s: the racing autopilot did not finish them" % slow, file=sys.stderr)
+            return 1
+        write_times(args.write_times, args, times, {i: fast[i][1] for i in levels}, bots)
+        print("| level | run clock | racing | %s |" % " | ".join(BOTS))
+        print("|---|---|---|%s" % ("---|" * len(BOTS)))
         for i, t in times:
-            print("| %d | %.2f s |" % (i, t))
+            print("| %d | %.2f s | %.2f s | %s |" % (i, t, fast[i][1], " | ".join(
+                "-" if bots[i][b] is None else "%.2f s" % bots[i][b] for b in BOTS)))
     return 0 if all(r[1] for r in results) else 1
 
 
