@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sky {
@@ -35,5 +36,23 @@ std::string dataFolder();
 
 // Returns the process exit code.
 int runGame(const AppOptions& options);
+
+class ModuleHost;
+
+// A started game: the engine with its modules installed, the build list read and the run-wide objects
+// made, ready for its first frame. runGame drives one with its own loop; the web build hands its frames
+// to the browser (app/web_main.cpp).
+struct GameSession {
+    GameSession();
+    ~GameSession();  // the engine (and its renderer) goes before the window that holds the GL context
+    GameSession(GameSession&&) = delete;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ModuleHost> host;
+};
+
+// Starts the game of `options` into `session`: 0, or the exit code with the reason printed.
+int startGame(const AppOptions& options, GameSession& session);
+// Loads the start scene (startSceneIndex) at once; false with `error` set.
+bool loadStartScene(Engine& engine, const std::string& wanted, std::string& error);
 
 }  // namespace sky
