@@ -12,6 +12,8 @@ WEB_BUILD ?= build-web
 PORT ?= 8000
 # emcc's JavaScript optimizer needs Debian's acorn module, which a newer node does not look for.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The browser test uses Debian's python3-websockets: Debian's own python3.
+WEB_PYTHON ?= /usr/bin/python3
 
 .PHONY: all deps configure build build-all run test bench clean web web-deps serve-web test-web
 
@@ -57,4 +59,4 @@ serve-web:
 
 # The browser test: headless Chromium through its DevTools protocol (web/browser_test.py).
 test-web: web
-	python3 web/browser_test.py --root $(WEB_BUILD)
+	$(WEB_PYTHON) web/browser_test.py --root $(WEB_BUILD)

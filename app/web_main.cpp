@@ -20,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/adnet/ad_networks.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/ui_layout.h"
@@ -112,6 +113,7 @@ sky::json fieldOf(const std::string& cls, const std::string& field) {
 // What the page (and the browser test) may read of the game, as JSON text:
 //   "state"      the active scene, the coin balance, the car's position and the run clock
 //   "rect PATH"  where the interface object at PATH is on the page, in CSS pixels (null when not laid out)
+//   "ad"         whether a full-screen advert is up and where its close button is (CSS pixels)
 // The test drives the game only through real input events; this is how it finds where to tap.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
     static std::string out;
@@ -130,6 +132,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
                 j["car"] = {p.x, p.y, p.z};
             }
             j["runSeconds"] = fieldOf("RunRecords", "runSeconds");
+        } else if (r == "ad") {
+            auto* ads = sky::adnet::AdNetworks::current();
+            const auto* overlay = ads ? ads->overlay() : nullptr;
+            j["showing"] = overlay != nullptr;
+            if (overlay) {
+                double cssW = 0, cssH = 0;
+                emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+                sky::ScreenSize screen = e.platform().screen();
+                float k = screen.width > 0 ? float(cssW / screen.width) : 1.0f;
+                sky::adnet::ScreenRect c = ads->closeButtonRect(screen);
+                j["canClose"] = overlay->canClose();
+                j["close"] = {{"x", c.x * k}, {"y", c.y * k}, {"w", c.w * k}, {"h", c.h * k}};
+            }
         } else if (r.rfind("rect ", 0) == 0) {
             sky::Scene* scene = e.scenes().active();
             sky::SceneObject* o = scene ? scene->findByPath(r.substr(5)) : nullptr;
