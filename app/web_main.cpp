@@ -76,8 +76,15 @@ int runScenario() {
         shellScenarioDone(2, err.c_str());
         return 2;
     }
-    // The runner drives the frames itself, as on the desktop; the page waits for its verdict.
-    sky::ScenarioRunner runner(e, [&](float dt) { host.step(dt); });
+    // The runner drives the frames itself, as on the desktop, and the page waits for its verdict: the
+    // browser shows nothing until it ends, so only every 30th frame is drawn (the game runs the same
+    // without its render step, as headless runs do) and the last one stays on the page.
+    long long n = 0;
+    sky::ScenarioRunner runner(e, [&](float dt) {
+        e.mutableConfig().headless = ++n % 30 != 0;
+        host.step(dt);
+        e.mutableConfig().headless = false;
+    });
     int rc = runner.run(run->options.scenario);
     std::string message = rc == 0 ? "" : runner.message();
     if (rc != 0) std::fprintf(stderr, "%s\n", message.c_str());

@@ -4,10 +4,10 @@
     python3 web/browser_test.py [--root build-web] [--scenarios a,b,c] [--out DIR]
 
 It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch), waits for the menu,
-taps Play, the day mode and level 1 with real touch events (closing the advert the way a player does),
-holds the gas with another finger on the steering, checks the car moved and the run clock runs, takes
-a screenshot and checks it is not blank, gives coins (the developer key), reloads and checks the
-balance survived, then runs scenarios of tests/scenarios in the page (?scenario=NAME) and checks each
+opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps Play, the day mode and
+level 1 with real touch events (closing the advert the way a player does), holds the gas with another
+finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
+is not blank, then runs scenarios of tests/scenarios in the page (?scenario=NAME) and checks each
 passed. Exit code 0 when everything held; each failure prints what was expected and what was seen.
 """
 import argparse
@@ -105,10 +105,10 @@ class Run:
 
     async def open(self, query=""):
         """Loads the page and waits for its first frame; the milliseconds from navigation to it."""
+        await self.page.eval("window.skywayOldPage = true")
         await self.page.navigate(self.base + query)
-        await self.page.wait_for("the page to load", lambda: self.page.eval("document.readyState === 'complete'"), 60)
-        shown = await self.page.wait_for(
-            "the first frame", lambda: self.page.eval("window.SkywayShell ? SkywayShell.firstFrameAt : 0"), 180)
+        shown = await self.page.wait_for("the first frame", lambda: self.page.eval(
+            "!window.skywayOldPage && window.SkywayShell ? SkywayShell.firstFrameAt : 0"), 180)
         return shown
 
     async def tap_path(self, path, what):
@@ -119,17 +119,21 @@ class Run:
         await self.page.tap(x, y)
         self.say(f"tapped {what} at ({x:.0f}, {y:.0f})")
 
+    async def close_advert(self):
+        """Taps the close button of a full-screen advert once it shows, as a player does."""
+        ad = await self.page.probe("ad")
+        if ad and ad.get("showing") and ad.get("canClose"):
+            x, y = centre(ad["close"])
+            await self.page.tap(x, y)
+            self.say(f"closed the advert at ({x:.0f}, {y:.0f})")
+
     async def into_level(self):
         """Plays the touch path from the menu into level 1, closing any advert with its close button."""
         async def in_level():
             s = await self.state()
             if s.get("scene") == "gameplay":
                 return s
-            ad = await self.page.probe("ad")
-            if ad and ad.get("showing") and ad.get("canClose"):
-                x, y = centre(ad["close"])
-                await self.page.tap(x, y)
-                self.say(f"closed the advert at ({x:.0f}, {y:.0f})")
+            await self.close_advert()
             return None
         await self.page.wait_for("the gameplay scene", in_level, 120, 0.5)
 
@@ -167,6 +171,7 @@ class Run:
         return None
 
     async def _clock_running(self):
+        await self.close_advert()
         s = await self.state()
         return s.get("car") and (s.get("runSeconds") or 0) > 0.2
 
@@ -179,16 +184,20 @@ class Run:
 
     async def coins_survive_reload(self):
         await self.page.send("Page.bringToFront")
+        await self.tap_path("/Canvas/MainMenu/GarageButton", "the garage")
+        await self.page.wait_for("the garage panel", lambda: self.rect("/Canvas/GaragePanel"), 30)
         start = (await self.state())["coins"]
         flushes = await self.page.eval("SkywayShell.flushes")
-        # The developer key adds coins through the game's own store (a committed write).
+        # The garage's developer key adds coins through the game's own store (a committed write).
         for kind in ("keyDown", "keyUp"):
             await self.page.send("Input.dispatchKeyEvent", {"type": kind, "key": "e", "code": "KeyE", "text": "e" if kind == "keyDown" else "",
                                                             "windowsVirtualKeyCode": 69, "nativeVirtualKeyCode": 69})
         given = await self.page.wait_for("coins from the E key", self._coins_above(start), 30)
         await self.page.wait_for("the data folder to be flushed", lambda: self.page.eval(f"SkywayShell.flushes > {flushes} && !SkywayShell.dirty && !SkywayShell.syncing"), 30)
+        await self.page.eval("window.skywayOldPage = true")
         await self.page.reload()
-        await self.page.wait_for("the reloaded first frame", lambda: self.page.eval("window.SkywayShell ? SkywayShell.firstFrameAt : 0"), 180)
+        await self.page.wait_for("the reloaded first frame", lambda: self.page.eval(
+            "!window.skywayOldPage && window.SkywayShell ? SkywayShell.firstFrameAt : 0"), 180)
         after = await self.state()
         check(after.get("persistent"), "a persistent store after the reload", after)
         check(after.get("coins") == given, f"{given} coins after the reload", after.get("coins"))
@@ -202,9 +211,10 @@ class Run:
 
     async def scenario(self, name):
         t = time.time()
+        await self.page.eval("window.skywayOldPage = true")
         await self.page.navigate(self.base + "?scenario=" + name)
-        result = await self.page.wait_for(f"scenario {name} to finish",
-                                          lambda: self.page.eval("window.SkywayShell && SkywayShell.scenario", 900), 900, 1.0)
+        result = await self.page.wait_for(f"scenario {name} to finish", lambda: self.page.eval(
+            "!window.skywayOldPage && window.SkywayShell && SkywayShell.scenario", 900), 900, 1.0)
         check(result["code"] == 0, f"scenario {name} to pass", f"exit code {result['code']}: {result['message']}")
         self.say(f"scenario {name} passed in the page ({time.time() - t:.0f} s)")
 
@@ -228,6 +238,8 @@ async def main_async(a):
         run.say(f"first frame {shown:.0f} ms after navigation")
         run.figures["first_frame_ms"] = shown
         await page.wait_for("the menu", lambda: run.rect("/Canvas/MainMenu/PlayButton"), 60)
+        await run.coins_survive_reload()
+        await page.wait_for("the menu again", lambda: run.rect("/Canvas/MainMenu/PlayButton"), 60)
         await run.tap_path("/Canvas/MainMenu/PlayButton", "Play")
         await run.tap_path("/Canvas/ModeSelection/DayButton", "the day mode")
         await run.tap_path("/Canvas/LevelSelection/BackgroundImage/DayLevels/Level01", "level 1")
@@ -235,7 +247,6 @@ async def main_async(a):
         run.say("in the level")
         await run.drive()
         await run.screenshot()
-        await run.coins_survive_reload()
         for name in a.scenarios:
             await run.scenario(name)
     except (Failure, AssertionError, RuntimeError, asyncio.TimeoutError) as e:

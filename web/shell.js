@@ -92,7 +92,7 @@ var SkywayShell = (function () {
   function gesture(ev) {
     shell.audioUnlocked = true;
     if (!document.hidden) setSound(true);
-    var touch = ev.type === 'touchstart' || (ev.pointerType && ev.pointerType === 'touch');
+    var touch = ev.type === 'touchend' || (ev.pointerType && ev.pointerType === 'touch');
     if (touch && !askedFullscreen) {
       askedFullscreen = true;
       var el = document.documentElement;
@@ -103,7 +103,8 @@ var SkywayShell = (function () {
       }
     }
   }
-  ['pointerdown', 'touchstart', 'keydown', 'mousedown'].forEach(function (t) {
+  // The events that count as the player's activation: a touch counts when the finger lifts.
+  ['pointerup', 'touchend', 'keydown', 'mousedown'].forEach(function (t) {
     window.addEventListener(t, gesture, { capture: true, passive: true });
   });
 
