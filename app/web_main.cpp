@@ -3,6 +3,9 @@
 //   --scenario FILE   run a scenario packed with the build (?scenario=NAME) and report its outcome
 //   --scene NAME      start in this scene of the build list (?scene=NAME)
 //   --dev, --verbose  as on the desktop (?dev, ?verbose)
+//   --level N, --autopilot  with --dev only: the level the gameplay scene plays (?level=N, writes the
+//                     store's LevelToPlay as the level selection does) and the autopilot driving it
+//                     (?autopilot); the web benchmark drives level 19 this way
 // The game is started once and stays alive after main returns: the browser calls each frame
 // (emscripten's main loop, on the display's refresh), so there is no loop of ours here.
 #include <emscripten.h>
@@ -35,6 +38,8 @@ struct WebRun {
     double last = 0;
     bool shown = false;
     long long frames = 0;
+    int level = 0;          // --level N (1-based), 0: the stored one
+    bool autopilot = false; // --autopilot: switched on once the level's car can take it
 };
 
 WebRun* run = nullptr;  // lives as long as the page
@@ -59,6 +64,11 @@ void frame(void*) {
     run->last = now;
     run->session.host->step(dt);
     ++run->frames;
+    if (run->autopilot) {
+        std::string unused;
+        auto& hook = e.scenarioHooks().autopilot;
+        if (hook && hook(true, unused)) run->autopilot = false;
+    }
     if (!run->shown) {
         run->shown = true;
         e.log().info("First frame shown");
@@ -192,6 +202,8 @@ int main(int argc, char** argv) {
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--scenario" && i + 1 < argc) o.scenario = argv[++i];
         else if (a == "--scene" && i + 1 < argc) o.scene = argv[++i];
+        else if (a == "--level" && i + 1 < argc) run->level = std::atoi(argv[++i]);
+        else if (a == "--autopilot") run->autopilot = true;
         else std::fprintf(stderr, "skyway: unknown option %s (ignored)\n", a.c_str());
     }
     o.assets = "/assets";
@@ -206,6 +218,8 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (!o.scenario.empty()) return runScenario();
+    if (!o.developer) run->level = 0, run->autopilot = false;  // developer switches only
+    if (run->level > 0) run->session.engine->prefs().setInt("LevelToPlay", run->level - 1);
     std::string err;
     if (!sky::loadStartScene(*run->session.engine, o.scene, err)) {
         std::fprintf(stderr, "skyway: %s\n", err.c_str());

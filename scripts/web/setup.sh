@@ -102,9 +102,11 @@ if [ ! -f "$PREFIX/bullet.stamp" ]; then
   touch "$PREFIX/bullet.stamp"
 fi
 
-# SDL2 with its Emscripten video, events and audio backends; no threads (the game's web build has none).
+# SDL2 with its Emscripten video, events and joystick backends: no threads (the game's web build has
+# none), and none of the parts the game does not call (its sound is OpenAL's, its drawing GLES).
 if [ ! -f "$PREFIX/sdl2.stamp" ]; then
-  CMAKE_ARGS="-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF"
+  CMAKE_ARGS="-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF
+    -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF"
   emcmake_build sdl2 "$SRC/libsdl2" SDL2-static
   rm -rf "$PREFIX/include/SDL2" && mkdir -p "$PREFIX/include/SDL2"
   cp "$SRC"/libsdl2/include/*.h "$PREFIX/include/SDL2/"
