@@ -51,7 +51,7 @@ web-deps:
 web: web-deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" > $(WEB_BUILD).configure.log 2>&1 || (cat $(WEB_BUILD).configure.log; exit 1)
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target skyway
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target skyway -- --no-print-directory
 	@echo "web: $(WEB_BUILD)/index.html is ready; make serve-web serves it"
 
 serve-web:

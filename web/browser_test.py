@@ -7,8 +7,9 @@ It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch),
 opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps Play, the day mode and
 level 1 with real touch events (closing the advert the way a player does), holds the gas with another
 finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
-is not blank, then runs scenarios of tests/scenarios in the page (?scenario=NAME) and checks each
-passed. Exit code 0 when everything held; each failure prints what was expected and what was seen.
+is not blank, then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
+and that a failing one is reported with its line. Exit code 0 when everything held; each failure prints
+what was expected and what was seen.
 """
 import argparse
 import asyncio
@@ -209,14 +210,19 @@ class Run:
             return c if c > start else None
         return f
 
-    async def scenario(self, name):
+    async def scenario(self, name, code=0, message=""):
         t = time.time()
         await self.page.eval("window.skywayOldPage = true")
         await self.page.navigate(self.base + "?scenario=" + name)
         result = await self.page.wait_for(f"scenario {name} to finish", lambda: self.page.eval(
             "!window.skywayOldPage && window.SkywayShell && SkywayShell.scenario", 900), 900, 1.0)
-        check(result["code"] == 0, f"scenario {name} to pass", f"exit code {result['code']}: {result['message']}")
-        self.say(f"scenario {name} passed in the page ({time.time() - t:.0f} s)")
+        if code == 0:
+            check(result["code"] == 0, f"scenario {name} to pass", f"exit code {result['code']}: {result['message']}")
+            self.say(f"scenario {name} passed in the page ({time.time() - t:.0f} s)")
+            return
+        check(result["code"] == code and message in result["message"],
+              f"scenario {name} to fail with exit code {code} and '{message}'", result)
+        self.say(f"scenario {name} failed in the page as it should: {result['message']}")
 
 
 async def main_async(a):
@@ -249,6 +255,8 @@ async def main_async(a):
         await run.screenshot()
         for name in a.scenarios:
             await run.scenario(name)
+        # A failing expectation reaches the page with the runner's own line.
+        await run.scenario("bad/failing_expectation", 1, "failing_expectation.scenario:5: expected pref DemoCount == 99, got 1")
     except (Failure, AssertionError, RuntimeError, asyncio.TimeoutError) as e:
         failed = str(e) or type(e).__name__
     finally:
