@@ -4,9 +4,9 @@
     python3 web/browser_test.py [--root build-web] [--scenarios a,b,c] [--out DIR]
 
 It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch), waits for the menu,
-opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps Play, the day mode and
-level 1 with real touch events (closing the advert the way a player does), holds the gas with another
-finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
+opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps
+Play, the day mode and level 1 with real touch events (closing the advert the way a player does),
+holds the gas with another finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
 is not blank, then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
 and that a failing one is reported with its line. Exit code 0 when everything held; each failure prints
 what was expected and what was seen.
