@@ -128,7 +128,8 @@ sky::json fieldOf(const std::string& cls, const std::string& field) {
 }  // namespace
 
 // What the page (and the browser test) may read of the game, as JSON text:
-//   "state"      the active scene, the coin balance, the car's position and the run clock
+//   "state"      the active scene, the coin balance, the car's position, the run clock and the last
+//                frame's CPU time by phase
 //   "rect PATH"  where the interface object at PATH is on the page, in CSS pixels (null when not laid out)
 //   "ad"         whether a full-screen advert is up and where its close button is (CSS pixels)
 // The test drives the game only through real input events; this is how it finds where to tap.
@@ -149,6 +150,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
                 j["car"] = {p.x, p.y, p.z};
             }
             j["runSeconds"] = fieldOf("RunRecords", "runSeconds");
+            const auto& ph = e.phaseTimes();  // the last frame's CPU milliseconds by phase
+            j["frameMs"] = {{"fixed", ph.fixed}, {"update", ph.update}, {"late", ph.late}, {"render", ph.render},
+                            {"total", ph.total}};
         } else if (r == "ad") {
             auto* ads = sky::adnet::AdNetworks::current();
             const auto* overlay = ads ? ads->overlay() : nullptr;

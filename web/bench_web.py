@@ -69,8 +69,12 @@ async def browser_figures(root, loads):
         await page.wait_for("the autopilot to drive", driving, 120, 0.5)
         a = await page.probe("state")
         t0 = time.time()
-        await asyncio.sleep(10)
+        phases = []
+        while time.time() - t0 < 10:
+            await asyncio.sleep(0.5)
+            phases.append((await page.probe("state"))["frameMs"])
         b = await page.probe("state")
+        b["frameMs"] = {k: statistics.median(p[k] for p in phases) for k in phases[0]}
         fps = (b["frames"] - a["frames"]) / (time.time() - t0)
         await page.screenshot(os.path.join(root, "temp", "bench-level19.png"))
         return firsts, fps, b
@@ -90,8 +94,10 @@ def native_fps(skyway):
                 f.write(text)
             env = dict(os.environ, DISPLAY=display)
             t = time.time()
-            subprocess.run([skyway, "--scenario", scen, "--size", "844x390", "--prefs", os.path.join(tmp, "p.sqlite")],
-                           env=env, check=True, stdout=subprocess.DEVNULL)
+            r = subprocess.run([skyway, "--scenario", scen, "--size", "844x390", "--prefs", os.path.join(tmp, "p.sqlite")],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if r.returncode != 0:
+                raise SystemExit(f"bench: the native drive failed ({r.returncode}): {r.stderr.strip()}")
             return time.time() - t
     r, w = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
@@ -124,6 +130,8 @@ def main():
     print(f"page load to first menu frame: median {statistics.median(firsts):.0f} ms "
           f"(min {min(firsts):.0f}, max {max(firsts):.0f}, {len(firsts)} loads; goal <= 2000 ms)")
     print(f"level 19, autopilot, 844x390, headless Chromium (SwiftShader): {fps:.1f} fps (goal >= 30)")
+    ms = state["frameMs"]
+    print("  the game's CPU time a frame (medians, ms): " + ", ".join(f"{k} {v:.2f}" for k, v in ms.items()))
     if a.native:
         print(f"level 19, autopilot, 844x390, native window (Xvfb, Mesa): {native_fps(a.native):.1f} fps (uncapped)")
 
