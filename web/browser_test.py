@@ -7,7 +7,7 @@ It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch),
 opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps
 Play, the day mode and level 1 with real touch events (closing the advert the way a player does),
 holds the gas with another finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
-is not blank, then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
+is not blank, hides the page behind another tab (the sound stops, the level pauses), then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
 and that a failing one is reported with its line. Exit code 0 when everything held; each failure prints
 what was expected and what was seen.
 """
@@ -176,6 +176,23 @@ class Run:
         s = await self.state()
         return s.get("car") and (s.get("runSeconds") or 0) > 0.2
 
+    async def pause_when_hidden(self):
+        """Another tab in front hides the page: its sound stops at once, the level pauses by the time the
+        player is back."""
+        playing = await self.page.eval("SkywayShell.soundState()")
+        check(playing and "running" in playing, "the sound running since the first touch", playing)
+        other = await self.page.send("Target.createTarget", {"url": "about:blank"})
+        try:
+            await self.page.wait_for("the page to be hidden", lambda: self.page.eval("document.hidden"), 15)
+            sound = await self.page.eval("SkywayShell.soundState()")
+            check(sound and "running" not in sound, "the sound suspended while the page is hidden", sound)
+        finally:
+            await self.page.send("Target.closeTarget", {"targetId": other["targetId"]})
+        await self.page.send("Page.bringToFront")
+        await self.page.wait_for("the page to be visible", lambda: self.page.eval("!document.hidden"), 15)
+        await self.page.wait_for("the pause panel after the page came back", lambda: self.rect("/Canvas/PausePanel"), 15)
+        self.say(f"sound {playing} since the first touch, {sound} while hidden; back: the level is paused")
+
     async def screenshot(self):
         path = os.path.join(self.out, "browser.png")
         data = await self.page.screenshot(path)
@@ -253,6 +270,7 @@ async def main_async(a):
         run.say("in the level")
         await run.drive()
         await run.screenshot()
+        await run.pause_when_hidden()
         for name in a.scenarios:
             await run.scenario(name)
         # A failing expectation reaches the page with the runner's own line.

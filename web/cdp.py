@@ -143,7 +143,13 @@ class Page:
     async def wait_for(self, what, check, timeout=120, interval=0.25):
         deadline = time.time() + timeout
         while True:
-            value = await check()
+            try:
+                value = await check()
+            except RuntimeError as e:
+                # The page was between two documents (a navigation or reload): ask again.
+                if "navigated" not in str(e) and "context" not in str(e):
+                    raise
+                value = None
             if value:
                 return value
             if time.time() > deadline:

@@ -119,6 +119,11 @@ var SkywayShell = (function () {
   });
   window.addEventListener('pagehide', function () { shell.flush(); });
 
+  // 'running', 'suspended' … for each of the game's audio contexts (the browser test reads it).
+  shell.soundState = function () {
+    return audioContexts().map(function (ctx) { return ctx.state; }).join(',');
+  };
+
   shell.wakeLock = function (on) {
     if (!navigator.wakeLock) return;
     if (!on) {
