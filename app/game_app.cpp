@@ -55,13 +55,14 @@ std::string defaultPrefsFile() {
 
 std::string dataFolder() {
 #ifdef __EMSCRIPTEN__
-    return webDataFolder();
-#endif
+    return webDataFolder();  // the page's IndexedDB-backed folder
+#else
     char* dir = SDL_GetPrefPath("SkywayStunts", "SkywayStunts");
     if (!dir) return "";
     std::string path = dir;
     SDL_free(dir);
     return path;
+#endif
 }
 
 int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {

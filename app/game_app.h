@@ -1,6 +1,7 @@
 // Start-up of the game: registers every component class, installs the engine modules this build has,
 // reads the build list and the start scene, and runs the frame loop (windowed or headless, with or
-// without a scenario). main() parses the command line into AppOptions.
+// without a scenario). main() parses the command line into AppOptions; the web build's main
+// (app/web_main.cpp) starts the same game with startGame and lets the browser call its frames.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ class Engine;
 int startSceneIndex(Engine& engine, const std::string& wanted, std::string& error);
 
 // The player's data folder of this game (log, store, shader cache), ending in a separator; "" when the
-// system has none.
+// system has none. In the browser: the page's IndexedDB-backed folder (engine/window/web_platform.h).
 std::string dataFolder();
 
 // Returns the process exit code.

@@ -222,7 +222,10 @@ int main(int argc, char** argv) {
         return rc;
     }
     if (!o.scenario.empty()) return runScenario();
-    if (!o.developer) run->level = 0, run->autopilot = false;  // developer switches only
+    if (!o.developer) {  // developer switches only
+        run->level = 0;
+        run->autopilot = false;
+    }
     if (run->level > 0) run->session.engine->prefs().setInt("LevelToPlay", run->level - 1);
     std::string err;
     if (!sky::loadStartScene(*run->session.engine, o.scene, err)) {
