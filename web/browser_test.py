@@ -7,7 +7,8 @@ It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch),
 opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps
 Play, the day mode and level 1 with real touch events (closing the advert the way a player does),
 holds the gas with another finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
-is not blank, hides the page behind another tab (the sound stops, the level pauses), then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
+is not blank, hides the page behind another tab (the sound stops, the level pauses), opens it where the browser
+refuses storage (it plays on in memory and says so), then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
 and that a failing one is reported with its line. Exit code 0 when everything held; each failure prints
 what was expected and what was seen.
 """
@@ -193,6 +194,21 @@ class Run:
         await self.page.wait_for("the pause panel after the page came back", lambda: self.rect("/Canvas/PausePanel"), 15)
         self.say(f"sound {playing} since the first touch, {sound} while hidden; back: the level is paused")
 
+    async def storage_refused(self):
+        """A browser that gives the page no storage (private mode): the game plays on in memory and says so."""
+        added = await self.page.send("Page.addScriptToEvaluateOnNewDocument", {
+            "source": "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });"})
+        try:
+            await self.open("")
+            await self.page.wait_for("the menu without storage", lambda: self.rect("/Canvas/MainMenu/PlayButton"), 60)
+            state = await self.state()
+            note = await self.page.eval("document.getElementById('note').textContent")
+        finally:
+            await self.page.send("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+        check(not state.get("persistent"), "an in-memory store without storage", state)
+        check(note.startswith("Progress will not be saved"), "the page to say progress will not be saved", repr(note))
+        self.say(f"without storage: the menu plays, the page says \"{note[:60]}…\"")
+
     async def screenshot(self):
         path = os.path.join(self.out, "browser.png")
         data = await self.page.screenshot(path)
@@ -271,6 +287,7 @@ async def main_async(a):
         await run.drive()
         await run.screenshot()
         await run.pause_when_hidden()
+        await run.storage_refused()
         for name in a.scenarios:
             await run.scenario(name)
         # A failing expectation reaches the page with the runner's own line.
