@@ -71,6 +71,8 @@ if [ -n "$need_sources" ]; then
       (cd "$SRC/$p.dl" && apt-get source --download-only "$p")
     }
     dsc=$(ls "$SRC/$p.dl"/*.dsc | head -n 1)
+    # apt-get checked each file against the archive's signed Sources index; the maintainers' own .dsc
+    # signatures would need debian-keyring, which adds nothing to that.
     dpkg-source --no-check -x "$dsc" "$SRC/$p" > /dev/null
     touch "$SRC/$p.stamp"
   done
