@@ -2,11 +2,20 @@
 #   make run    installs what is missing, builds the game alone, starts it
 #   make test   the same set-up, builds the game and the tests, then runs the whole test suite
 #   make bench  builds the benchmarks and runs them, then the whole-process figures (bench/process)
+#   make web    the browser build in build-web/ (sets up emscripten and the libraries once, docs/web.md)
+#   make serve-web  serves build-web/ on http://127.0.0.1:8000/ (PORT=...)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build build-all run test bench clean
+WEB_BUILD ?= build-web
+PORT ?= 8000
+# emcc's JavaScript optimizer needs Debian's acorn module, which a newer node does not look for.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The browser test uses Debian's python3-websockets: Debian's own python3.
+WEB_PYTHON ?= /usr/bin/python3
+
+.PHONY: all deps configure build build-all run test bench clean web web-deps serve-web test-web
 
 all: build-all
 
@@ -34,4 +43,20 @@ bench: configure
 	@echo "== whole-process figures (bench/process)"; python3 bench/process/process_bench.py --build $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(WEB_BUILD) $(WEB_BUILD).configure.log
+
+web-deps:
+	@JOBS=$(JOBS) sh scripts/web/setup.sh
+
+web: web-deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" > $(WEB_BUILD).configure.log 2>&1 || (cat $(WEB_BUILD).configure.log; exit 1)
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target skyway -- --no-print-directory
+	@echo "web: $(WEB_BUILD)/index.html is ready; make serve-web serves it"
+
+serve-web:
+	python3 web/serve.py --root $(WEB_BUILD) --port $(PORT)
+
+# The browser test: headless Chromium through its DevTools protocol (web/browser_test.py).
+test-web: web
+	$(WEB_PYTHON) web/browser_test.py --root $(WEB_BUILD)

@@ -20,10 +20,19 @@
 #include "engine/io/scene_file.h"
 #include "engine/store/pref_store.h"
 #include "engine/window/desktop_platform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/window/web_platform.h"
+#endif
 
 namespace sky {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kWebBuild = true;
+#else
+constexpr bool kWebBuild = false;
+#endif
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("SKY_ASSETS")) return env;
@@ -45,11 +54,15 @@ std::string defaultPrefsFile() {
 }  // namespace
 
 std::string dataFolder() {
+#ifdef __EMSCRIPTEN__
+    return webDataFolder();  // the page's IndexedDB-backed folder
+#else
     char* dir = SDL_GetPrefPath("SkywayStunts", "SkywayStunts");
     if (!dir) return "";
     std::string path = dir;
     SDL_free(dir);
     return path;
+#endif
 }
 
 int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
@@ -72,18 +85,20 @@ int startSceneIndex(Engine& e, const std::string& wanted, std::string& error) {
     return i >= 0 ? i : 0;
 }
 
-namespace {
-
 // The scene a run starts in (startSceneIndex), loaded at once; false with `error` set.
 bool loadStartScene(Engine& e, const std::string& wanted, std::string& error) {
     int index = startSceneIndex(e, wanted, error);
     return index >= 0 && e.scenes().loadSceneNow(index, error);
 }
 
-}  // namespace
+GameSession::GameSession() = default;
 
+GameSession::~GameSession() {
+    engine.reset();
+    host.reset();
+}
 
-int runGame(const AppOptions& o) {
+int startGame(const AppOptions& o, GameSession& session) {
     // SDL would turn SIGTERM and SIGINT into an SDL_QUIT event that a headless run never reads; the
     // frame loop reads our flag instead, in the window and headless alike.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -93,17 +108,23 @@ int runGame(const AppOptions& o) {
     cfg.developer = o.developer;
     cfg.seed = o.seed;
     cfg.assetsDir = o.assets.empty() ? defaultAssets() : o.assets;
-    // A headless scenario never touches the player's own store unless --prefs names one.
+    // A headless scenario never touches the player's own store unless --prefs names one; nor does one
+    // in the browser's page.
+    const bool testRun = !o.scenario.empty() && (o.headless || kWebBuild);
     if (!o.prefs.empty()) cfg.prefsPath = o.prefs;
-    else if (!(o.headless && !o.scenario.empty())) cfg.prefsPath = defaultPrefsFile();
+    else if (!testRun) cfg.prefsPath = defaultPrefsFile();
 
     std::unique_ptr<Platform> platform;
+#ifdef __EMSCRIPTEN__
+    if (!testRun) platform = std::make_unique<WebPlatform>();
+#else
     if (!o.headless) platform = std::make_unique<DesktopPlatform>();
+#endif
     // Headless runs use the test double: it records what the game asked of the system (the scenario
     // runner reads it) and opens nothing.
     if (!platform) platform = std::make_unique<TestPlatform>();
 
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Engine>& engine = session.engine;
     try {
         engine = std::make_unique<Engine>(cfg, std::move(platform));
     } catch (const std::exception& ex) {
@@ -117,7 +138,8 @@ int runGame(const AppOptions& o) {
     log.clear();
     log.setTerminalLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
     log.setEcho(true);  // the engine starts quiet (unit tests); the game talks to its terminal
-    if (!o.headless) {
+    // The browser's console is the web build's log; its data folder holds the player's store only.
+    if (!o.headless && !kWebBuild) {
         std::string dir = dataFolder(), err;
         if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
     }
@@ -141,8 +163,8 @@ int runGame(const AppOptions& o) {
         if (first >= 0) SceneBuilder::readAhead(engine->scenes().buildList()[size_t(first)].file, engine->assets());
     }
 
-    ModuleHost host(*engine, o);
-    if (!host.install(err)) {
+    session.host = std::make_unique<ModuleHost>(*engine, o);
+    if (!session.host->install(err)) {
         std::fprintf(stderr, "skyway: %s\n", err.c_str());
         return 2;
     }
@@ -151,7 +173,15 @@ int runGame(const AppOptions& o) {
         std::fprintf(stderr, "skyway: %s\n", err.c_str());
         return 2;
     }
+    return 0;
+}
 
+int runGame(const AppOptions& o) {
+    GameSession session;
+    if (int rc = startGame(o, session)) return rc;
+    std::unique_ptr<Engine>& engine = session.engine;
+    ModuleHost& host = *session.host;
+    std::string err;
     int rc = 0;
     if (!o.scenario.empty()) {
         ScenarioRunner runner(*engine, [&](float dt) { host.step(dt); });
@@ -182,9 +212,7 @@ int runGame(const AppOptions& o) {
             }
         }
     }
-    // The engine (and its renderer) goes before the window that holds the GL context.
-    engine.reset();
-    return rc;
+    return rc;  // the session closes the engine before the window
 }
 
 }  // namespace sky

@@ -105,8 +105,13 @@ bool ModuleHost::install(std::string& error) {
                 return false;
             }
             Renderer& renderer = installRenderer(e, *impl_->window);
-            // Linked shader programs are kept for the next start (headless runs leave the folder alone).
+            // Linked shader programs are kept for the next start (headless runs leave the folder alone;
+            // WebGL has no program binaries to keep).
+#ifndef __EMSCRIPTEN__
             if (std::string dir = dataFolder(); !dir.empty()) renderer.setProgramCacheFolder(dir + "shader-cache");
+#else
+            (void)renderer;
+#endif
         }
     }
     installPhysics(e);

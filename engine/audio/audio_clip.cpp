@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/core/jobs.h"
+
 #include <system_error>
 
 namespace sky {
@@ -19,7 +21,7 @@ void ClipJob::run() {
 void ClipJob::start() {
     if (done() || started_.exchange(true)) return;
     try {
-        worker_ = std::async(std::launch::async, [this] { run(); });
+        worker_ = startJob([this] { run(); });
     } catch (const std::system_error&) {
         run();  // no thread to be had: made here, late rather than never
     }

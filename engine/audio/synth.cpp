@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "engine/core/jobs.h"
 #include "engine/core/math.h"
 #include "engine/io/assets.h"
 
@@ -477,7 +478,7 @@ void prepareSynthesisedClips() {
     for (auto& n : synthesisedNames())
         if (n != "music" && n != "click") order.push_back(synthesise(n));
     try {
-        prewarm.worker = std::async(std::launch::async, [order = std::move(order)] {
+        prewarm.worker = startJob([order = std::move(order)] {
             lowerThisThreadsPriority();
             for (auto& c : order) {
                 if (prewarm.stop) return;

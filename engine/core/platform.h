@@ -1,8 +1,9 @@
 // Services of the operating system behind one interface: the system browser, quitting, sharing text,
 // the clipboard, the screen's sleep time-out, resolution and window size. The engine owns the platform;
-// game scripts reach it through engine().platform(). DesktopPlatform (engine/window, SDL) and
-// AndroidPlatform (Java bridge) are the real ones; TestPlatform records every request for tests and
-// headless runs, where the scenario runner reads it. Main thread only.
+// game scripts reach it through engine().platform(). DesktopPlatform (engine/window, SDL), WebPlatform
+// (engine/window, the browser's APIs; the web build only) and AndroidPlatform (Java bridge) are the real
+// ones; TestPlatform records every request for tests and headless runs, where the scenario runner reads
+// it. Main thread only.
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/jobs.h"
 #include "engine/core/object.h"
 #include "engine/io/load_context.h"
 
@@ -116,7 +117,7 @@ void releaseJson(nlohmann::json&& doc, size_t bytes) {
     std::lock_guard<std::mutex> lock(m);
     std::erase_if(freeing, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     try {
-        freeing.push_back(std::async(std::launch::async, [d = std::move(doc)]() mutable { d = nlohmann::json(); }));
+        freeing.push_back(startJob([d = std::move(doc)]() mutable { d = nlohmann::json(); }));
     } catch (const std::system_error&) {
         // No thread to be had: the document went with the task that never started, here.
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "engine/io/assets.h"
 #include "engine/io/load_limits.h"
 #include "engine/io/registry.h"
@@ -356,7 +357,7 @@ void SceneBuilder::readAhead(const std::string& file, AssetRegistry& assets) {
     ahead.path = assets.pathOf(file);
     ahead.file = file;
     try {
-        ahead.result = std::async(std::launch::async, readSceneFile, ahead.path, file);
+        ahead.result = startJob(readSceneFile, ahead.path, file);
     } catch (const std::system_error&) {
         ahead.result = {};  // no thread to be had: the build reads the file itself
     }

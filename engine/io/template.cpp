@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "engine/io/assets.h"
 #include "engine/io/load_limits.h"
 #include "engine/io/registry.h"
@@ -171,7 +172,7 @@ void registerTemplateAssets() {
         auto prefetch = [ahead, path, rel] {
             if (ahead->valid()) return;
             try {
-                *ahead = std::async(std::launch::async, readTemplateFile, path, rel);
+                *ahead = startJob(readTemplateFile, path, rel);
             } catch (const std::system_error&) {
                 // No thread to be had: the file is read when the template is built.
             }

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_fonts.h"
 
+#include "engine/core/jobs.h"
+
 #include <imgui.h>
 
 #include <fstream>
@@ -120,7 +122,7 @@ void bakeUiFontsAhead(const std::string& fontsDir) {
     Ahead& a = ahead();
     if (a.result.valid()) return;
     try {
-        a.result = std::async(std::launch::async, bakeUiFonts, fontsDir);
+        a.result = startJob(bakeUiFonts, fontsDir);
         a.dir = fontsDir;
     } catch (const std::system_error&) {
         // No thread to be had: the first drawer bakes the atlas itself.
