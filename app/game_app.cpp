@@ -119,7 +119,8 @@ int runGame(const AppOptions& o) {
     log.setEcho(true);  // the engine starts quiet (unit tests); the game talks to its terminal
     if (!o.headless) {
         std::string dir = dataFolder(), err;
-        if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
+        // This run's own file: the last few runs are kept beside it, a second instance writes its own.
+        if (!dir.empty() && !log.openRunFile(dir, "skyway", 4, err)) log.warn(err);
     }
     for (const LogLine& line : startUp) log.write(line.level, line.text);
 
