@@ -3,6 +3,8 @@
 #   make test   the same set-up, builds the game and the tests, then runs the whole test suite
 #   make bench  builds the benchmarks and runs them, then the whole-process figures (bench/process)
 BUILD ?= build
+# No "Entering/Leaving directory" lines from this make or the ones CMake's build runs under it.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
