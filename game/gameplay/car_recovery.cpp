@@ -23,6 +23,7 @@ constexpr float kTiltedUp = 0.5f;       // the car's up axis this far from verti
 constexpr float kNearlyStill = 2.5f;    // m/s: a tipped car slower than this is lying there, not rolling on
 constexpr float kStillRadius = 1.0f;    // metres: a car held within this of where it stood has not moved
 constexpr float kGasHeld = 0.5f;
+constexpr float kGasLiftSeconds = 0.5f;
 constexpr float kFreeRadius = 2.0f;     // metres from where the prompt came up: the car got away by itself
 }  // namespace
 
@@ -51,7 +52,7 @@ void CarRecovery::start() {
 
 void CarRecovery::clear() {
     why_ = Why::None;
-    flippedFor_ = stillFor_ = promptAge_ = 0;
+    flippedFor_ = stillFor_ = promptAge_ = gasOffFor_ = 0;
     shownCountdown_ = -1;
     if (GameManager* gm = manager())
         if (auto* car = gm->carClone.get()) anchor_ = car->transform().position();
@@ -101,11 +102,14 @@ void CarRecovery::update() {
     const bool gas = controller && controller->lastInput().gas > kGasHeld;
 
     flippedFor_ = tipped ? flippedFor_ + dt : 0.0f;
-    if (gas && (at - anchor_).length() <= kStillRadius) {
-        stillFor_ += dt;
-    } else {
+    // A short lift of the gas (a finger slipping off the pedal) pauses the count; a longer one, or a
+    // metre of way made, starts it over.
+    gasOffFor_ = gas ? 0.0f : gasOffFor_ + dt;
+    if ((at - anchor_).length() > kStillRadius || gasOffFor_ > kGasLiftSeconds) {
         stillFor_ = 0;
         anchor_ = at;
+    } else if (gas) {
+        stillFor_ += dt;
     }
 
     if (why_ == Why::None) {

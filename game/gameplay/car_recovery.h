@@ -61,6 +61,7 @@ private:
     float flippedFor_ = 0;   // seconds on its roof, side or tail
     float stillFor_ = 0;     // seconds within a metre of anchor_ with the gas held
     float promptAge_ = 0;    // seconds the prompt has been up
+    float gasOffFor_ = 0;    // seconds since the gas was last held
     sky::Vec3 anchor_{};
     bool touchSeen_ = false; // the player has used a touch screen: the caption says "Tap"
     int shownCountdown_ = -1;
