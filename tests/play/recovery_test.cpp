@@ -136,6 +136,43 @@ TEST(CarRecovery, TheIntroHasNothingToWatch) {
     }
 }
 
+// Level index 3 ("Twin Turns"), after the 140 degree right curve: a car stood on its tail against the left
+// rail at the windmill tower, gas held, is back at the checkpoint before the curve within the recovery
+// time, whichever car it is.
+TEST(CarRecovery, ACarOnItsTailAtTheTwinTurnsWindmillGoesBackToTheCheckpoint) {
+    for (int carId = 0; carId < 4; ++carId) {
+        SCOPED_TRACE(carId);
+        Game g;
+        g.engine->prefs().setInt("CarID", carId);
+        ASSERT_TRUE(g.playLevel(3));
+        sky::SceneObject* windmill = nullptr;
+        for (const auto& group : manager().levelClone->children())
+            for (const auto& o : group->children())
+                if (group->name() == "Decor" && o->name() == "Windmill 1") windmill = o.get();
+        ASSERT_NE(windmill, nullptr);
+        sky::WaypointPath& path = *g.path();
+        float s = 0;
+        offsetFromPath(path, windmill->transform().position(), &s);
+        // A checkpoint on the way saves the car's place, as driving through it would.
+        setPose(g, path.sample(s - 60) + sky::Vec3{0, 0.3f, 0}, sky::lookRotation(path.direction(s - 60)));
+        manager().checkPointReached();
+        sky::Vec3 dir = path.direction(s);
+        sky::Vec3 left{-dir.z, 0, dir.x};
+        sky::Vec3 at = path.sample(s) + left * 3.6f + sky::Vec3{0, 2.4f, 0};
+        const sky::Vec3 saved = manager().checkPointPositionSaver->transform().position();
+        // Nose up, belly towards the road, the roof against the left rail.
+        setPose(g, at, sky::lookRotation({0, 1, 0}, -left));
+        g.engine->input().pressKey("Up");
+        bool back = false;
+        for (int f = 0; f < 60 * 10 && !back; ++f) {
+            g.frames(1);
+            back = (g.car()->transform().position() - saved).length() < 0.05f;
+        }
+        g.engine->input().releaseKey("Up");
+        EXPECT_TRUE(back) << "the car was not put back within 10 s";
+    }
+}
+
 // Every roadside object -------------------------------------------------------------------------------
 
 struct Target {
