@@ -11,6 +11,7 @@
 #include "engine/io/registry.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/gameplay/game_manager.h"
@@ -35,6 +36,7 @@ GameManager* CarRecovery::manager() const {
 bool CarRecovery::watching() const {
     GameManager* gm = manager();
     if (!gm || gm->isGameOver || gm->levelCompleteStarted || gm->menuUp()) return false;
+    if (sky::ModalPanel::anyShown()) return false;  // the steering panel, the loading screen, any panel up
     if (auto* s = object().getComponent<RunSequences>(); s && s->carHeldByRun()) return false;
     sky::SceneObject* car = gm->carClone.get();
     if (!car || !car->activeInHierarchy()) return false;  // the intro, or frozen for a scripted animation

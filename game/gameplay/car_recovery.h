@@ -6,7 +6,8 @@
 // through GameManager::resetPosition, exactly as the reset button puts it. R resets at any time of a run.
 // A car that frees itself meanwhile takes the prompt away. Nothing is watched while the run does not
 // have the car: no car yet (the first level's intro), the car held (a menu, the reset hold, the finish,
-// the failed panel), a stunt's scripted animation, a failure being handled, a full-screen advert up.
+// the failed panel), a stunt's scripted animation, a failure being handled, a panel or a full-screen
+// advert up.
 // Counts game time, so pause and the steering panel stand it still. Main thread only.
 #pragma once
 

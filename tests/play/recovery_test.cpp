@@ -97,6 +97,7 @@ struct Held {
 
 const Held kHeld[] = {
     {"paused", [](Game&) { manager().onPauseButtonClick(); }},
+    {"in the steering panel", [](Game&) { manager().onCustomizeClick(); }},
     {"failing", [](Game&) { manager().GameOver(); }},
     {"finished", [](Game&) { manager().levelCompleteFunction(); }},
     {"frozen for a scripted animation", [](Game&) { manager().freezeCar(); }},
