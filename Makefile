@@ -5,6 +5,8 @@
 #   make web    the browser build in build-web/ (sets up emscripten and the libraries once, docs/web.md)
 #   make serve-web  serves build-web/ on http://127.0.0.1:8000/ (PORT=...)
 BUILD ?= build
+# No "Entering/Leaving directory" lines from this make or the ones CMake's build runs under it.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

@@ -141,7 +141,8 @@ int startGame(const AppOptions& o, GameSession& session) {
     // The browser's console is the web build's log; its data folder holds the player's store only.
     if (!o.headless && !kWebBuild) {
         std::string dir = dataFolder(), err;
-        if (!dir.empty() && !log.openFile(dir + "skyway.log", err)) log.warn(err);
+        // This run's own file: the last few runs are kept beside it, a second instance writes its own.
+        if (!dir.empty() && !log.openRunFile(dir, "skyway", 4, err)) log.warn(err);
     }
     for (const LogLine& line : startUp) log.write(line.level, line.text);
 

@@ -64,6 +64,7 @@ void Log::closeFile() {
     file_ = nullptr;
     filePath_.clear();
     haveLast_ = false;
+    releaseRunLock();
 }
 
 bool Log::contains(std::string_view exactLine) const {

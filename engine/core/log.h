@@ -45,17 +45,27 @@ public:
     // Starts a fresh log file at `path` that gets every line from now on. False with `error` set when
     // it can't be written; the log then goes on without a file.
     bool openFile(const std::string& path, std::string& error);
+    // The game's own log of this run in `folder` (ending in a separator), one file per run that no
+    // other instance writes to: the instance holding `STEM.lock` moves the previous runs' files along
+    // (STEM.log to STEM.1.log, ..., the oldest of `keep` dropped) and writes a fresh STEM.log; a second
+    // instance started meanwhile finds the lock taken and writes STEM-PID.log beside it, leaving the
+    // first one's file alone (the first one drops such files once their instance has ended). Files
+    // are opened for appending, so no two writers ever share an offset. False with `error` set when
+    // nothing can be written; the log then goes on without a file. Implementation: log_file.cpp.
+    bool openRunFile(const std::string& folder, const std::string& stem, int keep, std::string& error);
     void closeFile();
     const std::string& filePath() const { return filePath_; }
 
 private:
     void flushRepeats();
+    void releaseRunLock();
 
     std::vector<LogLine> lines_;
     bool echo_ = true;
     LogLevel terminalLevel_ = LogLevel::Info;
     std::FILE* file_ = nullptr;
     std::string filePath_;
+    int lockFd_ = -1;  // held by openRunFile's first instance until the file is closed
     // The last line printed or filed, and how often it came again since.
     LogLevel lastLevel_ = LogLevel::Info;
     std::string lastText_;

@@ -98,7 +98,13 @@ float Autopilot::nearest(const Polyline& line, Vec3 p, bool local, float& dist) 
             last = std::min(last - 1, segments - 1);  // the segment starting at or before hi
             if (first <= last) spans[n++] = {first, last};
         }
-        std::sort(spans, spans + n);
+        // At most three spans: put in order by three compare-and-swaps (a sorting network).
+        auto order = [&](int a, int b) {
+            if (b < n && spans[b] < spans[a]) std::swap(spans[a], spans[b]);
+        };
+        order(0, 1);
+        order(1, 2);
+        order(0, 1);
         size_t next = 0;  // segments before it are done (spans may overlap on a short line)
         for (int k = 0; k < n; ++k) {
             for (size_t i = std::max(spans[k].first, next); i <= spans[k].second; ++i) consider(i);

@@ -113,6 +113,7 @@ struct CarRig {
     bool broken = false;  // a configuration error was reported; the car stays inert
     bool nitroLocked = false;
     DriveInput fed;
+    DriveInput last;     // what the last step drove with
     float steer = 0;     // -1..1 of full lock
     int gear = 0;
     float rpm = kIdleRpm;
@@ -134,6 +135,7 @@ CarController::CarController() : rig_(std::make_unique<CarRig>()) {}
 CarController::~CarController() = default;
 
 void* CarController::nativeVehicle() const { return rig_->vehicle.get(); }
+const DriveInput& CarController::lastInput() const { return rig_->last; }
 
 void CarController::feed(const DriveInput& in) {
     DriveInput& f = rig_->fed;
@@ -261,6 +263,7 @@ void CarController::prePhysicsStep(PhysicsWorld& world, float dt) {
     drive(dt, rb->isKinematic);
     updateSound();
     callNitroHook();
+    r.last = enabled() ? r.fed : DriveInput{};
     r.fed = {};
 }
 

@@ -105,6 +105,8 @@ public:
     // A controller's input for the next physics step; several may feed (the strongest value per control
     // wins) and it is used up by that step, so a controller feeds every fixed step it drives.
     void feed(const DriveInput& in);
+    // What the last physics step drove with (all controllers together); zero while disabled.
+    const DriveInput& lastInput() const;
 
     void awake() override;
     std::string validate() const override;

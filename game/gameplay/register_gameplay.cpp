@@ -2,6 +2,7 @@
 
 #include "engine/io/registry.h"
 #include "game/gameplay/animation_player.h"
+#include "game/gameplay/car_recovery.h"
 #include "game/gameplay/car_animation_player.h"
 #include "game/gameplay/car_collision_controller.h"
 #include "game/gameplay/car_rigid_body.h"
@@ -35,6 +36,7 @@ void registerGameplayComponents() {
     r.add<GameManager>("GameManager");
     r.add<RunSequences>("RunSequences");
     r.add<ModeLook>("ModeLook");
+    r.add<CarRecovery>("CarRecovery");
     r.add<PausePanel>("PausePanel");
     r.add<LevelCompletePanel>("LevelCompletePanel");
     r.add<LevelFailedPanel>("LevelFailedPanel");

@@ -15,3 +15,5 @@ endif()
 sky_scenario(gameplay_back_key gameplay_back_key.scenario)
 sky_scenario(settings_camera_distance settings_camera_distance.scenario)
 sky_scenario(gameplay_panels gameplay_panels.scenario)
+# A car wedged against a rail with the gas held: the reset prompt, then back at the start marker.
+sky_scenario(gameplay_stuck_car gameplay_stuck_car.scenario)

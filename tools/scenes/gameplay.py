@@ -7,6 +7,7 @@ point at in `parts` under the field's name; `game_manager_components` turns that
 the components on the panel objects (PANEL_COMPONENTS), each in the order of its class's field list in the
 C++ header, so no path is typed and no field list is typed twice."""
 
+from . import car_recovery
 from . import cars
 from . import fieldlists
 from . import levels_info
@@ -613,14 +614,15 @@ def canvas(parts):
     rate_us_panel(parts)
     records = run_records.complete_panel_records()
     level_complete_panel(parts, hud_root, records)
+    stuck = car_recovery.prompt(GM, click)
     parts["canvas"] = obj("Canvas", [
         comp("Canvas", referenceResolution=[1280, 720], match=0.5, sortingOrder=0),
         comp("TouchControls", nitroButton=rc.nitro.ref("ButtonController")),
     ], children=[
-        hud_root, rc, parts["checkPointSavedPanel"], settings, parts["customizePanel"], parts["pausePanel"],
+        hud_root, rc, parts["checkPointSavedPanel"], stuck, settings, parts["customizePanel"], parts["pausePanel"],
         parts["levelFailedPanel"], parts["levelCompletePanel"], parts["rateUsPanel"], parts["adsLoadingScreen"],
     ], comment="The whole interface; its TouchControls get the driving layout's controls from GameManager.")
-    return parts["canvas"], run_records.run_records(hud_root.clock, records)
+    return parts["canvas"], run_records.run_records(hud_root.clock, records), stuck
 
 
 def music():
@@ -710,8 +712,8 @@ def build(placeholder_levels):
     parts["objectsBeforeHeliShow"] = intro(parts)
     view = celebration(parts)
     prop_objects = props(parts)
-    cv, records = canvas(parts)
-    MANAGER.set_components(game_manager_components(parts))
+    cv, records, stuck = canvas(parts)
+    MANAGER.set_components(game_manager_components(parts) + [car_recovery.component(stuck)])
     objects = [MANAGER, ads_control(), SWITCHER, music(), REWARDED_VIDEO] + world_objects + [
         parts["finalPoint"], parts["movableObjects"]] + effects_objects + [
         parts["objectsBeforeHeliShow"], parts["level1HeliCopter"], view] + prop_objects + [cv, records]

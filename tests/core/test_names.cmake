@@ -1,0 +1,17 @@
+# ctest.names: every test's name is readable: no parameter printed as bytes or as "GetParam() = ..."
+# after the case's own name, and no line of `ctest -N` wider than 160 columns.
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -N WORKING_DIRECTORY ${BUILD} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${BUILD}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+foreach(line IN LISTS lines)
+  string(LENGTH "${line}" width)
+  if(line MATCHES "GetParam|byte object" OR width GREATER 160)
+    string(APPEND bad "\n  ${line}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "test names that print their parameter instead of naming the case:${bad}")
+endif()
