@@ -35,6 +35,7 @@
 #include "game/menu/register_menu.h"
 #include "game/template_menu/register_template_menu.h"
 #include "game/garage/register_garage.h"
+#include "game/track/level_templates.h"
 
 namespace sky {
 
@@ -54,6 +55,7 @@ void registerModuleComponents() {
     game::registerMenuComponents();
     game::registerTemplateMenuComponents();
     game::registerGarageComponents();
+    game::track::registerLevelTemplates();  // "template:levels/levelNN", made from the track files
 }
 
 const char* startSceneName() { return "menu"; }

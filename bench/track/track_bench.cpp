@@ -78,17 +78,19 @@ void BM_TrackLevel(benchmark::State& st) {
 }
 BENCHMARK(BM_TrackLevel)->ArgsProduct({{0, 1, 2}, {3, 19}})->Unit(benchmark::kMillisecond);
 
-// For comparison, what a level load does today: parsing the level's committed template file (read
-// beforehand; the previous tree freed outside the timing).
+// For comparison, what a level load did while the level templates were files: parsing the level's template
+// text (the built level written out as a file held it; the previous tree freed outside the timing).
 void BM_TemplateFileParse(benchmark::State& st) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s/templates/levels/level%02d.json", SKY_ASSETS_DIR, int(st.range(0)));
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    nlohmann::json doc;
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.track.json", int(st.range(0)));
+    game::track::BuiltLevel built;
     std::string error;
+    if (!game::track::buildLevel(name, readTrack(name), int(st.range(0)), built, error)) {
+        st.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string text = built.level.dump(1);
+    nlohmann::json doc;
     for (auto _ : st) {
         st.PauseTiming();
         doc = nlohmann::json();

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/engine.h"
@@ -154,32 +157,86 @@ ParsedFile readTemplateFile(const std::string& path, const std::string& rel) {
     return out;
 }
 
+// A template made by its maker, with the same result shape as a file read.
+ParsedFile makeTemplate(const TemplateMaker& maker, const std::string& name, const std::string& rel,
+                        const std::string& path) {
+    ParsedFile out;
+    try {
+        if (!maker.make(name, rel, path, out.doc, out.error)) {
+            if (out.error.empty()) out.error = rel + ": the template could not be made";
+            out.doc = json();
+            return out;
+        }
+    } catch (const std::exception& ex) {
+        out.error = rel + ": " + ex.what();
+        out.doc = json();
+        return out;
+    }
+    // A made level is as large as the file it stands for: freed aside, as a large file's document is.
+    out.bytes = std::numeric_limits<size_t>::max();
+    return out;
+}
+
+std::mutex& makersLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, std::shared_ptr<const TemplateMaker>>& makers() {
+    static std::map<std::string, std::shared_ptr<const TemplateMaker>> m;
+    return m;
+}
+
+// The maker of "<folder>/<rest>", or null; `rest` receives the part after the folder.
+std::shared_ptr<const TemplateMaker> makerOf(const std::string& name, std::string& rest) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return nullptr;
+    std::lock_guard<std::mutex> lock(makersLock());
+    auto it = makers().find(name.substr(0, slash));
+    if (it == makers().end()) return nullptr;
+    rest = name.substr(slash + 1);
+    return it->second;
+}
+
 }  // namespace
+
+void registerTemplateMaker(const std::string& folder, TemplateMaker maker) {
+    std::lock_guard<std::mutex> lock(makersLock());
+    makers()[folder] = std::make_shared<const TemplateMaker>(std::move(maker));
+}
 
 void registerTemplateAssets() {
     Engine& e = engine();
     AssetRegistry* assets = &e.assets();
     assets->registerLoader<Template>([assets](const std::string& name, std::string& error) -> std::shared_ptr<Template> {
-        std::string rel = "templates/" + name + ".json";
-        std::string path = assets->pathOf(rel);
+        std::string rest;
+        std::shared_ptr<const TemplateMaker> maker = makerOf(name, rest);
+        std::string rel = maker ? maker->source(rest) : "templates/" + name + ".json";
+        std::string path = rel.empty() ? std::string() : assets->pathOf(rel);
         std::error_code ec;
         if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-            error = rel + ": no such template file";
+            error = !maker      ? rel + ": no such template file"
+                    : rel.empty() ? "template \"" + name + "\": no such template"
+                                  : rel + ": no such file to make template \"" + name + "\" from";
             return nullptr;
         }
+        // The file read (or the template made) off the main thread when asked ahead, else at the build.
+        std::function<ParsedFile()> read = [maker, rest, path, rel] {
+            return maker ? makeTemplate(*maker, rest, rel, path) : readTemplateFile(path, rel);
+        };
         // Read and built when first needed: a scene that lists many templates pays only for those it copies.
         auto ahead = std::make_shared<std::future<ParsedFile>>();
-        auto prefetch = [ahead, path, rel] {
+        auto prefetch = [ahead, read] {
             if (ahead->valid()) return;
             try {
-                *ahead = startJob(readTemplateFile, path, rel);
+                *ahead = startJob(read);
             } catch (const std::system_error&) {
                 // No thread to be had: the file is read when the template is built.
             }
         };
-        auto build = [assets, name, rel, path, ahead](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
+        auto build = [assets, name, rel, read, ahead](std::unique_ptr<Scene>& store, SceneObject*& rootOut,
                                                       std::string& error) {
-            ParsedFile file = ahead->valid() ? ahead->get() : readTemplateFile(path, rel);
+            ParsedFile file = ahead->valid() ? ahead->get() : read();
             if (!file.error.empty()) {
                 error = file.error;
                 return false;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -59,5 +61,21 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, Scene* scene
 
 // Loads "templates/<name>.json" through the asset registry (the loader registered by registerTemplateAssets).
 void registerTemplateAssets();
+
+// Templates made by code instead of read from a template file: every template "<folder>/<name>" comes from
+// the maker registered for `folder` (the app registers the game's; a folder without one reads files).
+// `source(name)` gives the file the template is made from, relative to the assets folder
+// ("levels/level07.track.json"), or "" when there is no such template. `make(name, rel, path, doc, error)`
+// turns that file (`path` on disk) into the scene-file JSON a template file would hold; false with one line
+// naming `rel` for a bad file. make() may run on a worker (prefetch), so it touches nothing but the file.
+// The JSON then goes through the loader's own checks, as a file's does.
+struct TemplateMaker {
+    std::function<std::string(const std::string& name)> source;
+    std::function<bool(const std::string& name, const std::string& rel, const std::string& path, nlohmann::json& doc,
+                       std::string& error)>
+        make;
+};
+// Process-wide; registering a folder again replaces its maker. Before any engine loads such a template.
+void registerTemplateMaker(const std::string& folder, TemplateMaker maker);
 
 }  // namespace sky

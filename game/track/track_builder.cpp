@@ -26,8 +26,9 @@ bool buildLevel(const std::string& fileName, const std::string& text, int index,
     }
 }
 
-bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error) {
-    const std::string name = path.filename().string();
+bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error,
+                    const std::string& fileName) {
+    const std::string name = fileName.empty() ? path.filename().string() : fileName;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = name + ": cannot be read";

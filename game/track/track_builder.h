@@ -1,7 +1,8 @@
 // The track builder: a track file (docs/levels.md, "The track format") becomes, in memory, its level
 // template — the scene-file JSON the template loader reads (buildObject in engine/io/scene_file.h) — and
-// its entry of the marker list. tools/levels/build_levels.py writes the committed templates today;
-// tests/track proves this builder gives the same objects, fields and numbers for every built-in level.
+// its entry of the marker list. The game's level templates are made by it at load (level_templates.h);
+// tests/track proves it gives the same objects, fields and numbers as tools/levels/build_levels.py for
+// every built-in level.
 #pragma once
 
 #include <filesystem>
@@ -27,8 +28,9 @@ enum class Output {
 // False with `error` set to one line, "level07.track.json: piece 7: unknown piece 'spiral'", for a bad one.
 bool buildLevel(const std::string& fileName, const std::string& text, int index, BuiltLevel& out, std::string& error,
                 Output output = Output::Template);
-// The same from a file.
-bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error);
+// The same from a file, named in the messages `fileName` (default: the file's own name).
+bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error,
+                    const std::string& fileName = {});
 // The marker list of the levels in order: {"levels": [marker, ...]}.
 nlohmann::json markerList(const std::vector<BuiltLevel>& levels);
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The level builder: committed levels are what the track files build to, bad track files fail naming the
+"""The level builder: the committed generated files are what the track files build to, bad track files fail naming the
 file and the piece, and the built levels keep the conventions the gameplay scene relies on."""
 
 import json
@@ -45,6 +45,19 @@ def components(o, cls):
 
 
 class Builder(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The level templates as the Python builder lays them out (the game makes its own at load).
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.templates = Path(cls.tmp.name)
+        p = run("--templates", str(cls.templates))
+        if p.returncode != 0:
+            raise AssertionError(p.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
     def test_committed_levels_are_up_to_date(self):
         p = run("--check")
         self.assertEqual(p.returncode, 0, p.stderr)
@@ -63,7 +76,7 @@ class Builder(unittest.TestCase):
         self.assertEqual([m["index"] for m in markers], list(range(20)))
         for i in range(20):
             with self.subTest(level=i):
-                root = json.loads((REPO / "assets" / "templates" / "levels" / ("level%02d.json" % i)).read_text())
+                root = json.loads((self.templates / ("level%02d.json" % i)).read_text())
                 self.assertEqual(root["name"], "Level %02d" % i)
                 objs = dict(walk(root))
                 tagged = lambda t: [o for o in objs.values() if o.get("tag") == t]
@@ -101,7 +114,7 @@ class Builder(unittest.TestCase):
                         self.assertGreaterEqual(width(after), width(bend), after)
 
     def test_first_level_pays_seven_single_one_double_one_triple(self):
-        root = json.loads((REPO / "assets" / "templates" / "levels" / "level00.json").read_text())
+        root = json.loads((self.templates / "level00.json").read_text())
         tags = [o.get("tag") for _, o in walk(root)]
         self.assertEqual((tags.count("coin"), tags.count("double coin"), tags.count("tripple coin")), (7, 1, 1))
 

@@ -1,5 +1,5 @@
-// The track builder against the committed level templates and markers (written by
-// tools/levels/build_levels.py): every object, component, field and number of every built-in level,
+// The track builder against the level templates tools/levels/build_levels.py lays out (written into the
+// build folder by the track.python_levels test) and the committed markers: every object, component, field and number of every built-in level,
 // numbers within the millimetre both builders round to. And bad track files: one line naming the file
 // and the piece, the lines the Python builder prints (tests/levels/bad holds its cases).
 #include "game/track/track_builder.h"
@@ -24,6 +24,7 @@ namespace {
 
 const fs::path kAssets = SKY_ASSETS_DIR;
 const fs::path kBad = SKY_TRACK_BAD;
+const fs::path kPythonLevels = SKY_PYTHON_LEVELS;
 
 // Both builders round to the millimetre; a value on a half millimetre may round either way.
 constexpr double kTolerance = 1e-3 + 1e-9;
@@ -96,7 +97,7 @@ std::vector<fs::path> builtInTracks() {
 
 class BuiltInLevel : public ::testing::TestWithParam<int> {};
 
-TEST_P(BuiltInLevel, MatchesTheCommittedTemplateAndMarker) {
+TEST_P(BuiltInLevel, MatchesThePythonBuilderAndTheCommittedMarker) {
     const int i = GetParam();
     const auto tracks = builtInTracks();
     ASSERT_LT(size_t(i), tracks.size()) << "no track file for level " << i;
@@ -106,7 +107,8 @@ TEST_P(BuiltInLevel, MatchesTheCommittedTemplateAndMarker) {
 
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", i);
-    json want = readJson(kAssets / "templates" / "levels" / name);
+    ASSERT_TRUE(fs::exists(kPythonLevels / name)) << "run ctest -R track.python_levels first";
+    json want = readJson(kPythonLevels / name);
     // The root's comment names the tool that wrote the file; everything else must agree.
     want.erase("comment");
     json got = built.level;
@@ -120,7 +122,7 @@ TEST_P(BuiltInLevel, MatchesTheCommittedTemplateAndMarker) {
     compare(built.marker, markers["levels"][i], "markers.json levels[" + std::to_string(i) + "]", diffs, 25);
     std::string text;
     for (const auto& d : diffs) text += d + "\n";
-    EXPECT_TRUE(diffs.empty()) << tracks[i].filename().string() << " differs from the committed files:\n" << text;
+    EXPECT_TRUE(diffs.empty()) << tracks[i].filename().string() << " differs from the Python builder's level:\n" << text;
 }
 
 // All twenty built-in levels (a level added later fails the count check below until it is listed).

@@ -1,9 +1,11 @@
-// A level built by the track builder goes through the template loader as the committed file does:
-// every object and component is read (fields, references, validation) with the game's components
-// registered, and the tree has the same objects and components as the committed template's.
+// The level templates made at load: "levels/levelNN" through the template loader is the track builder's
+// level, every object and component read (fields, references, validation) with the game's components
+// registered, made ahead on a worker or at the first copy alike; a bad track file gives the loader's
+// one-line reason naming the track file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/anim/animator.h"
@@ -23,14 +25,17 @@
 #include "engine/vehicle/vehicle_module.h"
 #include "game/common/setting_switch.h"
 #include "game/gameplay/register_gameplay.h"
+#include "game/track/level_templates.h"
 #include "game/track/track_builder.h"
 
 namespace {
 
-sky::EngineConfig config() {
+namespace fs = std::filesystem;
+
+sky::EngineConfig config(const std::string& assets = SKY_ASSETS_DIR) {
     sky::EngineConfig c;
     c.headless = true;
-    c.assetsDir = SKY_ASSETS_DIR;
+    c.assetsDir = assets;
     return c;
 }
 
@@ -42,8 +47,7 @@ void shape(const sky::SceneObject& o, const std::string& path, std::map<std::str
     for (const auto& child : o.children()) shape(*child, path + "/" + o.name(), out);
 }
 
-TEST(TrackLoad, BuiltLevelsLoadAsTheirCommittedTemplates) {
-    sky::Engine eng{config(), std::make_unique<sky::TestPlatform>()};
+void registerGame(sky::Engine& eng) {
     sky::installPhysics(eng);
     sky::installVehicle(eng);
     sky::AudioOptions audio;
@@ -59,6 +63,12 @@ TEST(TrackLoad, BuiltLevelsLoadAsTheirCommittedTemplates) {
     sky::registerVehicleComponents();
     game::registerCommonComponents();
     game::registerGameplayComponents();
+    game::track::registerLevelTemplates();
+}
+
+TEST(TrackLoad, LevelTemplatesAreMadeFromTheirTrackFiles) {
+    sky::Engine eng{config(), std::make_unique<sky::TestPlatform>()};
+    registerGame(eng);
 
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE("level " + std::to_string(i));
@@ -76,14 +86,36 @@ TEST(TrackLoad, BuiltLevelsLoadAsTheirCommittedTemplates) {
         ASSERT_TRUE(sky::validateTree(*root, "built.json", error)) << error;
 
         std::snprintf(name, sizeof name, "levels/level%02d", i);
-        auto committed = eng.assets().get<sky::Template>(name, &error);
-        ASSERT_TRUE(committed && committed->ready(&error)) << error;
+        auto made = eng.assets().get<sky::Template>(name, &error);
+        ASSERT_TRUE(made) << error;
+        if (i % 2 == 0) made->prefetch();  // half of them made ahead on a worker
+        ASSERT_TRUE(made->ready(&error)) << error;
         std::map<std::string, std::string> got, want;
-        shape(*root, "", got);
-        shape(committed->root(), "", want);
+        shape(made->root(), "", got);
+        shape(*root, "", want);
         EXPECT_EQ(got.size(), want.size());
         EXPECT_TRUE(got == want);
     }
+    std::string error;
+    EXPECT_FALSE(eng.assets().get<sky::Template>("levels/level20", &error));
+    EXPECT_EQ(error, "levels/level20.track.json: no such file to make template \"levels/level20\" from");
+    EXPECT_FALSE(eng.assets().get<sky::Template>("levels/overview", &error));
+    EXPECT_EQ(error, "template \"levels/overview\": no such template");
+}
+
+TEST(TrackLoad, ABadTrackFileFailsNamingTheTrackFileAndPiece) {
+    const fs::path assets = fs::path(testing::TempDir()) / "track_load_bad";
+    fs::remove_all(assets);
+    fs::create_directories(assets / "levels");
+    fs::copy_file(fs::path(SKY_TRACK_BAD) / "unknown_piece.track.json", assets / "levels" / "level00.track.json");
+    sky::Engine eng{config(assets.string()), std::make_unique<sky::TestPlatform>()};
+    registerGame(eng);
+    std::string error;
+    auto made = eng.assets().get<sky::Template>("levels/level00", &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_FALSE(made->ready(&error));
+    EXPECT_EQ(error, "levels/level00.track.json: piece 7: unknown piece 'spiral'");
+    fs::remove_all(assets);
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """Level builder: turns the track files assets/levels/levelNN.track.json (a list of pieces laid end to end
-from the start platform) into the level templates assets/templates/levels/levelNN.json, the marker file
-assets/levels/markers.json (finish and movable-objects pose per level), the level catalogue
+from the start platform) into the marker file assets/levels/markers.json (finish and movable-objects pose per level), the level catalogue
 assets/levels/catalogue.json (count, titles and templates, read by the menu and the gameplay scene) and
 the per-level autopilot scenarios tests/scenarios/levels_NN.scenario with their ctest list
-tests/scenarios/levels.cmake. The levels are the track files level00, level01, ... in a row.
+tests/scenarios/levels.cmake. The levels are the track files level00, level01, ... in a row. The game
+makes each level's template from its track file at load (game/track, the same layout in C++); this
+builder writes the templates only where asked, for the comparison of both builders (tests/track).
 
     python3 -m tools.levels.build_levels                 rebuild everything in the repository
     python3 -m tools.levels.build_levels --check         rebuild into a temporary folder and fail when a
                                                          committed file differs
-    python3 -m tools.levels.build_levels --track FILE    build one track file into --out (default: a
-                                                         temporary folder)
+    python3 -m tools.levels.build_levels --track FILE    build one track file's template into --out
+                                                         (default: a temporary folder)
+    python3 -m tools.levels.build_levels --templates DIR write every level's template levelNN.json
+                                                         into DIR (nothing else)
 
 Run from the repository's root (tools/ is a package).
 
@@ -1077,13 +1080,20 @@ def catalogue(levels):
     return {"levels": entries}
 
 
+def build_levels(tracks):
+    return [build_one(tracks / ("level%02d.track.json" % i), i) for i in range(level_count(tracks))]
+
+
+def write_templates(out, levels):
+    """The level templates levelNN.json into the folder `out` (the game makes its own from the tracks)."""
+    out.mkdir(parents=True, exist_ok=True)
+    for lvl in levels:
+        (out / ("level%02d.json" % lvl.index)).write_text(dump(lvl.template()) + "\n")
+
+
 def build_all(out, tracks):
     """Writes every generated file under `out` (a repository-shaped folder). Returns the levels."""
-    levels = [build_one(tracks / ("level%02d.track.json" % i), i) for i in range(level_count(tracks))]
-    tdir = out / "assets" / "templates" / "levels"
-    tdir.mkdir(parents=True, exist_ok=True)
-    for lvl in levels:
-        (tdir / ("level%02d.json" % lvl.index)).write_text(dump(lvl.template()) + "\n")
+    levels = build_levels(tracks)
     (out / "assets" / "levels").mkdir(parents=True, exist_ok=True)
     (out / "assets" / "levels" / "markers.json").write_text(dump({"levels": [l.marker() for l in levels]}) + "\n")
     (out / "assets" / "levels" / "catalogue.json").write_text(json.dumps(catalogue(levels), indent=1) + "\n")
@@ -1099,8 +1109,7 @@ def build_all(out, tracks):
 
 
 def generated(count):
-    return ["assets/templates/levels/level%02d.json" % i for i in range(count)] + \
-           ["assets/levels/markers.json", "assets/levels/catalogue.json", "tests/scenarios/levels.cmake"] + \
+    return ["assets/levels/markers.json", "assets/levels/catalogue.json", "tests/scenarios/levels.cmake"] + \
            ["tests/scenarios/levels_%02d.scenario" % i for i in range(count)]
 
 
@@ -1122,6 +1131,7 @@ def main(argv=None):
     ap.add_argument("--track", type=Path, help="build only this track file")
     ap.add_argument("--index", type=int, default=0, help="level index for --track")
     ap.add_argument("--out", type=Path, help="output folder (default: the repository)")
+    ap.add_argument("--templates", type=Path, help="write every level template into this folder, nothing else")
     ap.add_argument("--tracks", type=Path, default=REPO / "assets" / "levels", help="folder of track files")
     ap.add_argument("--summary", action="store_true", help="print a table of the levels")
     args = ap.parse_args(argv)
@@ -1132,6 +1142,11 @@ def main(argv=None):
             out.mkdir(parents=True, exist_ok=True)
             (out / ("level%02d.json" % args.index)).write_text(dump(lvl.template()) + "\n")
             print("%s: %.0f m, finish at %s" % (args.track.name, lvl.s, lvl.finish["position"]))
+            return 0
+        if args.templates:
+            levels = build_levels(args.tracks)
+            write_templates(args.templates, levels)
+            print("wrote %d level templates into %s" % (len(levels), args.templates))
             return 0
         if args.check:
             tmp = Path(tempfile.mkdtemp())

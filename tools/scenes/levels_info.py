@@ -1,7 +1,8 @@
 """What the scenes need to know about the levels: the count, titles and template names from the level
 catalogue assets/levels/catalogue.json and the marker poses (finish and movable objects) from
-assets/levels/markers.json, both made by tools/levels/build_levels.py. While a level template is
-missing, a placeholder stands in (reported by the generator), so the scene still loads."""
+assets/levels/markers.json, both made by tools/levels/build_levels.py. A level's template is made by the
+game from its track file assets/levels/levelNN.track.json; while that file is missing, a placeholder
+stands in (reported by the generator), so the scene still loads."""
 
 import os
 
@@ -22,7 +23,7 @@ PLACEHOLDER_FINISH = {"position": [0.0, 10.0, 120.0], "rotation": [0.0, 0.0, 0.0
 
 
 def level_template_exists(i):
-    return os.path.exists(os.path.join(ASSETS, "templates", "levels", "level%02d.json" % i))
+    return os.path.exists(os.path.join(ASSETS, "levels", "level%02d.track.json" % i))
 
 
 def template_name(i):
