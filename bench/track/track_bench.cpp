@@ -89,7 +89,7 @@ void BM_TemplateFileParse(benchmark::State& st) {
         st.SkipWithError(error.c_str());
         return;
     }
-    const std::string text = built.level.dump(1);
+    const std::string text = built.level.dump();
     nlohmann::json doc;
     for (auto _ : st) {
         st.PauseTiming();

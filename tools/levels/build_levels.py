@@ -1157,7 +1157,12 @@ def main(argv=None):
                          (REPO / f).read_bytes() != (tmp / f).read_bytes()]
             finally:
                 shutil.rmtree(tmp, ignore_errors=True)
-            if stale:
+            # The game makes the level templates from the tracks; a template file left there would be stale.
+            leftover = sorted((REPO / "assets" / "templates" / "levels").glob("*.json"))
+            for f in leftover:
+                print("%s is no longer generated (the game makes it from its track file): delete it"
+                      % f.relative_to(REPO), file=sys.stderr)
+            if stale or leftover:
                 for f in stale:
                     print("%s is out of date: run python3 -m tools.levels.build_levels and commit the result" % f,
                           file=sys.stderr)
