@@ -45,7 +45,10 @@ void Log::flushRepeats() {
 bool Log::openFile(const std::string& path, std::string& error) {
     flushRepeats();
     closeFile();
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    return adoptFile(std::fopen(path.c_str(), "w"), path, error);
+}
+
+bool Log::adoptFile(std::FILE* f, const std::string& path, std::string& error) {
     if (!f) {
         error = "the log file " + path + " can't be written; check that its folder exists and is writable";
         return false;

@@ -59,6 +59,8 @@ public:
 private:
     void flushRepeats();
     void releaseRunLock();
+    // Makes `f` (opened for `path`, or nullptr when it could not be) the log file; false with `error` set.
+    bool adoptFile(std::FILE* f, const std::string& path, std::string& error);
 
     std::vector<LogLine> lines_;
     bool echo_ = true;

@@ -77,14 +77,8 @@ bool Log::openRunFile(const std::string& folder, const std::string& stem, int ke
     if (!f) {
         if (fd >= 0) ::close(fd);
         releaseRunLock();
-        error = "the log file " + path + " can't be written; check that its folder exists and is writable";
-        return false;
     }
-    std::setvbuf(f, nullptr, _IOLBF, 0);  // every line reaches the disk, even if the game crashes next
-    file_ = f;
-    filePath_ = path;
-    haveLast_ = false;
-    return true;
+    return adoptFile(f, path, error);
 #endif
 }
 
