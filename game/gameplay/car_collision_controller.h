@@ -14,26 +14,13 @@
 #include "engine/core/routine.h"
 #include "engine/io/fields.h"
 #include "engine/io/template.h"
+#include "game/state/tags.h"
 
 namespace sky {
 template <class T> class ClassBuilder;
 }
 
 namespace game {
-
-// Trigger tags of the track, compared exactly (case and spaces included).
-namespace tags {
-inline constexpr const char* Coin = "coin";
-inline constexpr const char* DoubleCoin = "double coin";
-inline constexpr const char* TrippleCoin = "tripple coin";
-inline constexpr const char* LevelComplete = "Level Complete";
-inline constexpr const char* Bomb = "bomb";
-inline constexpr const char* UnderWater = "Under Water";
-inline constexpr const char* Death = "Death";
-inline constexpr const char* CheckPoint = "Check Point";
-inline constexpr const char* CarAnimationPlayer = "Car Animation Player";
-inline constexpr const char* Player = "Player";
-}  // namespace tags
 
 class CarCollisionController : public sky::Component {
 public:

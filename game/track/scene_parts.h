@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/tags.h"
 #include "game/track/track_math.h"
 
 namespace game::track {
@@ -37,17 +38,9 @@ inline constexpr const char* White = "white";
 inline constexpr const char* Purple = "purple";
 }  // namespace mat
 
-// The trigger tags the gameplay scripts compare (game::tags in game/gameplay/car_collision_controller.h;
-// tests/track checks the two tables agree).
+// The trigger tags the gameplay scripts compare (game/state/tags.h), and the autopilot's path.
 namespace tag {
-inline constexpr const char* Coin = "coin";
-inline constexpr const char* DoubleCoin = "double coin";
-inline constexpr const char* TrippleCoin = "tripple coin";
-inline constexpr const char* Bomb = "bomb";
-inline constexpr const char* UnderWater = "Under Water";
-inline constexpr const char* Death = "Death";
-inline constexpr const char* CheckPoint = "Check Point";
-inline constexpr const char* CarAnimationPlayer = "Car Animation Player";
+using namespace game::tags;
 inline constexpr const char* AutopilotPath = "AutopilotPath";
 }  // namespace tag
 

@@ -41,8 +41,8 @@ def vec(v):
 
 
 # Tags ----------------------------------------------------------------------------------------------
-# The track's trigger tags, by the name of their constant in game::tags (game/gameplay/
-# car_collision_controller.h); build_scenes.py --check fails when the two tables differ.
+# The track's trigger tags, by the name of their constant in game::tags (game/state/tags.h);
+# build_scenes.py --check fails when the two tables differ.
 TAGS = {
     "Coin": "coin",
     "DoubleCoin": "double coin",
@@ -55,7 +55,7 @@ TAGS = {
     "CarAnimationPlayer": "Car Animation Player",
     "Player": "Player",
 }
-TAGS_HEADER = os.path.join(REPO, "game", "gameplay", "car_collision_controller.h")
+TAGS_HEADER = os.path.join(REPO, "game", "state", "tags.h")
 PATH_TAG = "AutopilotPath"      # the autopilot's path of a level (engine/vehicle finds it by this tag)
 
 # Layers of the levels' rails (which no wheel stands on: the cars' wheelLayerMask leaves them out) and of
