@@ -59,16 +59,21 @@ def strip_comments(text):
     return "".join(out)
 
 
+def _quote_end(text, i):
+    """The index of the quote that closes the one at text[i] (backslash escapes skipped), or len(text)."""
+    j = i + 1
+    while j < len(text) and text[j] != text[i]:
+        j += 2 if text[j] == "\\" else 1
+    return j
+
+
 def _split_args(text):
     """The top-level, comma-separated parts of an entry's argument text (brackets and quotes nest)."""
     parts, depth, start, i = [], 0, 0, 0
     while i < len(text):
         c = text[i]
         if c in "\"'":
-            j = i + 1
-            while j < len(text) and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j
+            i = _quote_end(text, i)
         elif c in "([{":
             depth += 1
         elif c in ")]}":
@@ -87,10 +92,7 @@ def _closing(text, i):
     while j < len(text):
         c = text[j]
         if c in "\"'":
-            k = j + 1
-            while k < len(text) and text[k] != c:
-                k += 2 if text[k] == "\\" else 1
-            j = k
+            j = _quote_end(text, j)
         elif c in "([{":
             depth += 1
         elif c in ")]}":
