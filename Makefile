@@ -4,11 +4,16 @@
 #   make bench  builds the benchmarks and runs them, then the whole-process figures (bench/process)
 #   make web    the browser build in build-web/ (sets up emscripten and the libraries once, docs/web.md)
 #   make serve-web  serves build-web/ on http://127.0.0.1:8000/ (PORT=...)
+#   make install    installs the game under PREFIX (default /usr/local; DESTDIR=... stages it), docs/install.md
+#   make uninstall  removes what the last make install put there
+#   make package    the Debian package build/skyway-VERSION-ARCH.deb (CPack), docs/install.md
 BUILD ?= build
 # No "Entering/Leaving directory" lines from this make or the ones CMake's build runs under it.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+PREFIX ?= /usr/local
 
 WEB_BUILD ?= build-web
 PORT ?= 8000
@@ -17,7 +22,8 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 # The browser test uses Debian's python3-websockets: Debian's own python3.
 WEB_PYTHON ?= /usr/bin/python3
 
-.PHONY: all deps configure build build-all run test bench clean web web-deps serve-web test-web
+.PHONY: all deps configure build build-all run test bench clean web web-deps serve-web test-web install uninstall \
+	package
 
 all: build-all
 
@@ -43,6 +49,25 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks skyway
 	@for b in $(BUILD)/bench/*/*_bench; do echo "== $$b"; $$b; done
 	@echo "== whole-process figures (bench/process)"; python3 bench/process/process_bench.py --build $(BUILD)
+
+# The game and what the install rules take from the build (the icon); cmake/install.cmake has the rules.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target skyway skyway_icons
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+# The files of the last make install, then the folders of ours it leaves empty.
+uninstall:
+	@test -f $(BUILD)/installed-files.txt || (echo "uninstall: nothing installed from $(BUILD)"; exit 1)
+	@xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
+	@sed -n 's|/share/skyway/.*|/share/skyway|p' $(BUILD)/installed-files.txt | sort -u | \
+	  while read -r d; do find "$$d" -depth -type d -empty -delete 2>/dev/null || true; done
+	@rm -f $(BUILD)/installed-files.txt
+
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target skyway skyway_icons
+	@cd $(BUILD) && cpack -G DEB > cpack.log 2>&1 || (cat cpack.log; exit 1)
+	@ls $(BUILD)/skyway-*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log $(WEB_BUILD) $(WEB_BUILD).configure.log

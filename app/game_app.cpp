@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/scenario.h"
 #include "app/stop_signal.h"
 #include "engine/core/engine.h"
+#include "engine/io/assets.h"
 #include "engine/io/registry.h"
 #include "engine/io/scene_file.h"
 #include "engine/store/pref_store.h"
@@ -36,14 +38,18 @@ constexpr bool kWebBuild = false;
 
 std::string defaultAssets() {
     if (const char* env = std::getenv("SKY_ASSETS")) return env;
-    // Next to the executable first (installed layout), then the source tree the build came from.
+    // From the executable's own location: the installed layout first (bin/../share/skyway), then an
+    // assets folder beside it, then the source tree the build came from (a build folder's run).
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto near = exe.parent_path() / "assets";
-        if (std::filesystem::exists(near / "build.json")) return near.string();
-    }
-    return SKY_ASSETS_DIR;
+    if (ec) return SKY_ASSETS_DIR;
+    return findAssetsFolder(exe.string(),
+                            {
+#ifdef SKY_INSTALLED_ASSETS
+                                SKY_INSTALLED_ASSETS,
+#endif
+                                "assets"},
+                            SKY_ASSETS_DIR);
 }
 
 std::string defaultPrefsFile() {
@@ -143,8 +149,12 @@ int startGame(const AppOptions& o, GameSession& session) {
         std::string dir = dataFolder(), err;
         // This run's own file: the last few runs are kept beside it, a second instance writes its own.
         if (!dir.empty() && !log.openRunFile(dir, "skyway", 4, err)) log.warn(err);
+        // Mesa keeps its own compiled shaders under ~/.cache unless told where: in the data folder,
+        // beside ours, the game writes nowhere else. A folder the player chose is kept.
+        if (!dir.empty()) setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 0);
     }
     for (const LogLine& line : startUp) log.write(line.level, line.text);
+    log.info("Assets from " + engine->assets().dir());
 
     registerCoreComponents();
     registerDemoComponents();

@@ -1,6 +1,25 @@
 #include "engine/io/assets.h"
 
+#include <filesystem>
+
 namespace sky {
+
+std::string findAssetsFolder(const std::string& exePath, const std::vector<std::string>& nearExe,
+                             const std::string& fallback) {
+    namespace fs = std::filesystem;
+    if (exePath.empty()) return fallback;
+    const fs::path exeDir = fs::path(exePath).parent_path();
+    for (const std::string& rel : nearExe) {
+        fs::path dir = (exeDir / rel).lexically_normal();
+        std::error_code ec;
+        if (fs::is_regular_file(dir / "build.json", ec)) {
+            std::string s = dir.string();
+            if (s.size() > 1 && s.back() == '/') s.pop_back();
+            return s;
+        }
+    }
+    return fallback;
+}
 
 std::string AssetRegistry::pathOf(const std::string& relative) const {
     if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos) return "";

@@ -8,10 +8,17 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace sky {
 
 class Template;
+
+// The assets folder of the executable at `exePath`: the first of `nearExe` (folders relative to the
+// executable's own folder, such as "../share/skyway" for an installed game or "assets" beside it) that
+// holds a build list (build.json), as a normalised path; `fallback` when none does.
+std::string findAssetsFolder(const std::string& exePath, const std::vector<std::string>& nearExe,
+                             const std::string& fallback);
 
 class AssetRegistry {
 public:
