@@ -56,7 +56,8 @@ foreach(size ${SKY_ICON_SIZES})
 endforeach()
 
 # The Debian package: the files above under /usr. Its dependencies are the Debian packages of the
-# libraries the executable links (dpkg-shlibdeps), plus Mesa's drivers, which it loads at run time.
+# libraries the executable links (dpkg-shlibdeps), plus what SDL loads at run time for the GL context:
+# EGL and Mesa's drivers.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE SKY_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
                 ERROR_QUIET)
 if(NOT SKY_DEB_ARCH)
@@ -74,17 +75,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SKY_DEB_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The synopsis is the summary above; CPack indents these lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"3D stunt driving game on tracks high above the ground
- Skyway Stunts is a single-player stunt driving game: drive a car along
- elevated tracks from the start to the finish, take the jumps, pick up
- coins, pass the checkpoints and keep clear of the water below.
- .
- Levels in several modes keep a best time, medals and a ghost of the best
- run; the coins buy cars, paint and neon in the garage. Keyboard, gamepad,
- mouse and touch controls.")
+"Skyway Stunts is a single-player stunt driving game: drive a car along
+elevated tracks from the start to the finish, take the jumps, pick up
+coins, pass the checkpoints and keep clear of the water below.
+
+Levels in several modes keep a best time, medals and a ghost of the best
+run; the coins buy cars, paint and neon in the garage. Keyboard, gamepad,
+mouse and touch controls.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)
