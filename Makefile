@@ -56,12 +56,12 @@ install: configure
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
-# The files of the last make install, then the folders of ours it leaves empty.
+# The files of the last make install, then the folders it leaves empty.
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || (echo "uninstall: nothing installed from $(BUILD)"; exit 1)
 	@xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	@sed -n 's|/share/skyway/.*|/share/skyway|p' $(BUILD)/installed-files.txt | sort -u | \
-	  while read -r d; do find "$$d" -depth -type d -empty -delete 2>/dev/null || true; done
+	@xargs -d '\n' -n 1 dirname < $(BUILD)/installed-files.txt | sort -u | \
+	  xargs -d '\n' rmdir -p --ignore-fail-on-non-empty 2>/dev/null || true
 	@rm -f $(BUILD)/installed-files.txt
 
 package: configure
