@@ -54,7 +54,7 @@ bench: configure
 install: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target skyway skyway_icons
 	@cmake --install $(BUILD) --prefix $(PREFIX)
-	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt  # the manifest leaves DESTDIR out
 
 # The files of the last make install, then the folders it leaves empty.
 uninstall:
