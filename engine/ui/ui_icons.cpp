@@ -216,6 +216,11 @@ const std::map<std::string, Drawer>& drawers() {
              g.rect(26, 44, 80, 82, 12);
              g.rect(34, 80, 72, 96, 4);
          }},
+        {"camera",  // a camera body with its viewfinder on top: the camera view button
+         [](const Pen& g) {
+             g.rect(12, 34, 88, 82, 10);
+             g.rect(34, 20, 64, 36, 4);
+         }},
         {"close",
          [](const Pen& g) {
              const float d = 10;  // arm half-width times the square root of two
