@@ -42,7 +42,7 @@ TEST(DrivingInput, KeyboardAndGamepadFeedTheDrivingControls) {
         {"right trigger", pad([](auto& p) { p.axes[5] = 1; }), "gas", 1},
         {"left trigger", pad([](auto& p) { p.axes[4] = 1; }), "brake", 1},
         {"A button", pad([](auto& p) { p.buttons[0] = true; }), "handbrake", 1},
-        {"X button", pad([](auto& p) { p.buttons[2] = true; }), "handbrake", 1},
+        {"d-pad left", pad([](auto& p) { p.buttons[13] = true; }), "left", 1},
         {"B button", pad([](auto& p) { p.buttons[1] = true; }), "nitro", 1},
     };
     for (const Case& c : cases) {
