@@ -254,6 +254,12 @@ void GameManager::update() {
     const bool pauseKey = sky::bindings(sky::engine()).pressed(in, sky::Action::Pause);
     const bool lookedAway = in.focusLost() && !isGameOver && !levelCompleteStarted && !ads::fullScreenAdShown();
     if (!back && !pauseKey && !lookedAway) return;
+    // The pause key again on the pause panel (nothing over it) resumes, as its back button does.
+    if (pauseKey && !back && pausePanel.alive() && pausePanel->activeInHierarchy() && !ads::fullScreenAdShown()) {
+        const auto& shown = sky::ModalPanel::shown();
+        if (!shown.empty() && shown.back().alive() && &shown.back()->object() == pausePanel.get()) shown.back()->pressBack();
+        return;
+    }
     if (!canvas.alive() || !canvas->activeInHierarchy() || !pausePanel.alive() || pausePanel->activeSelf()) return;
     if (sky::ModalPanel::anyShown()) return;
     if (back) in.takeBack();
