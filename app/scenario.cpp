@@ -309,7 +309,8 @@ std::span<const ScenarioRunner::Verb> ScenarioRunner::verbs() {
         {"frame-time", 1, 1, &ScenarioRunner::checkFrameTime, &ScenarioRunner::runFrameTime},
         {"click", 1, 1, &ScenarioRunner::checkClick, &ScenarioRunner::runClick},
         {"call", 2, 3, &ScenarioRunner::checkCall, &ScenarioRunner::runCall},
-        {"key", 1, 1, nullptr, &ScenarioRunner::runKey},
+        {"key", 1, 2, &ScenarioRunner::checkKey, &ScenarioRunner::runKey},
+        {"focus", 1, 1, &ScenarioRunner::checkFocus, &ScenarioRunner::runFocus},
         {"hold", 2, 2, &ScenarioRunner::checkHold, &ScenarioRunner::runHold},
         {"autopilot", 1, 1, &ScenarioRunner::checkAutopilot, &ScenarioRunner::runAutopilot},
         {"pref", 1, 3, &ScenarioRunner::checkPref, &ScenarioRunner::runPref},
@@ -475,6 +476,18 @@ std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
     return "";
 }
 
+std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan& p) const {
+    if (c.words.size() < 3) return "";
+    double d;
+    if (!parseFloat(c.words[2], d) || d < 0) return "key NAME S needs a number of seconds";
+    p.frames = framesFor(d, p.frameTime);
+    return "";
+}
+
+std::string ScenarioRunner::checkFocus(const ScenarioCommand& c, Plan&) const {
+    return c.words[1] == "lost" || c.words[1] == "gained" ? "" : "focus lost|gained";
+}
+
 std::string ScenarioRunner::checkAutopilot(const ScenarioCommand& c, Plan&) const {
     return c.words[1] == "on" || c.words[1] == "off" ? "" : "autopilot on|off";
 }
@@ -597,7 +610,20 @@ int ScenarioRunner::runCall(const ScenarioCommand& c) {
 }
 
 int ScenarioRunner::runKey(const ScenarioCommand& c) {
-    engine_.input().queueKeyTap(c.words[1]);
+    if (c.words.size() < 3) {
+        engine_.input().queueKeyTap(c.words[1]);
+        return 0;
+    }
+    double d = 0;
+    parseFloat(c.words[2], d);
+    engine_.input().holdKey(c.words[1], float(d));
+    runFrames(int(framesFor(d, frameTime_)));
+    return 0;
+}
+
+// As the window's focus events: the next frame sees the focus go (or come back).
+int ScenarioRunner::runFocus(const ScenarioCommand& c) {
+    engine_.input().queueFocus(c.words[1] == "gained");
     return 0;
 }
 

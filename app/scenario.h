@@ -73,6 +73,8 @@ private:
     std::string checkCall(const ScenarioCommand& c, Plan& p) const;
     std::string checkHold(const ScenarioCommand& c, Plan& p) const;
     std::string checkAutopilot(const ScenarioCommand& c, Plan& p) const;
+    std::string checkKey(const ScenarioCommand& c, Plan& p) const;
+    std::string checkFocus(const ScenarioCommand& c, Plan& p) const;
     std::string checkPref(const ScenarioCommand& c, Plan& p) const;
     std::string checkExpect(const ScenarioCommand& c, Plan& p) const;
     std::string checkScreenshot(const ScenarioCommand& c, Plan& p) const;
@@ -85,6 +87,7 @@ private:
     int runClick(const ScenarioCommand& c);
     int runCall(const ScenarioCommand& c);
     int runKey(const ScenarioCommand& c);
+    int runFocus(const ScenarioCommand& c);
     int runHold(const ScenarioCommand& c);
     int runAutopilot(const ScenarioCommand& c);
     int runPref(const ScenarioCommand& c);

@@ -58,6 +58,9 @@ void AudioModule::untrack(AudioSource& s) {
 }
 
 float AudioModule::listenerGainNow() const {
+    // Nothing is heard while the window is in the background (another window, minimised, the phone's
+    // other app); the volume is back as it was once the focus returns.
+    if (Engine* e = Engine::current(); e && !e->input().focused()) return 0.0f;
     bool anyOn = false, anySwitchedOff = false;
     for (auto& r : AudioListener::all()) {
         AudioListener* l = r.get();

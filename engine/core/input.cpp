@@ -7,8 +7,17 @@ namespace sky {
 void Input::beginFrame(double now) {
     now_ = now;
     backTaken_ = false;
+    padBefore_ = pad_;
+    focusLost_ = focusGained_ = false;
+    for (bool f : queuedFocus_) setFocused(f);
+    queuedFocus_.clear();
     down_.clear();
     up_.clear();
+    for (auto it = keyHeldUntil_.begin(); it != keyHeldUntil_.end();) {
+        if (it->second > now) { ++it; continue; }
+        if (held_.erase(it->first)) up_.insert(it->first);
+        it = keyHeldUntil_.erase(it);
+    }
     for (auto& k : releaseNext_) {
         held_.erase(k);
         up_.insert(k);
@@ -20,6 +29,12 @@ void Input::beginFrame(double now) {
         releaseNext_.push_back(k);
     }
     queuedTaps_.clear();
+    for (auto& [k, seconds] : queuedHolds_) {
+        if (!held_.count(k)) down_.insert(k);
+        held_.insert(k);
+        keyHeldUntil_[k] = now + seconds;
+    }
+    queuedHolds_.clear();
     pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const Pointer& p) { return p.released; }),
                     pointers_.end());
     for (auto& p : pointers_) p.pressed = false;
@@ -45,6 +60,29 @@ void Input::releaseKey(std::string_view key) {
 }
 
 void Input::queueKeyTap(std::string_view key) { queuedTaps_.emplace_back(key); }
+
+void Input::holdKey(std::string_view key, float seconds) { queuedHolds_.emplace_back(std::string(key), seconds); }
+
+void Input::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    (focused ? focusGained_ : focusLost_) = true;
+}
+
+void Input::queueFocus(bool focused) { queuedFocus_.push_back(focused); }
+
+void Input::rumble(float low, float high, float seconds) {
+    Rumble r{std::clamp(low, 0.0f, 1.0f), std::clamp(high, 0.0f, 1.0f), std::max(seconds, 0.0f)};
+    if (rumbleLog_.size() >= 64) rumbleLog_.erase(rumbleLog_.begin());
+    rumbleLog_.push_back(r);
+    if (rumblePending_.size() < 64) rumblePending_.push_back(r);
+}
+
+std::vector<Input::Rumble> Input::takePendingRumble() {
+    std::vector<Rumble> out;
+    out.swap(rumblePending_);
+    return out;
+}
 
 void Input::pointerDown(int64_t id, Vec2 pos, bool touch) {
     for (auto& p : pointers_)

@@ -49,6 +49,10 @@ public:
 
     const std::vector<Pointer>& pointers() const { return pointers_; }
     const GamepadState& gamepad() const { return pad_; }
+    // The gamepad as it stood at the end of the last frame: a button held now and not then went down.
+    const GamepadState& previousGamepad() const { return padBefore_; }
+    // Every key that went down this frame (the controls page takes the next key pressed).
+    const std::unordered_set<std::string>& keysDown() const { return down_; }
     float mouseWheel() const { return wheel_; }
     const std::string& textTyped() const { return text_; }  // UTF-8 text entered this frame
 
@@ -59,11 +63,31 @@ public:
     // Holds a control for the given unscaled seconds (scenario runner `hold`).
     void holdControl(std::string_view name, float seconds);
 
+    // Window focus: false while the window is in the background (another window has the focus, it is
+    // minimised, or the phone switched to another app). focusLost() is true in the frame it went.
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
+
+    // Gamepad rumble: a request of this frame in 0..1 strength for `seconds`; the window hands it to
+    // every open controller that can rumble (and to none that cannot). The last requests stay readable,
+    // so tests see what was asked without a device.
+    struct Rumble {
+        float low = 0, high = 0;  // the low- and high-frequency motors
+        float seconds = 0;
+    };
+    void rumble(float low, float high, float seconds);
+    const std::vector<Rumble>& rumbleRequests() const { return rumbleLog_; }  // oldest first, at most 64
+    std::vector<Rumble> takePendingRumble();  // the window's: requests not yet handed to a device
+
     // Writers (platform layer and scenario runner) ---------------------------------------------
     void beginFrame(double unscaledTime);  // clears per-frame state; applies queued scenario keys
     void pressKey(std::string_view key);   // down now (and held until releaseKey)
     void releaseKey(std::string_view key);
     void queueKeyTap(std::string_view key);  // goes down in the next frame and up the frame after
+    void holdKey(std::string_view key, float seconds);  // down in the next frame, up after the unscaled seconds
+    void setFocused(bool focused);                  // the window's focus events
+    void queueFocus(bool focused);                  // applied at the next beginFrame (scenario runner)
     void pointerDown(int64_t id, Vec2 pos, bool touch);
     void pointerMove(int64_t id, Vec2 pos, bool touch);
     void pointerUp(int64_t id, Vec2 pos, bool touch);
@@ -80,7 +104,12 @@ private:
     std::unordered_set<std::string> down_, held_, up_;
     std::vector<std::string> queuedTaps_, releaseNext_;
     std::vector<Pointer> pointers_;
-    GamepadState pad_;
+    GamepadState pad_, padBefore_;
+    std::vector<Rumble> rumbleLog_, rumblePending_;
+    std::map<std::string, double, std::less<>> keyHeldUntil_;
+    std::vector<std::pair<std::string, float>> queuedHolds_;
+    std::vector<bool> queuedFocus_;
+    bool focused_ = true, focusLost_ = false, focusGained_ = false;
     float wheel_ = 0;
     std::string text_;
     std::map<std::string, float, std::less<>> controls_;

@@ -216,6 +216,12 @@ const std::map<std::string, Drawer>& drawers() {
              g.rect(26, 44, 80, 82, 12);
              g.rect(34, 80, 72, 96, 4);
          }},
+        {"camera",  // a camera: its body's outline, the lens ring and the viewfinder on top
+         [](const Pen& g) {
+             g.polyline({{14, 34}, {86, 34}, {86, 82}, {14, 82}, {14, 34}}, 8);
+             g.ring(50, 58, 14, 7);
+             g.rect(34, 20, 62, 36, 3);
+         }},
         {"close",
          [](const Pen& g) {
              const float d = 10;  // arm half-width times the square root of two

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/input_bindings.h"
 #include "engine/core/object.h"
 #include "engine/io/registry.h"
 #include "engine/path/path_follower.h"
@@ -26,9 +27,8 @@ WaypointPath* findAutopilotPath(Scene& s) {
 }
 
 
-// SDL game controller layout (see GamepadState).
-constexpr int kAxisLeftX = 0, kAxisTriggerLeft = 4, kAxisTriggerRight = 5;
-constexpr int kButtonA = 0, kButtonB = 1, kButtonX = 2;
+// SDL game controller layout (see GamepadState): the left stick always steers, beside the bindings.
+constexpr int kAxisLeftX = 0;
 constexpr float kDeadZone = 0.15f;
 
 float beyondDeadZone(float v) { return v <= kDeadZone ? 0.0f : (v - kDeadZone) / (1.0f - kDeadZone); }
@@ -52,31 +52,30 @@ SceneObject* DrivingInput::liveCar(Scene& s) {
 }
 
 void DrivingInput::feedDevices(Input& in) {
-    auto keys = [&](std::initializer_list<const char*> names) {
-        for (const char* k : names)
-            if (in.key(k)) return 1.0f;
-        return 0.0f;
+    const InputBindings& b = bindings(engine());
+    // A trigger bound to gas or brake is analogue: its travel past the dead zone.
+    auto bound = [&](Action a) {
+        const int pad = b.pad(a);
+        const bool trigger = pad == kPadLeftTrigger || pad == kPadRightTrigger;
+        float v = b.value(in, a);
+        return trigger && v < 1.0f ? beyondDeadZone(v) : v;
     };
-    in.feedControl("gas", keys({"Up", "W"}));
-    in.feedControl("brake", keys({"Down", "S"}));
+    in.feedControl("gas", bound(Action::Gas));
+    in.feedControl("brake", bound(Action::Brake));
     feedSteeringKeys(in);
-    in.feedControl("handbrake", keys({"Space"}));
-    in.feedControl("nitro", keys({"Left Shift", "Right Shift"}));
+    in.feedControl("handbrake", bound(Action::Handbrake));
+    in.feedControl("nitro", bound(Action::Nitro));
 
     const GamepadState& pad = in.gamepad();
     if (!pad.connected) return;
     float x = pad.axes[kAxisLeftX];
     in.feedControl("left", beyondDeadZone(-x));
     in.feedControl("right", beyondDeadZone(x));
-    in.feedControl("gas", beyondDeadZone(pad.axes[kAxisTriggerRight]));
-    in.feedControl("brake", beyondDeadZone(pad.axes[kAxisTriggerLeft]));
-    in.feedControl("handbrake", pad.buttons[kButtonA] || pad.buttons[kButtonX] ? 1.0f : 0.0f);
-    in.feedControl("nitro", pad.buttons[kButtonB] ? 1.0f : 0.0f);
 }
 
 void DrivingInput::feedSteeringKeys(Input& in) {
-    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b); };
-    float target = (held("Right", "D") ? 1.0f : 0.0f) - (held("Left", "A") ? 1.0f : 0.0f);
+    const InputBindings& b = bindings(engine());
+    float target = b.value(in, Action::Right) - b.value(in, Action::Left);
     // Game time: the ramp stands still while the game does (pause, the customization panel).
     float dt = engine().time().deltaTime;
     float kmh = 0;

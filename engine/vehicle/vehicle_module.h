@@ -1,6 +1,7 @@
 // Set-up of the vehicle package and its engine module "driving input", the player's controller of the
-// car. At the start of every frame the keyboard (arrows/WASD, space handbrake, shift nitro) and the first
-// game controller (left stick steers, right trigger gas, left trigger brake, A or X handbrake, B nitro)
+// car. At the start of every frame the player's bindings (engine/core/input_bindings.h: by default arrows
+// or WASD, space handbrake, shift nitro; on the first game controller right trigger gas, left trigger
+// brake, the d-pad steering, A handbrake, B nitro) and the controller's left stick, which always steers,
 // feed the named driving controls of the input state, beside touch controls and scenario holds; the
 // strongest source of each control wins. The steering keys ramp in and out (slower at speed) so a tap is a
 // nudge, not full lock; the stick, touch controls and scenario holds stay analogue. Before every physics

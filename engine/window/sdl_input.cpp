@@ -25,6 +25,13 @@ void SdlInput::closeController(SDL_JoystickID id, Input& in) {
     if (pads_.empty()) in.mutableGamepad() = GamepadState{};
 }
 
+void SdlInput::rumble(const Input::Rumble& r) {
+    auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+    const Uint32 ms = static_cast<Uint32>(std::clamp(r.seconds, 0.0f, 10.0f) * 1000.0f);
+    for (auto& [id, pad] : pads_)
+        if (SDL_GameControllerHasRumble(pad)) SDL_GameControllerRumble(pad, motor(r.low), motor(r.high), ms);
+}
+
 void SdlInput::handle(const SDL_Event& e, Input& in, float pixelScale, int drawableW, int drawableH) {
     auto mousePos = [&](int x, int y) { return Vec2{float(x) * pixelScale, float(y) * pixelScale}; };
     switch (e.type) {

@@ -19,6 +19,8 @@ public:
     // normalised finger positions.
     void handle(const SDL_Event& e, Input& in, float pixelScale, int drawableW, int drawableH);
     int openControllers() const { return int(pads_.size()); }
+    // Hands a rumble request to every open controller that has rumble motors; the others are left alone.
+    void rumble(const Input::Rumble& r);
 
 private:
     void openController(int deviceIndex);

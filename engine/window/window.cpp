@@ -189,14 +189,19 @@ void Window::pollInput(Input& in) {
                 if (Engine* eng = Engine::current()) eng->platform().quit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusChanged) onFocusChanged(false);
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusChanged) onFocusChanged(true);
+                // Another window taking the focus, or the window minimised: the game is looked away from.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    focusChanged(in, false);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    focusChanged(in, true);
                 break;
+            // The phone switching to another app, and back.
             case SDL_APP_WILLENTERBACKGROUND:
-                if (onFocusChanged) onFocusChanged(false);
+            case SDL_APP_DIDENTERBACKGROUND:
+                focusChanged(in, false);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                if (onFocusChanged) onFocusChanged(true);
+                focusChanged(in, true);
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
@@ -209,7 +214,13 @@ void Window::pollInput(Input& in) {
         }
         input_.handle(e, in, pixelScale, drawableWidth(), drawableHeight());
     }
+    for (const Input::Rumble& r : in.takePendingRumble()) input_.rumble(r);
     reportSize();
+}
+
+void Window::focusChanged(Input& in, bool focused) {
+    in.setFocused(focused);
+    if (onFocusChanged) onFocusChanged(focused);
 }
 
 }  // namespace sky

@@ -55,8 +55,8 @@ public:
 
     bool offscreen() const { return offscreen_; }
     bool closeRequested() const { return closeRequested_; }
-    // Called with false when the window loses focus or the app goes to the background (the game pauses),
-    // and with true when it comes back.
+    // Called with false when the window loses focus, is minimised or the app goes to the background (the
+    // input state's focus follows too, and the game pauses), and with true when it comes back.
     std::function<void(bool focused)> onFocusChanged;
 
     SDL_Window* sdlWindow() const { return window_; }
@@ -68,6 +68,7 @@ private:
     void measure(int& drawW, int& drawH, int& winW, int& winH) const;
     // Measures again and tells the platform when the drawable size changed.
     void reportSize();
+    void focusChanged(Input& in, bool focused);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/store/pref_store.h"
 #include "engine/vehicle/car_controller.h"  // vehicle_camera.h needs the whole class for its Ref
 #include "engine/vehicle/vehicle_camera.h"
+#include "game/common/controls.h"
 #include "game/common/scene_helpers.h"
 #include "game/state/cross_scene_flags.h"
 #include "game/state/keys.h"
@@ -51,6 +52,17 @@ void applyCameraDistanceNow(int value) {
     if (sky::Scene* scene = sky::engine().scenes().active()) applyCameraDistance(*scene, value);
 }
 
+// "CameraView" 0 follow, 1 far follow, 2 hood, 3 track-side: the level's camera.
+void applyCameraView(sky::Scene& scene, int value) {
+    if (value < 0 || value >= sky::VehicleCamera::kViews) return;
+    for (sky::SceneObject* rig : scene.findAllWithTag("RigCamera"))
+        if (auto* camera = findOn<sky::VehicleCamera>(*rig)) camera->view = value;
+}
+
+void applyCameraViewNow(int value) {
+    if (sky::Scene* scene = sky::engine().scenes().active()) applyCameraView(*scene, value);
+}
+
 // The settings of the settings panels, in the order the indicators log them. A new stored setting is a
 // key in game/state/keys.h, a row here and a row of SETTINGS in tools/scenes/scenelib.py.
 std::vector<Setting>& table() {
@@ -62,6 +74,8 @@ std::vector<Setting>& table() {
         {keys::Control, {{1, "Car Controlled By Steering"}, {0, "Car Controlled By Arrows"}}},
         {keys::GhostsOff, {}},  // hooked by the level's RunRecords
         {keys::CameraDistance, {}, applyCameraDistanceNow, applyCameraDistance},
+        {keys::CameraView, {}, applyCameraViewNow, applyCameraView},
+        {keys::RumbleOff, {}},  // read by the level's rumble at each impact (game/gameplay/rumble.h)
     };
     return rows;
 }
@@ -98,6 +112,7 @@ void refreshSettingSwitches(sky::Scene* scene, std::string_view key) {
 }
 
 void showSettings(sky::Scene* scene) {
+    loadBindings();
     forEachSwitch(scene, [](SettingSwitch& s) { s.refresh(); });
     for (const Setting& s : table()) {
         const int stored = prefs().getInt(s.key);
@@ -139,6 +154,7 @@ void SettingSwitch::reflect(sky::ClassBuilder<SettingSwitch>& b) {
 void registerCommonComponents() {
     registerStateComponents();
     sky::Registry::get().add<SettingSwitch>("SettingSwitch");
+    sky::Registry::get().add<ControlsPanel>("ControlsPanel");
 }
 
 }  // namespace game

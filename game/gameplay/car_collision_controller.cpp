@@ -1,11 +1,14 @@
 #include "game/gameplay/car_collision_controller.h"
 
+#include "engine/physics/rigid_body.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/gamepad_rumble.h"
 #include "game/common/scene_helpers.h"
 
 namespace game {
@@ -62,6 +65,7 @@ void CarCollisionController::onTriggerEnter(sky::SceneObject& other) {
     }
     if (other.compareTag(tags::Death)) {
         sky::logInfo("Car Triggered With Death Plane");
+        if (auto* body = object().getComponent<sky::RigidBody>()) rumbleImpact(Impact::DeathPlane, body->velocity().length());
         if (auto* gm = controller("a death plane")) {
             gm->carUnderWater();
             gm->GameOver();

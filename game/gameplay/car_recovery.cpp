@@ -7,6 +7,7 @@
 #include "engine/adnet/ad_networks.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/physics/rigid_body.h"
@@ -62,7 +63,9 @@ void CarRecovery::clear() {
 }
 
 void CarRecovery::refreshCaption() {
-    setLabel(promptText, touchSeen_ ? "Tap to reset" : "Press R to reset");
+    // The reset key as the player has bound it ("Press R to reset" with the default keys).
+    const std::string key = sky::bindings(sky::engine()).prompt(sky::Action::Reset);
+    setLabel(promptText, touchSeen_ || key.empty() ? "Tap to reset" : "Press " + key + " to reset");
 }
 
 void CarRecovery::showPrompt(Why why) {
@@ -90,7 +93,7 @@ void CarRecovery::update() {
         return;
     }
     GameManager* gm = manager();
-    if (in.keyDown("R")) {
+    if (sky::bindings(e).pressed(in, sky::Action::Reset)) {
         clear();
         gm->resetPosition();
         return;

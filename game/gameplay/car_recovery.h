@@ -1,9 +1,10 @@
 // CarRecovery: a car that can no longer drive on never stays that way. On the level controller's object
 // beside GameManager, it watches the live car during a run: a car on its roof, side or tail (tilted more
 // than 60 degrees and nearly still) for a second, or one that has not moved a metre in 3 s with the gas
-// held, shows the prompt ("Press R to reset", or "Tap to reset" once the player has used a touch
-// screen; the prompt is a button that resets), and 5 s later the car goes back to the last checkpoint
-// through GameManager::resetPosition, exactly as the reset button puts it. R resets at any time of a run.
+// held, shows the prompt ("Press R to reset" naming the reset key as bound, or "Tap to reset" once the
+// player has used a touch screen; the prompt is a button that resets), and 5 s later the car goes back to
+// the last checkpoint through GameManager::resetPosition, exactly as the reset button puts it. The reset
+// key (or its gamepad button) resets at any time of a run.
 // A car that frees itself meanwhile takes the prompt away. Nothing is watched while the run does not
 // have the car: no car yet (the first level's intro), the car held (a menu, the reset hold, the finish,
 // the failed panel), a stunt's scripted animation, a failure being handled, a panel or a full-screen

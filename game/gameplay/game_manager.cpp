@@ -5,6 +5,8 @@
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/log.h"
 #include "engine/io/registry.h"
 #include "engine/physics/rigid_body.h"
@@ -245,12 +247,24 @@ void GameManager::closeCustomizePanel() {
 void GameManager::update() {
     holdIntroForAdvert();
     sky::Input& in = sky::engine().input();
-    // Panels and adverts take the back action before this (they close); in play it pauses.
-    if (!in.backPressed()) return;
+    // Panels and adverts take the back action before this (they close); in play it pauses, as the
+    // pause key does. Looking away from the game (the window losing its focus, minimised, the phone
+    // switching apps) pauses a run the same way, unless an advert or another panel is up already.
+    const bool back = in.backPressed();
+    const bool pauseKey = sky::bindings(sky::engine()).pressed(in, sky::Action::Pause);
+    const bool lookedAway = in.focusLost() && !isGameOver && !levelCompleteStarted && !ads::fullScreenAdShown();
+    if (!back && !pauseKey && !lookedAway) return;
+    // The pause key again on the pause panel (nothing over it) resumes, as its back button does.
+    if (pauseKey && !back && pausePanel.alive() && pausePanel->activeInHierarchy() && !ads::fullScreenAdShown()) {
+        const auto& shown = sky::ModalPanel::shown();
+        if (!shown.empty() && shown.back().alive() && &shown.back()->object() == pausePanel.get()) shown.back()->pressBack();
+        return;
+    }
     if (!canvas.alive() || !canvas->activeInHierarchy() || !pausePanel.alive() || pausePanel->activeSelf()) return;
     if (sky::ModalPanel::anyShown()) return;
-    in.takeBack();
-    playButtonClickSound();
+    if (back) in.takeBack();
+    if (lookedAway) sky::logInfo("The game lost the focus: paused");
+    else playButtonClickSound();
     onPauseButtonClick();
 }
 

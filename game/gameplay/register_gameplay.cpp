@@ -28,6 +28,8 @@
 #include "game/gameplay/run_sequences.h"
 #include "game/gameplay/run_coins_label.h"
 #include "game/gameplay/timer.h"
+#include "game/gameplay/camera_switch.h"
+#include "game/gameplay/gamepad_rumble.h"
 
 namespace game {
 
@@ -37,6 +39,8 @@ void registerGameplayComponents() {
     r.add<RunSequences>("RunSequences");
     r.add<ModeLook>("ModeLook");
     r.add<CarRecovery>("CarRecovery");
+    r.add<CameraSwitch>("CameraSwitch");
+    r.add<GamepadRumble>("GamepadRumble");
     r.add<PausePanel>("PausePanel");
     r.add<LevelCompletePanel>("LevelCompletePanel");
     r.add<LevelFailedPanel>("LevelFailedPanel");

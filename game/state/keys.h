@@ -53,6 +53,10 @@ inline constexpr std::string_view GhostsOff = "GhostsOff";
 inline constexpr std::string_view LastOwnedCarID = "LastOwnedCarID";
 // int, absent 0: the follow camera's place behind the car, 0 normal, 1 near, 2 far.
 inline constexpr std::string_view CameraDistance = "CameraDistance";
+// int, absent 0: the level's camera, 0 follow, 1 far follow, 2 hood, 3 track-side (the camera key cycles).
+inline constexpr std::string_view CameraView = "CameraView";
+// int, absent 0: 0 the gamepad rumbles on hard landings, rail crashes and death planes, 1 it never does.
+inline constexpr std::string_view RumbleOff = "RumbleOff";
 
 // Template menu scripts only ----------------------------------------------------------------------
 inline constexpr std::string_view LevelNum = "LevelNum";
@@ -81,6 +85,9 @@ inline constexpr std::string_view BestTimeLevel = "Level";
 inline constexpr std::string_view Ring0 = "Ring0";  // i + "Ring0"
 inline constexpr std::string_view Spoiler0 = "Spoiler0";  // i + "Spoiler0"
 inline constexpr std::string_view Mirror0 = "Mirror0";  // i + "Mirror0"
+inline constexpr std::string_view Bind = "Bind";  // "Bind" + action + "Key" + slot, "Bind" + action + "Pad"
+inline constexpr std::string_view BindKey = "Key";
+inline constexpr std::string_view BindPad = "Pad";
 }  // namespace part
 
 inline std::string textThenNumber(std::string_view text, int n) { return std::string(text) + std::to_string(n); }
@@ -98,6 +105,16 @@ inline std::string starKey(int level) { return textThenNumber(part::Star, level)
 // float, absent 0.0: best run time in seconds (whole hundredths) of that level in that mode; <= 0 is none.
 inline std::string bestTimeKey(int mode, int level) {
     return textThenNumber(part::BestTimeMode, mode) + textThenNumber(part::BestTimeLevel, level);
+}
+// The player's controls (game/common/controls.h), one int per slot, absent 0: the default of the slot.
+// `action` is the action's caption ("Gas", "Handbrake"); key slots count from 1. A key slot holds the
+// key's code in the key table (engine/core/input_bindings.cpp), the pad slot the button's index + 1;
+// -1 is a slot the player emptied.
+inline std::string bindingKeyKey(std::string_view action, int slot) {
+    return std::string(part::Bind) + std::string(action) + textThenNumber(part::BindKey, slot);
+}
+inline std::string bindingPadKey(std::string_view action) {
+    return std::string(part::Bind) + std::string(action) + std::string(part::BindPad);
 }
 inline std::string ringKey(int i) { return numberThenText(i, part::Ring0); }
 inline std::string spoilerKey(int i) { return numberThenText(i, part::Spoiler0); }

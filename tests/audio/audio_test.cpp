@@ -115,6 +115,13 @@ TEST_P(AudioBackends, GlobalListenerVolumeAndASwitchedOffListener) {
     cam->setActive(false);  // a listener on an inactive camera doesn't mute the scene
     w->frames(1);
     EXPECT_FLOAT_EQ(w->backend().listenerGain(), 0.5f);
+    w->engine->input().queueFocus(false);  // the window in the background: nothing is heard ...
+    w->frames(1);
+    EXPECT_FLOAT_EQ(w->backend().listenerGain(), 0.0f);
+    EXPECT_FLOAT_EQ(AudioListener::globalVolume(), 0.5f);
+    w->engine->input().queueFocus(true);  // ... until it comes back, at the volume it had
+    w->frames(1);
+    EXPECT_FLOAT_EQ(w->backend().listenerGain(), 0.5f);
 }
 
 TEST_P(AudioBackends, SpatialSourcesAndPitchUpdatesRunEveryFrame) {

@@ -1,4 +1,4 @@
-// The car's trigger handler: the nine trigger tags, a finish touched twice, a coin entered through the
+// The car's trigger handler: the nine trigger tags (a death plane also rumbles the gamepad), a finish touched twice, a coin entered through the
 // physics world, registration, and the stunt spin's tumble.
 #include "level_fixture.h"
 
@@ -33,8 +33,11 @@ TEST(CarTriggers, EachTagDoesItsOwnRow) {
         Level level(onLevel(1));
         level.car()->transform().setPosition({2, 1, 20});
         const size_t linesBefore = level.eng.log().lines().size();
+        const size_t rumblesBefore = level.eng.input().rumbleRequests().size();
         auto* trigger = level.trigger(c.tag, c.name);
         level.touch(trigger);
+        // Only a death plane shakes the gamepad (landings and rails are the level's GamepadRumble).
+        EXPECT_EQ(level.eng.input().rumbleRequests().size(), rumblesBefore + (c.gameOver ? 1 : 0));
         EXPECT_EQ(level.gm().gamePlayCoins, c.coins);
         EXPECT_EQ(trigger->activeSelf(), c.triggerActive);
         if (c.line) {

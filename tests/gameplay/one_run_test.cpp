@@ -426,3 +426,34 @@ TEST(OneRun, PanelsClearTheTopBannerOnAShortScreen) {
         panel->setActive(false);
     }
 }
+
+// The level's GamepadRumble on the real scene: the car dropped from high up shakes the gamepad when it
+// lands, harder from higher up; the drive before it does not; the switch off keeps it still.
+TEST(OneRun, AHardLandingRumblesTheGamepadAsHardAsItHit) {
+    struct Case {
+        int rumbleOff;
+        float drop;     // metres above the track
+    };
+    float lastStrength = 0;
+    for (const Case& c : {Case{0, 4}, Case{0, 14}, Case{1, 14}}) {
+        SCOPED_TRACE(testing::Message() << "off " << c.rumbleOff << ", drop " << c.drop);
+        Game g(1, 1280, 720, [&](sky::PrefStore& p) { p.setInt(keys::RumbleOff, c.rumbleOff); });
+        g.eng->input().holdControl("gas", 1.5f);
+        g.seconds(2);
+        const size_t before = g.eng->input().rumbleRequests().size();
+        EXPECT_EQ(before, 0u);  // driving along the deck is no impact
+        auto* body = g.car()->getComponent<sky::RigidBody>();
+        g.car()->transform().setPosition(g.car()->transform().position() + Vec3{0, c.drop, 0});
+        body->setVelocity({0, 0, 0});
+        g.seconds(3);
+        const auto& requests = g.eng->input().rumbleRequests();
+        if (c.rumbleOff == 1) {
+            EXPECT_EQ(requests.size(), before);
+            continue;
+        }
+        ASSERT_GT(requests.size(), before);
+        const float strength = requests[before].low;
+        EXPECT_GT(strength, lastStrength);  // from higher up, harder
+        lastStrength = strength;
+    }
+}

@@ -17,3 +17,6 @@ sky_scenario(settings_camera_distance settings_camera_distance.scenario)
 sky_scenario(gameplay_panels gameplay_panels.scenario)
 # A car wedged against a rail with the gas held: the reset prompt, then back at the start marker.
 sky_scenario(gameplay_stuck_car gameplay_stuck_car.scenario)
+# The controls page: rebinding, refusals and the prompt; looking away pauses; the camera key.
+sky_scenario(controls_rebind controls_rebind.scenario)
+sky_scenario(focus_pause focus_pause.scenario)

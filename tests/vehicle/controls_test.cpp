@@ -42,7 +42,7 @@ TEST(DrivingInput, KeyboardAndGamepadFeedTheDrivingControls) {
         {"right trigger", pad([](auto& p) { p.axes[5] = 1; }), "gas", 1},
         {"left trigger", pad([](auto& p) { p.axes[4] = 1; }), "brake", 1},
         {"A button", pad([](auto& p) { p.buttons[0] = true; }), "handbrake", 1},
-        {"X button", pad([](auto& p) { p.buttons[2] = true; }), "handbrake", 1},
+        {"d-pad left", pad([](auto& p) { p.buttons[13] = true; }), "left", 1},
         {"B button", pad([](auto& p) { p.buttons[1] = true; }), "nitro", 1},
     };
     for (const Case& c : cases) {
@@ -290,4 +290,44 @@ TEST(VehicleCamera, EasesBackOutOnceTheWayIsClear) {
     EXPECT_LT(next, in + 1.0f);  // no jump
     c.s.seconds(3);
     EXPECT_NEAR(c.car->transform().position().z - c.rig->transform().position().z, c.rig->distance, 0.3f);
+}
+
+TEST(VehicleCamera, EachViewStandsWhereItShouldAndKeepsTheNitroWideView) {
+    struct Case {
+        int view;
+        float back, up;     // where it stands from the car: metres behind, metres above (within 0.4)
+        float lookingDown;  // its forward's z at least this: down the road
+    };
+    const sky::VehicleCamera defaults;
+    const Case cases[] = {
+        {0, defaults.distance, defaults.height, 0.9f},
+        {1, defaults.distance * defaults.farScale, defaults.height * defaults.farScale, 0.9f},
+        {2, -defaults.hoodOffset.z, defaults.hoodOffset.y, 0.95f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.view);
+        CameraRig c;
+        c.rig->view = k.view;
+        c.rig->tpsMinimumFOV = 80;  // the nitro effect's wide view holds in every view
+        c.s.steps(5);
+        Vec3 car = c.car->transform().position();
+        Vec3 cam = c.rig->transform().position();
+        EXPECT_NEAR(car.z - cam.z, k.back, 0.4f);
+        EXPECT_NEAR(cam.y - car.y, k.up, 0.4f);
+        EXPECT_GT(c.rig->transform().forward().z, k.lookingDown);
+        EXPECT_NEAR(c.cam->fieldOfView, 80, 0.5f);
+    }
+    // Track-side: stands still ahead of the car while it comes by, then moves on ahead of it.
+    CameraRig c;
+    c.rig->view = 3;
+    c.s.steps(5);
+    const Vec3 spot = c.rig->transform().position();
+    EXPECT_GT(spot.z, c.car->transform().position().z + 10);
+    c.s.engine.input().holdControl("gas", 20);
+    c.s.seconds(2);
+    EXPECT_NEAR((c.rig->transform().position() - spot).length(), 0.0f, 1e-3f);
+    while (c.car->transform().position().z < spot.z + c.rig->sideReach && c.s.engine.time().time < 30) c.s.seconds(0.5f);
+    ASSERT_GT(c.car->transform().position().z, spot.z + c.rig->sideReach);
+    c.s.steps(2);
+    EXPECT_GT(c.rig->transform().position().z, c.car->transform().position().z);  // ahead again
 }

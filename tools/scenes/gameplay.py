@@ -12,6 +12,7 @@ from . import cars
 from . import fieldlists
 from . import levels_info
 from . import rate_us
+from . import controls
 from . import run_records
 from . import scenelib
 from . import tiles
@@ -280,6 +281,7 @@ def cameras_and_effects(parts):
              collisionMask=~(1 << GUARD_LAYER)),
         comp("Camera", fieldOfView=50, nearClip=0.2, farClip=1600, depth=0),
         comp("differentCameraFar", fireFar=320),
+        comp("CameraSwitch"),
     ], tag="RigCamera", pos=(0, 14, -9), comment="Follows the live car; GameManager sets its target at each spawn."))
     return [
         parts["rigCamera"], listener,
@@ -399,6 +401,8 @@ def hud(parts):
                                              bind(GM, "onSettingsButtonClick")),
                (1, 0), (-130, 36), (64, 64), color=GREY, icon="gear", radius=32),
         parts["reviveButton"],
+        button("CameraButton", None, [bind(parts["rigCamera"].ref("CameraSwitch"), "next")], (1, 0), (-286, 36),
+               (64, 64), color=GREY, icon="camera", radius=32),
     ]).keep(clock=clock)
 
 
@@ -424,21 +428,23 @@ def rig_controls(parts):
     return parts["rigControls"].keep(nitro=nitro)
 
 
-def settings_panel(parts):
+def settings_panel(parts, page):
     rows = settings_switches("GameManager", 108, 62, -170, 130, 300)
     last = 108 + 62 * (len(SETTINGS) - 1)
     parts.update(rows.indicators)
     settings = panel("SettingsPanel", [], PANEL, size=(760, last + 164), pos=(0, BELOW_BANNER))
     back = button("BackButton", "Back", click(bind(GM, "onSettingsBackButtonClick"), bind(GM, "hideEntity", settings.path)),
-                  (0.5, 1), (150, -50), (250, 66), color=GREEN, icon="check", font=24)
+                  (0.5, 1), (245, -50), (220, 66), color=GREEN, icon="check", font=24)
     settings["components"].append(modal(back))
     settings["children"] = [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
         label("Note", "A new control layout applies from the next time a level is loaded.", (0.5, 0), (0, last + 57),
               (640, 40), font=18, color="#c8d2ea"),
-        button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-150, -50), (250, 66),
+        button("CustomizeButton", "Steering", click(bind(GM, "onCustomizeClick")), (0.5, 1), (-245, -50), (220, 66),
                color=ORANGE, icon="steering-wheel", font=24),
+        button("ControlsButton", "Controls", click(bind(GM, "showEntity", page.path)), (0.5, 1),
+               (0, -50), (220, 66), color=BLUE, icon="gear", font=24),
         back,
     ]
     parts["settingsPanel"] = settings
@@ -606,7 +612,8 @@ def canvas(parts):
     ], (0.02, 0.03, 0.06, 0.96), full=True, extra=[modal()])
     # Built in the order they refer to each other; placed in drawing order.
     rc = rig_controls(parts)
-    settings = settings_panel(parts)
+    page = controls.controls_page(click, lambda shown: bind(GM, "hideEntity", shown.path), BELOW_BANNER)
+    settings = settings_panel(parts, page)
     hud_root = hud(parts)
     customize_panel(parts)
     pause_panel(parts)
@@ -619,7 +626,8 @@ def canvas(parts):
         comp("Canvas", referenceResolution=[1280, 720], match=0.5, sortingOrder=0),
         comp("TouchControls", nitroButton=rc.nitro.ref("ButtonController")),
     ], children=[
-        hud_root, rc, parts["checkPointSavedPanel"], stuck, settings, parts["customizePanel"], parts["pausePanel"],
+        hud_root, rc, parts["checkPointSavedPanel"], stuck, settings, page, parts["customizePanel"],
+        parts["pausePanel"],
         parts["levelFailedPanel"], parts["levelCompletePanel"], parts["rateUsPanel"], parts["adsLoadingScreen"],
     ], comment="The whole interface; its TouchControls get the driving layout's controls from GameManager.")
     return parts["canvas"], run_records.run_records(hud_root.clock, records), stuck
@@ -713,7 +721,7 @@ def build(placeholder_levels):
     view = celebration(parts)
     prop_objects = props(parts)
     cv, records, stuck = canvas(parts)
-    MANAGER.set_components(game_manager_components(parts) + [car_recovery.component(stuck)])
+    MANAGER.set_components(game_manager_components(parts) + [car_recovery.component(stuck), comp("GamepadRumble")])
     objects = [MANAGER, ads_control(), SWITCHER, music(), REWARDED_VIDEO] + world_objects + [
         parts["finalPoint"], parts["movableObjects"]] + effects_objects + [
         parts["objectsBeforeHeliShow"], parts["level1HeliCopter"], view] + prop_objects + [cv, records]

@@ -9,6 +9,7 @@ scene carries the flag holder, kept across scene loads."""
 from . import cars
 from . import garage
 from . import levels_info
+from . import controls
 from . import rate_us
 from . import run_records
 from . import tiles
@@ -166,15 +167,18 @@ def settings_panel():
     shell = modal_shell("SettingsPanel")
     rows = settings_switches("mainMenuManager", 108, 62, -180, 130, 320)
     last = 108 + 62 * (len(SETTINGS) - 1)
-    done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (0, -56), (260, 66), color=GREEN,
+    done = button("BackButton", "Done", click(hide(shell)), (0.5, 1), (150, -56), (260, 66), color=GREEN,
                   icon="check", font=24)
+    page = controls.controls_page(click, hide, BELOW_BANNER)
     return fill_modal(shell, [
         label("Title", "Settings", (0.5, 0), (0, 52), (500, 60), font=40, bold=True),
     ] + rows + [
         label("Note", "The driving controls apply from the next level you start.", (0.5, 0), (0, last + 57),
               (640, 40), font=20, color="#c8d2ea"),
+        button("ControlsButton", "Controls", click(show(page)), (0.5, 1), (-150, -56), (260, 66), color=BLUE,
+               icon="gear", font=24),
         done,
-    ], (760, last + 164), done).keep(manager=rows.indicators)
+    ], (760, last + 164), done).keep(manager=rows.indicators, page=page)
 
 
 def rate_us_panel():
@@ -279,7 +283,7 @@ def main_menu():
              "#8e44d8", -100),
         exit_button,
         promo,
-        settings, rate, exit_, gifts,
+        settings, settings.page, rate, exit_, gifts,
     ]
     return MAIN_MENU.keep(hub=dict(mainMenuCoinsText=pill.coins.ref("Text"), **gifts.hub))
 
