@@ -16,6 +16,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_camera.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/custom_run.h"
 #include "game/gameplay/customize_panel.h"
 #include "game/gameplay/driving_layout.h"
 #include "game/gameplay/run_events.h"
@@ -43,7 +44,7 @@ void GameManager::awake() {
     auto ahead = [](const std::vector<sky::TemplateRef>& list, int i) {
         if (i >= 0 && i < int(list.size()) && list[size_t(i)]) list[size_t(i)]->prefetch();
     };
-    ahead(instantiatedLevel, selection().level());
+    if (!prefetchCustomLevel()) ahead(instantiatedLevel, selection().level());
     ahead(vehiclesFromGarage, selection().drivableCar(int(vehiclesFromGarage.size())));
 }
 
@@ -73,12 +74,13 @@ void GameManager::start() {
     randomMaterialToStart();
     gamePlayCoins = 0;
     sky::engine().platform().setNeverSleep(true);
-    setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
+    setLabel(levelNumberText, runTitle(levelToPlayPreference));
     showLevelTitle();
     spawnCar();
     spawnLevel();
     placeLevelMarkers();
-    if (levelToPlayPreference == 0) heliFunctionAtLevel1Start();
+    startCustomRun(*this);
+    if (levelToPlayPreference == 0 && !customRun()) heliFunctionAtLevel1Start();
     if (carClone.alive()) run::controlGiven();  // after the intro instead, when it plays
     ads::ShowTopCentertBanner();
 }
@@ -132,6 +134,7 @@ void GameManager::spawnCar() {
 }
 
 void GameManager::spawnLevel() {
+    if (spawnCustomLevel(*this)) return;
     auto* tpl = sky::checkedAt(instantiatedLevel, levelToPlayPreference, "instantiatedLevel");
     if (!tpl) return;
     if (!*tpl || !levelSpawnPosition.alive()) {
@@ -146,6 +149,7 @@ void GameManager::spawnLevel() {
 
 // The finish and the movable objects go to the level's own markers.
 void GameManager::placeLevelMarkers() {
+    if (placeCustomMarkers(*this)) return;
     if (auto* marker = sky::checkedAt(finalPointPositions, levelToPlayPreference, "finalPointPositions")) {
         if (finalPoint.alive() && marker->alive()) copyPose(*finalPoint, **marker);
     }
@@ -245,8 +249,14 @@ void GameManager::closeCustomizePanel() {
 void GameManager::update() {
     holdIntroForAdvert();
     sky::Input& in = sky::engine().input();
-    // Panels and adverts take the back action before this (they close); in play it pauses.
+    // Panels and adverts take the back action before this (they close); in play it pauses, or on a
+    // test drive it goes back to the editor.
     if (!in.backPressed()) return;
+    if (customRun() && leavesOnBack()) {
+        in.takeBack();
+        leaveCustomRun();
+        return;
+    }
     if (!canvas.alive() || !canvas->activeInHierarchy() || !pausePanel.alive() || pausePanel->activeSelf()) return;
     if (sky::ModalPanel::anyShown()) return;
     in.takeBack();

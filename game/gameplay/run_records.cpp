@@ -11,6 +11,7 @@
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/best_times.h"
+#include "game/gameplay/custom_run.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_par.h"
 #include "game/common/scene_helpers.h"
@@ -66,6 +67,18 @@ void RunRecords::beginRun() {
         runCar_ = gm->carPreferenceFromGarage;
     }
     runMode = selection().mode();
+    if (customRun()) {
+        // A custom track's records are kept by its id (track::recordKey), not by level number.
+        bestSeconds = 0.0f;
+        ghost_.clear();
+        ghostRacing = false;
+        if (!customRunFromStart()) {
+            cleanRun = false;
+            uncleanReason = "No record: started at a checkpoint";
+        }
+        showClock();
+        return;
+    }
     bestSeconds = bestTime(runMode, runLevel);
     loadGhost();
     showClock();
@@ -119,6 +132,14 @@ void RunRecords::finished() {
     clock_.finish();
     runSeconds = static_cast<float>(clock_.seconds());
     sky::logInfo("Run finished in " + formatGap(clock_.seconds()));
+    if (customRun()) {
+        newBest = false;
+        medal = cleanRun ? static_cast<int>(medalFor(clock_.seconds(), runParTimes(runLevel))) : 0;
+        customRunFinished(clock_.seconds(), cleanRun);
+        showClock();
+        fillPanel();
+        return;
+    }
     newBest = cleanRun && recordBestTime(runMode, runLevel, clock_.seconds());
     bestSeconds = bestTime(runMode, runLevel);
     medal = cleanRun ? static_cast<int>(medalFor(clock_.seconds(), levelParTimes(runLevel))) : 0;
@@ -157,7 +178,7 @@ void RunRecords::showClock() {
 }
 
 void RunRecords::fillPanel() {
-    const ParTimes par = levelParTimes(runLevel);
+    const ParTimes par = runParTimes(runLevel);
     setLabel(runTimeText, "Time " + formatRunTime(clock_.seconds()));
     if (newBest) setLabel(bestTimeText, "New best time!");
     else setLabel(bestTimeText, bestSeconds > 0.0f ? "Best " + formatRunTime(bestSeconds) : "");
