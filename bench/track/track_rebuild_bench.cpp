@@ -28,6 +28,7 @@
 #include "game/track/track_builder.h"
 #include "game/track/track_layout.h"
 #include "game/track/track_output.h"
+#include "game/track/track_preview.h"
 
 namespace {
 
@@ -70,8 +71,7 @@ sky::Engine& engine() {
         sky::registerVehicleComponents();
         game::registerCommonComponents();
         game::registerGameplayComponents();
-        std::string error;
-        e->scenes().loadSceneNow(e->scenes().buildIndexOf("demo"), error);
+        e->scenes().setActive(std::make_unique<sky::Scene>("editor", 0));
         return e;
     }();
     return *eng;
@@ -131,6 +131,49 @@ void BM_EditorRebuild(benchmark::State& st) {
     eng.frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_EditorRebuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The same path through TrackPreview, which keeps the road boxes an edit leaves alone. Each iteration
+// makes one edit and undoes it on the next (so every update has something to change), then runs the
+// frame that destroys what was replaced. Edit: 0 none (the same list again), 1 the length of the last
+// straight before the finish, 2 a straight added before the finish and taken away again, 3 the first
+// straight's length (every box after it moves: a whole rebuild); 4 no update, the frame alone.
+void BM_PreviewUpdate(benchmark::State& st) {
+    sky::Engine& eng = engine();
+    nlohmann::json doc = longTrack(200);
+    auto& pieces = doc["pieces"];
+    size_t last = pieces.size() - 2;
+    while (pieces[last]["type"] != "straight") --last;
+    size_t first = 1;
+    while (pieces[first]["type"] != "straight") ++first;
+    const int edit = int(st.range(0));
+    game::track::TrackPreview preview;
+    std::string error;
+    if (!preview.update(doc, error)) {
+        st.SkipWithError(error.c_str());
+        return;
+    }
+    eng.frame(1.0f / 60.0f);
+    bool flip = false;
+    for (auto _ : st) {
+        flip = !flip;
+        if (edit == 1) pieces[last]["length"] = flip ? 33 : 30;
+        if (edit == 2) {
+            if (flip) pieces.insert(pieces.end() - 1, nlohmann::json{{"type", "straight"}, {"length", 20}});
+            else pieces.erase(pieces.end() - 2);
+        }
+        if (edit == 3) pieces[first]["length"] = pieces[first]["length"].get<double>() + (flip ? 1 : -1);
+        if (edit < 4 && !preview.update(doc, error)) {
+            st.SkipWithError(error.c_str());
+            return;
+        }
+        if (edit != 5) eng.frame(1.0f / 60.0f);
+    }
+    st.counters["kept"] = double(preview.reused());
+    st.counters["made"] = double(preview.rebuilt());
+    preview.clear();
+    eng.frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_PreviewUpdate)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
