@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/common/scene_helpers.h"
@@ -60,7 +61,18 @@ tr::TrackLibrary MyTracksPanel::library() const {
                                                   : tr::TrackLibrary::folderBeside(sky::engine().prefs().path()));
 }
 
-void MyTracksPanel::onEnable() { refresh(); }
+void MyTracksPanel::onEnable() {
+    lightTabs(true);
+    refresh();
+}
+
+// Hidden by the Levels tab or by the level selection's own activation: the Levels tab is lit.
+void MyTracksPanel::onDisable() { lightTabs(false); }
+
+void MyTracksPanel::lightTabs(bool tracks) {
+    if (auto* i = levelsTab.get()) i->color = tracks ? tabOffColor : tabOnColor;
+    if (auto* i = tracksTab.get()) i->color = tracks ? tabOnColor : tabOffColor;
+}
 
 void MyTracksPanel::showTracks() {
     setShown(levelsView, false);
