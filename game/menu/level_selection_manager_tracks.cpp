@@ -72,6 +72,7 @@ void MyTracksPanel::onDisable() { lightTabs(false); }
 void MyTracksPanel::lightTabs(bool tracks) {
     if (auto* i = levelsTab.get()) i->color = tracks ? tabOffColor : tabOnColor;
     if (auto* i = tracksTab.get()) i->color = tracks ? tabOnColor : tabOffColor;
+    if (auto* t = titleText.get()) t->setText(tracks ? "My tracks" : levelsTitle);
 }
 
 void MyTracksPanel::showTracks() {
@@ -213,23 +214,20 @@ void MyTracksPanel::duplicate(int row) {
 void MyTracksPanel::rename(int row) {
     const auto* t = trackAt(row);
     if (!t) return;
-    pendingId_ = t->track.id;
     if (auto* in = dialogInput.get()) {
         in->characterLimit = static_cast<int>(tr::kMaxTitleBytes);
         in->setText(t->track.title);
     }
-    const std::string id = pendingId_;
     ask("rename", "A new name for \"" + t->track.title + "\"", "Rename", true);
-    pendingId_ = id;
+    pendingId_ = t->track.id;
 }
 
 void MyTracksPanel::remove(int row) {
     const auto* t = trackAt(row);
     if (!t) return;
-    const std::string id = t->track.id;
     ask("delete", "Delete \"" + t->track.title + "\"? This cannot be undone (keep its code to import it again).",
         "Delete", false);
-    pendingId_ = id;
+    pendingId_ = t->track.id;
 }
 
 void MyTracksPanel::share(int row) {

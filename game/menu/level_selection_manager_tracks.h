@@ -42,6 +42,8 @@ public:
         F(sky::Ref<sky::InputField>, dialogInput) /* shown for a rename */                                   \
         F(sky::Ref<sky::Text>, dialogYesLabel)                                                               \
         F(sky::Ref<loading>, loader) /* the loading screen */                                                \
+        F(sky::Ref<sky::Text>, titleText) /* the panel's title: "My tracks" while the tab shows */           \
+        F(std::string, levelsTitle, "Choose a level")                                                        \
         F(sky::Ref<sky::Image>, levelsTab) /* the tab buttons, lit while theirs shows */                      \
         F(sky::Ref<sky::Image>, tracksTab)                                                                   \
         F(sky::Color, tabOnColor, {0.16f, 0.44f, 0.91f, 1})                                                  \

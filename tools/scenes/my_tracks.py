@@ -33,8 +33,9 @@ def _row(i, panel_ref, click):
                                      image([1, 1, 1, 0.07], 14)], children=kids)
 
 
-def build(panel_obj, levels_view, loader_ref, gameplay_index, click, modal_shell, fill_modal):
-    """`panel_obj`: the tab's container (made by the caller, so the levels' manager can name it). Returns
+def build(panel_obj, levels_view, heading, loader_ref, gameplay_index, click, modal_shell, fill_modal):
+    """`panel_obj`: the tab's container (made by the caller, so the levels' manager can name it); `heading`:
+    the panel's title label, which says "My tracks" while the tab shows. Returns
     (tab buttons, the filled panel, the dialog)."""
     panel_ref = panel_obj.ref("MyTracksPanel")
     tabs = [
@@ -78,7 +79,8 @@ def build(panel_obj, levels_view, loader_ref, gameplay_index, click, modal_shell
              dialogText=question.ref("Text"), dialogInput=name_field.ref("InputField"),
              dialogYesLabel=yes.find("Label").ref("Text"), loader=loader_ref,
              gameplayScene=gameplay_index, editorScene="editor", levelsTab=tabs[0].ref("Image"),
-             tracksTab=tabs[1].ref("Image"), tabOnColor=TAB_ON, tabOffColor=TAB_OFF),
+             tracksTab=tabs[1].ref("Image"), tabOnColor=TAB_ON, tabOffColor=TAB_OFF,
+             titleText=heading.ref("Text"), levelsTitle=heading["components"][1]["text"]),
     ])
     panel_obj["children"] = bar + rows + [empty, message]
     return tabs, panel_obj, dialog
