@@ -212,9 +212,10 @@ void registerTemplateAssets() {
         std::string rest;
         std::shared_ptr<const TemplateMaker> maker = makerOf(name, rest);
         std::string rel = maker ? maker->source(rest) : "templates/" + name + ".json";
-        std::string path = rel.empty() ? std::string() : assets->pathOf(rel);
+        const bool fromMemory = maker && maker->fromMemory && !rel.empty();
+        std::string path = rel.empty() || fromMemory ? std::string() : assets->pathOf(rel);
         std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        if (!fromMemory && (path.empty() || !std::filesystem::is_regular_file(path, ec))) {
             error = !maker      ? rel + ": no such template file"
                     : rel.empty() ? "template \"" + name + "\": no such template"
                                   : rel + ": no such file to make template \"" + name + "\" from";

@@ -71,6 +71,9 @@ void registerTemplateAssets();
 // The JSON then goes through the loader's own checks, as a file's does.
 struct TemplateMaker {
     std::function<std::string(const std::string& name)> source;
+    // Made from what the game holds in memory: `source` only names it in messages, no file need exist
+    // (make() is then given an empty path).
+    bool fromMemory = false;
     std::function<bool(const std::string& name, const std::string& rel, const std::string& path, nlohmann::json& doc,
                        std::string& error)>
         make;

@@ -18,6 +18,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_camera.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/custom_run.h"
 #include "game/gameplay/customize_panel.h"
 #include "game/gameplay/driving_layout.h"
 #include "game/gameplay/run_events.h"
@@ -45,7 +46,7 @@ void GameManager::awake() {
     auto ahead = [](const std::vector<sky::TemplateRef>& list, int i) {
         if (i >= 0 && i < int(list.size()) && list[size_t(i)]) list[size_t(i)]->prefetch();
     };
-    ahead(instantiatedLevel, selection().level());
+    if (!prefetchCustomLevel()) ahead(instantiatedLevel, selection().level());
     ahead(vehiclesFromGarage, selection().drivableCar(int(vehiclesFromGarage.size())));
 }
 
@@ -75,12 +76,13 @@ void GameManager::start() {
     randomMaterialToStart();
     gamePlayCoins = 0;
     sky::engine().platform().setNeverSleep(true);
-    setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
+    setLabel(levelNumberText, runTitle(levelToPlayPreference));
     showLevelTitle();
     spawnCar();
     spawnLevel();
     placeLevelMarkers();
-    if (levelToPlayPreference == 0) heliFunctionAtLevel1Start();
+    startCustomRun(*this);
+    if (levelToPlayPreference == 0 && !customRun()) heliFunctionAtLevel1Start();
     if (carClone.alive()) run::controlGiven();  // after the intro instead, when it plays
     ads::ShowTopCentertBanner();
 }
@@ -134,6 +136,7 @@ void GameManager::spawnCar() {
 }
 
 void GameManager::spawnLevel() {
+    if (spawnCustomLevel(*this)) return;
     auto* tpl = sky::checkedAt(instantiatedLevel, levelToPlayPreference, "instantiatedLevel");
     if (!tpl) return;
     if (!*tpl || !levelSpawnPosition.alive()) {
@@ -148,6 +151,7 @@ void GameManager::spawnLevel() {
 
 // The finish and the movable objects go to the level's own markers.
 void GameManager::placeLevelMarkers() {
+    if (placeCustomMarkers(*this)) return;
     if (auto* marker = sky::checkedAt(finalPointPositions, levelToPlayPreference, "finalPointPositions")) {
         if (finalPoint.alive() && marker->alive()) copyPose(*finalPoint, **marker);
     }
@@ -254,6 +258,12 @@ void GameManager::update() {
     const bool pauseKey = sky::bindings(sky::engine()).pressed(in, sky::Action::Pause);
     const bool lookedAway = in.focusLost() && !isGameOver && !levelCompleteStarted && !ads::fullScreenAdShown();
     if (!back && !pauseKey && !lookedAway) return;
+    // On a test drive the back action goes back to the editor.
+    if (back && customRun() && leavesOnBack()) {
+        in.takeBack();
+        leaveCustomRun();
+        return;
+    }
     // The pause key again on the pause panel (nothing over it) resumes, as its back button does.
     if (pauseKey && !back && pausePanel.alive() && pausePanel->activeInHierarchy() && !ads::fullScreenAdShown()) {
         const auto& shown = sky::ModalPanel::shown();

@@ -13,6 +13,7 @@
 #include "engine/store/pref_store.h"
 #include "engine/tween/tween.h"
 #include "game/gameplay/ads_calls.h"
+#include "game/gameplay/custom_run.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
@@ -61,6 +62,7 @@ sky::Routine GameManager::levelFailed() { auto* s = sequences(); return s ? s->l
 
 void GameManager::showRatingPanel() {
     sky::engine().time().timeScale = 1.0f;
+    if (customRun()) return;  // the rating prompt counts built-in levels
     if (auto* panel = rateUsComponent()) panel->showIfDue(selection().level());
 }
 
@@ -178,7 +180,7 @@ void GameManager::restartButton(std::string from) {
     setPreferences();
     randomMaterialToStart();
     gamePlayCoins = 0;
-    setLabel(levelNumberText, LevelCatalogue::current().displayTitle(levelToPlayPreference));
+    setLabel(levelNumberText, runTitle(levelToPlayPreference));
     showLevelTitle();
     if (auto* car = carClone.get(); car && carSpawnPosition.alive()) {
         copyPose(*car, *carSpawnPosition);
@@ -188,12 +190,14 @@ void GameManager::restartButton(std::string from) {
     playCarSound();
     spawnLevel();
     placeLevelMarkers();
+    startCustomRun(*this);
     run::restarted();  // the run clock and ghost start again from zero
     sky::AudioListener::setGlobalVolume(prefs().getFloat(keys::Volume));
     ads::ShowTopCentertBanner();
 }
 
 void GameManager::onNextLevelClick() {
+    if (leaveCustomRun()) return;  // a custom track has no next level
     if (selection().level() >= LevelCatalogue::current().count() - 1) {
         // The last level is done: back to the menu scene, with no message for it.
         auto& scenes = sky::engine().scenes();

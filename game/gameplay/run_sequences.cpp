@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "game/gameplay/ads_calls.h"
 #include "game/gameplay/car_collision_controller.h"
+#include "game/gameplay/custom_run.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_complete_panel.h"
 #include "game/gameplay/level_failed_panel.h"
@@ -52,7 +53,8 @@ sky::Routine RunSequences::levelComplete() {
     sky::logInfo("Level Complete");
     playSound(gm->yaySound);
     playSound(gm->clappingSound);
-    gm->levelReward = gm->gamePlayCoins * kCoinValue;
+    // A custom track pays no coins: a track of the player's own could be laid with nothing but coins.
+    gm->levelReward = customRun() ? 0 : gm->gamePlayCoins * kCoinValue;
     const int balance = wallet().add(gm->levelReward);
     if (auto* panel = gm->levelCompleteComponent()) panel->showReward(gm->levelReward, balance);
     holdBody(gm->carBody(), true);
@@ -83,7 +85,7 @@ sky::Routine RunSequences::levelComplete() {
     show(gm->levelCompletePanel);
     gm->showRatingPanel();
     gm->randomCrossPromoAds();
-    recordLevelProgress();
+    if (!customRun()) recordLevelProgress();
 }
 
 // Level failed ------------------------------------------------------------------------------------

@@ -1,0 +1,154 @@
+#include "game/gameplay/custom_run.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/io/assets.h"
+#include "engine/io/template.h"
+#include "engine/physics/rigid_body.h"
+#include "game/common/scene_helpers.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_par.h"
+#include "game/state/level_catalogue.h"
+#include "game/state/scene_names.h"
+#include "game/track/custom_track.h"
+
+namespace game {
+namespace {
+
+sky::TemplateRef customTemplate() {
+    std::string error;
+    auto tpl = sky::engine().assets().get<sky::Template>(track::kActiveTrackTemplate, &error);
+    if (!tpl) sky::logError("The custom track cannot be played: " + error);
+    return tpl;
+}
+
+bool readPose(const nlohmann::json& pose, sky::Vec3& pos, sky::Quat& rot) {
+    if (!pose.is_object() || !pose.contains("position")) return false;
+    const auto& p = pose["position"];
+    if (!p.is_array() || p.size() != 3) return false;
+    pos = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    sky::Vec3 e{};
+    if (pose.contains("rotation") && pose["rotation"].is_array() && pose["rotation"].size() == 3)
+        e = {pose["rotation"][0].get<float>(), pose["rotation"][1].get<float>(), pose["rotation"][2].get<float>()};
+    rot = sky::Quat::euler(e);
+    return true;
+}
+
+double roundUpHalf(double s) { return std::ceil(s * 2.0 - 1e-9) / 2.0; }
+
+// The built-in levels' rule on an author time: gold is the time with 3 % to spare, rounded up to the half
+// second; silver and bronze are gold x 1.20 and x 1.45, rounded up the same way.
+ParTimes authorParTimes(int64_t authorMs) {
+    if (authorMs <= 0) return {};
+    const double gold = roundUpHalf(authorMs / 1000.0 * 1.03);
+    return {float(gold), float(roundUpHalf(gold * 1.20)), float(roundUpHalf(gold * 1.45))};
+}
+
+}  // namespace
+
+bool customRun() { return track::activeTrack() != nullptr; }
+
+std::string runTitle(int level) {
+    if (const auto* t = track::activeTrack()) return t->title.empty() ? std::string("My track") : t->title;
+    return LevelCatalogue::current().displayTitle(level);
+}
+
+bool prefetchCustomLevel() {
+    if (!customRun()) return false;
+    if (auto tpl = customTemplate()) tpl->prefetch();
+    return true;
+}
+
+bool spawnCustomLevel(GameManager& gm) {
+    if (!customRun()) return false;
+    auto tpl = customTemplate();
+    std::string error;
+    if (!tpl || !tpl->ready(&error)) {
+        if (tpl) sky::logError("The custom track cannot be played: " + error);
+        return true;
+    }
+    sky::Vec3 at{};
+    sky::Quat rot = sky::Quat::identity();
+    if (auto* marker = gm.levelSpawnPosition.get()) {
+        at = marker->transform().position();
+        rot = marker->transform().rotation();
+    }
+    gm.levelClone = sky::instantiate(*tpl, at, rot);
+    if (auto* level = gm.levelClone.get()) level->setActive(true);
+    return true;
+}
+
+bool placeCustomMarkers(GameManager& gm) {
+    if (!customRun()) return false;
+    const track::BuiltLevel* built = track::activeBuild();
+    if (!built) return true;
+    sky::Vec3 pos;
+    sky::Quat rot;
+    if (auto* fin = gm.finalPoint.get(); fin && readPose(built->marker.value("finish", nlohmann::json()), pos, rot))
+        fin->transform().setPositionAndRotation(pos, rot);
+    if (auto* mov = gm.movableObjects.get()) {
+        const auto movable = built->marker.value("movable", nlohmann::json());
+        if (readPose(movable, pos, rot)) {
+            mov->transform().setPositionAndRotation(pos, rot);
+            mov->setActive(true);
+        }
+    }
+    return true;
+}
+
+void startCustomRun(GameManager& gm) {
+    if (!customRun()) return;
+    if (track::customRunPlan().autopilot) {
+        auto& hook = sky::engine().scenarioHooks().autopilot;
+        std::string error;
+        if (!hook || !hook(true, error)) sky::logError("The proving run has no autopilot: " + error);
+    }
+    const int n = track::customRunPlan().startCheckpoint;
+    if (n < 0) return;
+    auto* level = gm.levelClone.get();
+    auto* car = gm.carClone.get();
+    if (!level || !car) return;
+    auto* arch = level->find("Checkpoints/Check Point " + std::to_string(n + 1));
+    if (!arch) {
+        sky::logWarn("The track has no checkpoint " + std::to_string(n + 1) + "; the test drive starts at the start");
+        return;
+    }
+    // The trigger stands 2.5 m above the road; the car spawns 0.6 m above it, heading along the road.
+    const sky::Vec3 p = arch->transform().position();
+    car->transform().setPositionAndRotation({p.x, p.y - 1.9f, p.z}, arch->transform().rotation());
+    clearVelocities(car->getComponent<sky::RigidBody>());
+    if (auto* saver = gm.checkPointPositionSaver.get()) copyPose(*saver, *car);
+}
+
+bool customRunFromStart() { return track::customRunPlan().startCheckpoint < 0; }
+
+ParTimes runParTimes(int level) {
+    const auto* t = track::activeTrack();
+    if (!t) return levelParTimes(level);
+    return authorParTimes(t->authorTimeMs);
+}
+
+void customRunFinished(double seconds, bool clean) {
+    track::CustomRunResult r;
+    r.timeMs = static_cast<int64_t>(seconds * 1000.0 + 0.5);
+    r.clean = clean;
+    r.fromStart = customRunFromStart();
+    track::reportCustomRun(r);
+}
+
+bool leavesOnBack() { return customRun() && !track::customRunPlan().returnScene.empty(); }
+
+bool leaveCustomRun() {
+    if (!customRun()) return false;
+    const std::string& target = track::customRunPlan().returnScene;
+    auto& scenes = sky::engine().scenes();
+    const std::string name = target.empty() ? std::string(scenes::Menu) : target;
+    if (scenes.buildIndexOf(name) < 0 || !scenes.loadScene(name))
+        sky::logError("GameManager: cannot leave the custom track for scene '" + name + "'");
+    return true;
+}
+
+}  // namespace game
