@@ -691,9 +691,6 @@ void PrefStore::startCheckpoint() {
         if (checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;  // one at a time
         checkpoint_.get();
     }
-    // The next one when the log has grown by as much again (a reader of another copy of the game can
-    // keep a checkpoint from reaching the log's end, and the log from starting over).
-    checkpointAt_ = logFrames_ + kCheckpointFrames;
     try {
         // A PASSIVE checkpoint copies the log's pages into the file and syncs it without taking the
         // write lock, so the main thread's writes go on meanwhile. The worker's connection is its own
@@ -712,6 +709,9 @@ void PrefStore::startCheckpoint() {
             }
             sqlite3_wal_checkpoint_v2(worker_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         });
+        // The next one when the log has grown by as much again (a reader of another copy of the game can
+        // keep a checkpoint from reaching the log's end, and the log from starting over).
+        checkpointAt_ = logFrames_ + kCheckpointFrames;
     } catch (const std::system_error&) {
         noThreads_ = true;  // maintain() does it at quiet moments instead
     }

@@ -131,7 +131,7 @@ private:
     // worker's own connection (opened by the first job) and job.
     int logFrames_ = 0;
     int checkpointAt_ = kCheckpointFrames;
-    bool noThreads_ = false;
+    bool noThreads_ = false;  // set when startJob cannot start a thread (the web build)
     sqlite3* worker_ = nullptr;
     std::future<void> checkpoint_;
     static int onCommit(void* self, sqlite3*, const char*, int frames);
