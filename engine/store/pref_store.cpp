@@ -238,7 +238,8 @@ LogState checkLog(const std::string& walPath) {
 
 // Opening ---------------------------------------------------------------------------------------------
 
-PrefStore::PrefStore(std::string path, StoreLogFn log) : path_(std::move(path)), log_(std::move(log)) {}
+PrefStore::PrefStore(std::string path, StoreLogFn log)
+    : path_(std::move(path)), log_(std::move(log)), noThreads_(!kHaveThreads) {}
 
 PrefStore::~PrefStore() {
     finishCheckpoint();
@@ -387,6 +388,8 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, Origin ori
     // or so (a 3-15 ms stall for the frame that wrote); the commit hook below starts one on a worker
     // connection instead (Checkpoints). Setting a commit hook replaces the automatic one.
     sqlite3_wal_hook(db_, &PrefStore::onCommit, this);
+    // A log that grew past twice its usual size (writes without a pause) is cut back when it starts over.
+    sqlite3_exec(db_, "PRAGMA journal_size_limit = 8388608", nullptr, nullptr, nullptr);
     if (!hasTable) {
         rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
@@ -613,7 +616,7 @@ void PrefStore::retry() {
     sqlite3_busy_timeout(db_, 0);
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db_, 2000);
-    logFrames_ = 0;
+    logFrames_ = backfilled_ = 0;
     checkpointAt_ = kCheckpointFrames;
     if (!flushPending()) {
         failed();
@@ -662,13 +665,18 @@ void PrefStore::deleteAll() {
 void PrefStore::maintain(bool quiet) {
     if (!db_ || path_.empty()) return;
     if (failing_ && Clock::now() >= retryAt_) retry();
-    if (checkpoint_.valid() && checkpoint_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        checkpoint_.get();
-    // Without worker threads the frame pays for the checkpoint, so it waits for a scene switch, unless
-    // the log has grown to four times its size.
-    if (noThreads_ && logFrames_ >= checkpointAt_ && (quiet || logFrames_ >= 4 * kCheckpointFrames)) {
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        checkpointAt_ = logFrames_ + kCheckpointFrames;
+    if (checkpoint_.valid()) {
+        if (checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        backfilled_ = std::max(backfilled_, checkpoint_.get());
+    }
+    // A quiet moment (a scene switch) folds in what the last checkpoint left: nobody writes then, so it
+    // reaches the log's end and the next write starts the log over. Without worker threads the frame
+    // pays for it, so it waits for such a moment, unless the log has grown to four times its size.
+    const bool behind = logFrames_ > backfilled_;
+    if (quiet && behind && !noThreads_) {
+        startCheckpoint();
+    } else if (noThreads_ && behind && (quiet || logFrames_ >= 4 * kCheckpointFrames)) {
+        checkpointHere();
     }
 }
 
@@ -676,38 +684,59 @@ void PrefStore::maintain(bool quiet) {
 
 int PrefStore::onCommit(void* self, sqlite3*, const char*, int frames) {
     auto* store = static_cast<PrefStore*>(self);
-    // A shorter log than last time: it was folded in and started again from its beginning.
-    if (frames < store->logFrames_) store->checkpointAt_ = kCheckpointFrames;
+    if (frames < store->logFrames_) {
+        // A shorter log than last time: it was folded in and started again from its beginning.
+        store->checkpointAt_ = kCheckpointFrames;
+        store->backfilled_ = 0;
+    }
     store->logFrames_ = frames;
     return SQLITE_OK;
 }
 
 void PrefStore::afterCommit() {
-    if (logFrames_ >= checkpointAt_ && !noThreads_) startCheckpoint();
+    if (noThreads_ || logFrames_ < checkpointAt_) return;
+    // Writes without a pause keep every checkpoint a frame or two short of the log's end (the write
+    // under way), and the log can start over only once one reaches it: past eight times its size the
+    // write folds it in itself, once.
+    if (logFrames_ >= 8 * kCheckpointFrames)
+        checkpointHere();
+    else
+        startCheckpoint();
+}
+
+void PrefStore::checkpointHere() {
+    finishCheckpoint();
+    int done = 0;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &done);
+    backfilled_ = std::max(backfilled_, done);
+    checkpointAt_ = logFrames_ + kCheckpointFrames;
 }
 
 void PrefStore::startCheckpoint() {
     if (checkpoint_.valid()) {
         if (checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;  // one at a time
-        checkpoint_.get();
+        backfilled_ = std::max(backfilled_, checkpoint_.get());
     }
     try {
         // A PASSIVE checkpoint copies the log's pages into the file and syncs it without taking the
         // write lock, so the main thread's writes go on meanwhile. The worker's connection is its own
-        // (opened by the first job, closed with the store) and used by one job at a time.
-        checkpoint_ = startJob([this] {
+        // (opened by the first job, closed with the store) and used by one job at a time. The job gives
+        // back how far into the log the file now holds.
+        checkpoint_ = startJob([this]() -> int {
             if (!worker_) {
                 if (sqlite3_open_v2(path_.c_str(), &worker_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
                     SQLITE_OK) {
                     sqlite3_close_v2(worker_);
                     worker_ = nullptr;
-                    return;
+                    return 0;
                 }
                 // Never the connection that folds the log in at close: the main one does that.
                 sqlite3_db_config(worker_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
                 sqlite3_exec(worker_, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the log
             }
-            sqlite3_wal_checkpoint_v2(worker_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            int done = 0;
+            sqlite3_wal_checkpoint_v2(worker_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &done);
+            return done;
         });
         // The next one when the log has grown by as much again (a reader of another copy of the game can
         // keep a checkpoint from reaching the log's end, and the log from starting over).
@@ -718,7 +747,7 @@ void PrefStore::startCheckpoint() {
 }
 
 void PrefStore::finishCheckpoint() {
-    if (checkpoint_.valid()) checkpoint_.get();
+    if (checkpoint_.valid()) backfilled_ = std::max(backfilled_, checkpoint_.get());
 }
 
 std::vector<PrefStore::Entry> PrefStore::entries() const {

@@ -69,9 +69,9 @@ public:
     bool unsaved() const { return unsaved_; }  // true for openFileOrMemory's fallback: nothing reaches a file
     // Values (and a delete-all) the file refused so far and still waiting to be written.
     size_t waitingChanges() const { return pending_.size() + (clearPending_ ? 1 : 0); }
-    // Once a frame, at its end: writes what waits when its pause is over; in a build without worker
-    // threads, folds the log into the file at a quiet moment (`quiet`: a scene switch), or at once when
-    // the log has grown far past its size.
+    // Once a frame, at its end: writes what waits when its pause is over; at a quiet moment (`quiet`: a
+    // scene switch) folds into the file what the log still holds beyond it (on the worker; in a build
+    // without worker threads on this thread, which then also does it when the log has grown far).
     void maintain(bool quiet);
 
     static constexpr int kKeptAsides = 3;        // set-aside copies of damaged files kept per store
@@ -109,6 +109,7 @@ private:
     void retry();  // folds the log in and truncates it, then flushPending; logs an outage's start and end once
     void afterCommit();                                 // starts a checkpoint when the log has grown
     void startCheckpoint();
+    void checkpointHere();                              // a PASSIVE checkpoint on the main connection
     void finishCheckpoint();                            // waits for a running checkpoint
     void failed();
     void logLine(const std::string& line) const;
@@ -130,10 +131,11 @@ private:
     // Checkpoints: the log's length after the last commit, the length that starts the next one, and the
     // worker's own connection (opened by the first job) and job.
     int logFrames_ = 0;
+    int backfilled_ = 0;  // how far into the log the file holds, as the last checkpoint left it
     int checkpointAt_ = kCheckpointFrames;
     bool noThreads_ = false;  // set when startJob cannot start a thread (the web build)
     sqlite3* worker_ = nullptr;
-    std::future<void> checkpoint_;
+    std::future<int> checkpoint_;
     static int onCommit(void* self, sqlite3*, const char*, int frames);
 };
 

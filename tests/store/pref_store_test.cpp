@@ -728,26 +728,37 @@ TEST_F(StoreFiles, ALogInUseIsNeverTakenForDamage) {
 
 // ---- checkpoints ----
 
-// The automatic checkpoint is off (it would stall a write); the worker connection folds the log into
-// the file while the store stays open and writing.
+// The automatic checkpoint is off (it would stall a write). The worker connection folds the log into
+// the file while the store stays open and writing, and a quiet moment (a scene switch) folds in what
+// that left, so the next write starts the log over instead of growing it.
 TEST_F(StoreFiles, TheLogIsFoldedInWhileTheStoreIsOpen) {
     auto s = open();
+    const std::string wal = file.string() + "-wal";
     const fs::path copy = dir / "file-alone.sqlite";
-    auto inFileAlone = [&] {
+    auto inFileAlone = [&](const std::string& key) {
         fs::remove(copy);
         fs::copy_file(file, copy);  // the file without its log: only what a checkpoint copied in
-        return rawQuery(copy, "SELECT count(*) FROM prefs");
+        return rawQuery(copy, "SELECT value FROM prefs WHERE key = '" + key + "'");
     };
-    for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), i);
-    EXPECT_NE(inFileAlone(), "40");
     for (int n = 0; n < PrefStore::kCheckpointFrames + 40; ++n) s->setInt("k" + std::to_string(n % 40), n);
-    std::string rows;
-    for (int i = 0; i < 1000 && (rows = inFileAlone()) != "40"; ++i) {
+    const std::string last = std::to_string(PrefStore::kCheckpointFrames + 39);
+    std::string got;
+    for (int i = 0; i < 1000 && (got = inFileAlone("k39")) != last; ++i) {  // a scene switch a frame
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        s->maintain(false);
+        s->maintain(true);
     }
-    EXPECT_EQ(rows, "40");
-    EXPECT_LT(fs::file_size(file.string() + "-wal"), size_t(2 * PrefStore::kCheckpointFrames) * 4120);
+    EXPECT_EQ(got, last);
+    // As many writes again, a frame's worth (40) at a time with a scene switch after each: the log
+    // starts over once a checkpoint reaches its end, instead of growing to twice its size.
+    const auto grown = fs::file_size(wal);
+    for (int n = 0; n < PrefStore::kCheckpointFrames + 40; ++n) {
+        s->setInt("k" + std::to_string(n % 40), n);
+        if (n % 40 == 39) {
+            s->maintain(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    EXPECT_LT(fs::file_size(wal), grown * 3 / 2) << "the log never started over";
 }
 
 INSTANTIATE_TEST_SUITE_P(, DamagedLogs,
