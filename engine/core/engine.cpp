@@ -199,7 +199,7 @@ void Engine::frame(float dt) {
     scenes_.endOfFrame();
     flushDestroys();
     // The store retries what a full disk refused, and (without worker threads) checkpoints at a switch.
-    prefs_->maintain(scenes_.active() != before);
+    if (prefs_) prefs_->maintain(scenes_.active() != before);
     for (auto& m : modules_) SKY_CALL("module endFrame", m->endFrame());
     phases_.total = msSince(t0);
     g_current = prev ? prev : this;
