@@ -39,8 +39,8 @@ public:
     // Opens or creates the store at `path`. A file that is not a valid store (not SQLite, damaged, or some
     // other database) is renamed to "<path>.corrupt-<unix seconds>" (made unique), `log` gets one line
     // saying where it went, and a fresh store starts at `path`. Throws std::runtime_error only when no store
-    // can be opened there at all (missing or read-only folder, file locked by another copy of the game);
-    // the message says what to fix. Without `log`, the line goes to stderr.
+    // can be opened there at all (missing or read-only folder, file locked by another copy of the game, a
+    // bad file another program has open, a named file that is not a store); the message says what to fix. Without `log`, the line goes to stderr.
     // A damaged write-ahead log ("<path>-wal") is set aside the same way, with one line, before SQLite
     // reads it; a row whose key or value has the wrong type is skipped with one line and left in the file.
     // The log is checked only when no other connection has the file open (SQLite's own lock on the file
