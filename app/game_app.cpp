@@ -117,7 +117,10 @@ int startGame(const AppOptions& o, GameSession& session) {
     // A headless scenario never touches the player's own store unless --prefs names one; nor does one
     // in the browser's page.
     const bool testRun = !o.scenario.empty() && (o.headless || kWebBuild);
-    if (!o.prefs.empty()) cfg.prefsPath = o.prefs;
+    if (!o.prefs.empty()) {
+        cfg.prefsPath = o.prefs;
+        cfg.prefsNamed = true;  // someone's file that is not a store is refused, never moved aside
+    }
     else if (!testRun) cfg.prefsPath = defaultPrefsFile();
 
     std::unique_ptr<Platform> platform;

@@ -3,6 +3,9 @@
 // and next to plain SQLite with synchronous=FULL to show what an fsync per write would cost. The two
 // *Versus* cases compare like with like, turn by turn on the same disk: the store against the rewrite
 // without fsync (neither waits for the disk), SQLite with a full sync against the rewrite with fsync.
+// BM_WriteStalls/inline:0 and /inline:1 show where the log's checkpoints go: the store folds the log in on
+// a worker connection; "inline" is the same upsert with SQLite's automatic checkpoint in the write, as
+// the store had it before. Each prints the 99th percentile, the worst write and the writes over 1 ms.
 // Files go to $SKY_BENCH_DIR if set, else the system temp folder.
 #include "engine/store/pref_store.h"
 
@@ -179,11 +182,12 @@ void BM_RewriteRead(benchmark::State& st) {
 
 class FullSyncSqlite {
 public:
-    explicit FullSyncSqlite(const fs::path& file) {
+    explicit FullSyncSqlite(const fs::path& file, const char* synchronous = "FULL") {
         sqlite3_open(file.c_str(), &db_);
         sqlite3_exec(db_,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+                     ("PRAGMA journal_mode=WAL; PRAGMA synchronous=" + std::string(synchronous) +
+                      "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID")
+                         .c_str(),
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db_,
                            "INSERT INTO prefs VALUES(?1,'int',?2) ON CONFLICT(key) DO UPDATE SET type=excluded.type, "
@@ -212,6 +216,35 @@ void BM_SqliteFullSyncWrite(benchmark::State& st) {
     TempDir d;
     FullSyncSqlite db(d.path / "full.sqlite");
     timeEach(st, [&](int n) { db.put(n); });
+}
+
+// ---- where the checkpoints go ----
+
+// 50,000 writes, about fifty checkpoints' worth: the store (checkpoints on its worker connection) or the
+// same upsert, WAL and synchronous=NORMAL with SQLite's automatic checkpoint inside the write.
+void BM_WriteStalls(benchmark::State& st) {
+    TempDir d;
+    const bool inlineCheckpoints = st.range(0) != 0;
+    std::unique_ptr<sky::PrefStore> store;
+    std::unique_ptr<FullSyncSqlite> plain;
+    if (inlineCheckpoints)
+        plain = std::make_unique<FullSyncSqlite>(d.path / "inline.sqlite", "NORMAL");
+    else
+        store = filledStore(d);
+    std::vector<double> ns;
+    ns.reserve(static_cast<size_t>(st.max_iterations));
+    int n = 0;
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        if (plain)
+            plain->put(n);
+        else
+            store->setInt(keys()[n % kKeys], n);
+        ++n;
+        ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+    }
+    st.counters["over_1ms"] = double(std::count_if(ns.begin(), ns.end(), [](double x) { return x > 1e6; }));
+    reportPercentiles(st, ns);
 }
 
 // ---- like with like, turn by turn ----
@@ -268,6 +301,7 @@ BENCHMARK(BM_StoreRead)->Iterations(10000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_RewriteWrite)->ArgName("fsync")->Arg(1)->Arg(0)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RewriteRead)->Iterations(10000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SqliteFullSyncWrite)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteStalls)->ArgName("inline")->Arg(1)->Arg(0)->Iterations(50000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreVersusRewriteNoFsync)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullSyncVersusRewriteFsync)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -84,7 +84,9 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Platform> platform)
     registerTemplateAssets();
     time_.fixedDeltaTime = config_.fixedStep;
     if (config_.prefsPath.empty()) prefs_ = PrefStore::openMemory();
-    else prefs_ = PrefStore::openFileOrMemory(config_.prefsPath, [this](const std::string& l) { log_.warn(l); });
+    else
+        prefs_ = PrefStore::openFileOrMemory(config_.prefsPath, [this](const std::string& l) { log_.warn(l); },
+                                             config_.prefsNamed ? PrefStore::Origin::Named : PrefStore::Origin::GameData);
 }
 
 Engine::~Engine() {
@@ -193,8 +195,11 @@ void Engine::frame(float dt) {
     // 7. End of frame
     scheduler_.runEndOfFrame(frameNo);
     flushDestroys();
+    const Scene* before = scenes_.active();
     scenes_.endOfFrame();
     flushDestroys();
+    // The store retries what a full disk refused, and (without worker threads) checkpoints at a switch.
+    if (prefs_) prefs_->maintain(scenes_.active() != before);
     for (auto& m : modules_) SKY_CALL("module endFrame", m->endFrame());
     phases_.total = msSince(t0);
     g_current = prev ? prev : this;

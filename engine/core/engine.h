@@ -47,6 +47,7 @@ struct EngineConfig {
     uint64_t seed = 1;
     std::string assetsDir;         // folder of scenes, templates, levels, fonts
     std::string prefsPath;         // "" = in-memory store
+    bool prefsNamed = false;       // the player named prefsPath (--prefs): a file that is not a store is refused
 };
 
 // Things the scenario runner asks of modules that may not be in this build (UI clicks, screenshots,

@@ -1,14 +1,18 @@
 // The preference store (pref_store.h): one SQLite table of typed values, mirrored in memory. Sections:
-//   SQL and file helpers   the statements, which errors mean "not a store", moving a damaged file aside,
-//                          the check of the write-ahead log for damage
+//   SQL and file helpers   the statements, which errors mean "not a store", moving a damaged file aside
+//                          and keeping only the newest set-aside copies, the check of the write-ahead log
+//                          for damage, whether another connection has the file open
 //   Opening                open, load, and the file / file-or-memory / memory forms
 //   Reading and writing    reads from the mirror; each set or delete-all committed before it returns, a
-//                          refused write kept and written again with the next one; the entries
+//                          refused write kept and written again, with what else waits, in one batch
+//   Checkpoints            folding the log into the file on a worker connection, off the frame
 //   The default path       where the game keeps its store
 
 #include "engine/store/pref_store.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,6 +26,8 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+
+#include "engine/core/jobs.h"
 
 namespace sky {
 
@@ -77,15 +83,101 @@ void moveOrRemove(const std::filesystem::path& from, const std::filesystem::path
     if (ec) std::filesystem::remove(from, ec);
 }
 
-// A free name "<path>.corrupt-<unix seconds>" (".2", ".3", ... when taken), free for its "-wal" too.
-std::string asideName(const std::string& path) {
+// The set-aside copies of `path` in its folder: "<name>.corrupt-<unix seconds>[.N]" (with or without a
+// "-wal" or "-journal"), each once, newest first: by the time in the name, then by N (1 when absent).
+struct Aside {
+    long long seconds;
+    long n;
+    std::string stem;
+};
+std::vector<Aside> asidesOf(const std::string& path) {
     namespace fs = std::filesystem;
-    const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = base;
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + ".corrupt-";
+    std::vector<Aside> found;
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "." + std::to_string(n);
-    return aside;
+    for (fs::directory_iterator it(p.parent_path().empty() ? "." : p.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        for (const char* side : {"-wal", "-journal"})
+            if (name.ends_with(side)) name.resize(name.size() - std::strlen(side));
+        const char* at = name.c_str() + prefix.size();
+        char* stop = nullptr;
+        const long long seconds = std::strtoll(at, &stop, 10);
+        long n = 1;
+        if (stop != at && *stop == '.') n = std::strtol(stop + 1, &stop, 10);
+        if (stop == at || *stop != '\0') continue;  // not a name this store gave
+        if (std::none_of(found.begin(), found.end(), [&](const Aside& a) { return a.stem == name; }))
+            found.push_back(Aside{seconds, n, name});
+    }
+    std::sort(found.begin(), found.end(), [](const Aside& a, const Aside& b) {
+        return a.seconds != b.seconds ? a.seconds > b.seconds : a.n > b.n;
+    });
+    return found;
 }
+
+// A free name "<path>.corrupt-<unix seconds>", or ".2", ".3", ... past every copy of the same second, so
+// the newest copy always sorts first (a name pruneAsides freed is not given again).
+std::string asideName(const std::string& path) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const std::string base = path + ".corrupt-" + std::to_string(now);
+    long n = 0;
+    for (const Aside& a : asidesOf(path))
+        if (a.seconds == now) n = std::max(n, a.n);
+    return n == 0 ? base : base + "." + std::to_string(n + 1);
+}
+
+// Deletes all but the newest PrefStore::kKeptAsides set-aside copies of `path` (with their "-wal" and
+// "-journal"), so a folder where damage keeps coming back does not fill up.
+void pruneAsides(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::vector<Aside> found = asidesOf(path);
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    for (size_t i = PrefStore::kKeptAsides; i < found.size(); ++i)
+        for (const char* side : {"", "-wal", "-journal"}) fs::remove(folder / (found[i].stem + side), ec);
+}
+
+// Whether the first bytes of an existing, non-empty file are SQLite's header. An empty file is a store
+// SQLite has not written yet.
+bool hasSqliteHeader(const char* filename) {
+    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    const int fd = ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;  // nothing there (yet): SQLite makes the store
+    char head[sizeof kMagic];
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == 0 || (n == ssize_t(sizeof head) && std::memcmp(head, kMagic, sizeof head) == 0);
+}
+
+// Holds the database file exclusively while it lives, if it can: SQLite's connections keep a shared lock
+// on a WAL database as long as they are open (that is how the last one to close knows to fold the log
+// in), so the exclusive lock is granted only when no other connection, in this process or another, has
+// the file open. Taken through SQLite's own file object, before SQLite has locked it, and released
+// before SQLite reads anything.
+class SoleUser {
+public:
+    explicit SoleUser(sqlite3* db) {
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || !file_ ||
+            !file_->pMethods)
+            return;
+        held_ = file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED) == SQLITE_OK &&
+                file_->pMethods->xLock(file_, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK;
+        locked_ = true;
+    }
+    ~SoleUser() {
+        if (locked_) file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+    }
+    SoleUser(const SoleUser&) = delete;
+    SoleUser& operator=(const SoleUser&) = delete;
+    bool alone() const { return held_; }
+
+private:
+    sqlite3_file* file_ = nullptr;
+    bool locked_ = false;
+    bool held_ = false;
+};
 
 uint32_t word(const unsigned char* p, bool bigEndian) {
     return bigEndian ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
@@ -146,16 +238,24 @@ LogState checkLog(const std::string& walPath) {
 
 // Opening ---------------------------------------------------------------------------------------------
 
-PrefStore::PrefStore(std::string path, StoreLogFn log) : path_(std::move(path)), log_(std::move(log)) {}
+PrefStore::PrefStore(std::string path, StoreLogFn log)
+    : path_(std::move(path)), log_(std::move(log)), noThreads_(!kHaveThreads) {}
 
 PrefStore::~PrefStore() {
-    if (db_ && (failing_ || clearPending_ || !pending_.empty()) && !flushPending())
-        logLine("Preferences file '" + path_ + "': " + std::to_string(pending_.size() + (clearPending_ ? 1 : 0)) +
-                " changes could not be saved before the game quit; free some disk space.");
+    finishCheckpoint();
+    if (db_ && waitingChanges() > 0) {
+        retry();  // one last try, the log folded in first
+        if (waitingChanges() > 0)
+            logLine("Preferences file '" + path_ + "': " + std::to_string(waitingChanges()) + " of the changes " +
+                    "made while it could not be written were not saved before the game quit; free some disk space.");
+    }
     close();
 }
 
 void PrefStore::close() {
+    finishCheckpoint();
+    if (worker_) sqlite3_close_v2(worker_);
+    worker_ = nullptr;
     sqlite3_finalize(upsert_);
     sqlite3_finalize(clear_);
     upsert_ = clear_ = nullptr;
@@ -172,7 +272,8 @@ void PrefStore::logLine(const std::string& line) const {
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::string& why) {
+PrefStore::Verdict PrefStore::open(const char* filename, bool memory, Origin origin, std::string& why,
+                                   const std::function<void()>& whileAlone) {
     auto fail = [&](int rc, const std::string& what) {
         why = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         close();
@@ -191,6 +292,12 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
             why = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
             return Verdict::CannotOpen;
         }
+        // A file the player named that is plainly something else (notes, a picture) is theirs, not a
+        // damaged store of ours: it is left as it is.
+        if (origin == Origin::Named && !hasSqliteHeader(filename)) {
+            why = "it is not a preferences store: it does not start with SQLite's header";
+            return Verdict::Foreign;
+        }
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (memory) flags |= SQLITE_OPEN_MEMORY;
@@ -198,6 +305,11 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
     if (rc != SQLITE_OK) return fail(rc, "cannot open the file");
     // Until the file has passed the checks, closing must not fold a log into it or delete the log.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!memory) {
+        const SoleUser sole(db_);
+        alone_ = sole.alone();
+        if (alone_ && whileAlone) whileAlone();
+    }
     // Another copy of the game may hold the write lock for a moment (e.g. while checkpointing).
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -228,6 +340,11 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
             stranger = type + " '" + name + "'";
     });
     if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
+    if (!stranger.empty() && origin == Origin::Named) {
+        why = "it is another program's database (it holds " + stranger + ")";
+        close();
+        return Verdict::Foreign;
+    }
     if (!stranger.empty()) return notAStore("unexpected " + stranger);
     if (hasTable) {
         struct Col {
@@ -267,6 +384,12 @@ PrefStore::Verdict PrefStore::open(const char* filename, bool memory, std::strin
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous mode");
+    // SQLite's automatic checkpoint would run inside a write, on the main thread, every thousand pages
+    // or so (a 3-15 ms stall for the frame that wrote); the commit hook below starts one on a worker
+    // connection instead (Checkpoints). Setting a commit hook replaces the automatic one.
+    sqlite3_wal_hook(db_, &PrefStore::onCommit, this);
+    // A log that grew past twice its usual size (writes without a pause) is cut back when it starts over.
+    sqlite3_exec(db_, "PRAGMA journal_size_limit = 8388608", nullptr, nullptr, nullptr);
     if (!hasTable) {
         rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
@@ -320,7 +443,7 @@ PrefStore::Verdict PrefStore::loadRows(std::string& why) {
     return Verdict::Ok;
 }
 
-std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLogFn log) {
+std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLogFn log, Origin origin) {
     namespace fs = std::filesystem;
     std::unique_ptr<PrefStore> store(new PrefStore(path, std::move(log)));
     std::error_code ec;
@@ -328,11 +451,14 @@ std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLog
 
     // SQLite would quietly drop a damaged log (and overwrite it with the next write), so it is set aside
     // before SQLite reads it: moved when SQLite could use none of it, copied when the frames before the
-    // damage still count.
+    // damage still count. Only while no one else has the store open: a log another copy of the game is
+    // writing can look torn in the middle for a moment, and it is that copy's to use.
     const std::string wal = path + "-wal";
-    const LogState logState = checkLog(wal);
-    std::string logAside;
-    if (logState != LogState::Fine) {
+    LogState logState = LogState::Fine;
+    std::string logAside, logError;
+    auto checkTheLog = [&] {
+        logState = checkLog(wal);
+        if (logState == LogState::Fine) return;
         logAside = asideName(path);
         if (logState == LogState::BadHeader) {
             fs::rename(wal, logAside + "-wal", ec);
@@ -340,13 +466,22 @@ std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLog
         } else {
             fs::copy_file(wal, logAside + "-wal", ec);
         }
-        if (ec)
-            throw std::runtime_error("Preferences log '" + wal + "' is damaged and could not be set aside (" +
-                                     ec.message() + "); move or delete it, then start the game again.");
-    }
+        if (ec) logError = ec.message();
+    };
 
     std::string why;
-    Verdict v = store->open(path.c_str(), false, why);
+    Verdict v = store->open(path.c_str(), false, origin, why, checkTheLog);
+    if (!logError.empty())
+        throw std::runtime_error("Preferences log '" + wal + "' is damaged and could not be set aside (" +
+                                 logError + "); move or delete it, then start the game again.");
+    if (v == Verdict::NotAStore && !store->alone_) {
+        // Another program has it open: it is not ours to move, and this run does without it.
+        why += "; another program has it open, so it was left as it is";
+        v = Verdict::CannotOpen;
+    }
+    if (v == Verdict::Foreign)
+        throw std::runtime_error("The preferences file '" + path + "' was left as it is (" + oneLine(why) +
+                                 "). Name another file with --prefs FILE.");
     if (v == Verdict::NotAStore) {
         // A log set aside above already took the name; the bad file joins it.
         const std::string aside = logAside.empty() ? asideName(path) : logAside;
@@ -361,14 +496,16 @@ std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLog
         moveOrRemove(wal, aside + "-wal");
         moveOrRemove(path + "-journal", aside + "-journal");
         fs::remove(path + "-shm", ec);
+        pruneAsides(path);
         store->logLine("Preferences file '" + path + "' was not a valid store (" + oneLine(why) +
                        "); moved it to '" + aside + "' and started a fresh one.");
-        v = store->open(path.c_str(), false, why);
+        v = store->open(path.c_str(), false, origin, why);
     } else if (v == Verdict::Ok && logState != LogState::Fine) {
         if (logState == LogState::BadFrames) {
             // Fold the good frames into the main file so the damaged tail is not found again next time.
             sqlite3_wal_checkpoint_v2(store->db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         }
+        pruneAsides(path);
         store->logLine("Preferences log '" + wal + "' was damaged; " +
                        (logState == LogState::BadHeader
                             ? "moved it to '" + logAside + "-wal' (none of it could be read)."
@@ -386,9 +523,9 @@ std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLog
     return store;
 }
 
-std::unique_ptr<PrefStore> PrefStore::openFileOrMemory(const std::string& path, StoreLogFn log) {
+std::unique_ptr<PrefStore> PrefStore::openFileOrMemory(const std::string& path, StoreLogFn log, Origin origin) {
     try {
-        return openFile(path, log);
+        return openFile(path, log, origin);
     } catch (const std::exception& e) {
         std::unique_ptr<PrefStore> store = openMemory();
         store->log_ = std::move(log);
@@ -401,7 +538,7 @@ std::unique_ptr<PrefStore> PrefStore::openFileOrMemory(const std::string& path, 
 std::unique_ptr<PrefStore> PrefStore::openMemory() {
     std::unique_ptr<PrefStore> store(new PrefStore("", {}));
     std::string why;
-    if (store->open(":memory:", true, why) != Verdict::Ok)
+    if (store->open(":memory:", true, Origin::GameData, why) != Verdict::Ok)
         throw std::runtime_error("Cannot create an in-memory preference store (" + why +
                                  "); SQLite is likely out of memory.");
     return store;
@@ -448,26 +585,49 @@ void PrefStore::failed() {
 }
 
 bool PrefStore::flushPending() {
-    if (clearPending_) {
-        const int rc = sqlite3_step(clear_);
+    if (waitingChanges() == 0) return true;
+    // One transaction for everything that waits: the keys share a page or two, so it costs the log a
+    // frame or two, however many values waited; a refusal leaves all of them waiting.
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && clearPending_) {
+        ok = sqlite3_step(clear_) == SQLITE_DONE;
         sqlite3_reset(clear_);
-        if (rc != SQLITE_DONE) return false;
-        clearPending_ = false;
     }
-    while (!pending_.empty()) {
-        auto key = pending_.begin();
+    for (auto key = pending_.begin(); ok && key != pending_.end(); ++key) {
         auto it = mirror_.find(*key);
-        if (it != mirror_.end() && !write(*key, it->second)) return false;
-        pending_.erase(key);
+        ok = it == mirror_.end() || write(*key, it->second);
     }
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    pending_.clear();
+    clearPending_ = false;
+    afterCommit();
     return true;
 }
 
-void PrefStore::settle() {
+void PrefStore::retry() {
+    // A full disk is most often the log's own doing: each attempt would add its frames to a log that has
+    // just filled the space. Folding the log into the file and cutting it to nothing gives the batch its
+    // room. No waiting for another copy of the game here: the retry comes again.
+    finishCheckpoint();
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, 2000);
+    logFrames_ = backfilled_ = 0;
+    checkpointAt_ = kCheckpointFrames;
     if (!flushPending()) {
         failed();
+        // The next try after 50 ms, then twice as long each time up to 2 s; writes in between only join
+        // the batch.
+        using namespace std::chrono_literals;
+        retryPause_ = std::clamp<Clock::duration>(retryPause_ * 2, 50ms, 2s);
+        retryAt_ = Clock::now() + retryPause_;
         return;
     }
+    retryPause_ = {};
     if (failing_) {
         failing_ = false;
         logLine("Preferences are saved to '" + path_ + "' again; nothing that waited was lost.");
@@ -476,22 +636,118 @@ void PrefStore::settle() {
 
 void PrefStore::put(std::string_view key, Value v) {
     // The mirror takes the value first: the game behaves the same while the file cannot be written, and a
-    // write that failed is written again with the next one that goes through.
+    // write that failed is written again, with everything else that waits, when the file takes it.
     auto it = mirror_.find(key);
     if (it != mirror_.end())
         it->second = v;
     else
         it = mirror_.emplace(std::string(key), v).first;
-    if (!failing_ && write(key, v)) return;
+    if (!failing_) {
+        if (write(key, v)) {
+            afterCommit();
+            return;
+        }
+        pending_.insert(it->first);
+        retry();
+        return;
+    }
     pending_.insert(it->first);
-    settle();
+    if (Clock::now() >= retryAt_) retry();
 }
 
 void PrefStore::deleteAll() {
     mirror_.clear();
     pending_.clear();
     clearPending_ = true;
-    settle();
+    if (failing_ ? Clock::now() >= retryAt_ : !flushPending()) retry();
+}
+
+void PrefStore::maintain(bool quiet) {
+    if (!db_ || path_.empty()) return;
+    if (failing_ && Clock::now() >= retryAt_) retry();
+    if (checkpoint_.valid()) {
+        if (checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        backfilled_ = std::max(backfilled_, checkpoint_.get());
+    }
+    // A quiet moment (a scene switch) folds in what the last checkpoint left: nobody writes then, so it
+    // reaches the log's end and the next write starts the log over. Without worker threads the frame
+    // pays for it, so it waits for such a moment, unless the log has grown to four times its size.
+    const bool behind = logFrames_ > backfilled_;
+    if (quiet && behind && !noThreads_) {
+        startCheckpoint();
+    } else if (noThreads_ && behind && (quiet || logFrames_ >= 4 * kCheckpointFrames)) {
+        checkpointHere();
+    }
+}
+
+// Checkpoints ---------------------------------------------------------------------------------------------
+
+int PrefStore::onCommit(void* self, sqlite3*, const char*, int frames) {
+    auto* store = static_cast<PrefStore*>(self);
+    if (frames < store->logFrames_) {
+        // A shorter log than last time: it was folded in and started again from its beginning.
+        store->checkpointAt_ = kCheckpointFrames;
+        store->backfilled_ = 0;
+    }
+    store->logFrames_ = frames;
+    return SQLITE_OK;
+}
+
+void PrefStore::afterCommit() {
+    if (noThreads_ || logFrames_ < checkpointAt_) return;
+    // Writes without a pause keep every checkpoint a frame or two short of the log's end (the write
+    // under way), and the log can start over only once one reaches it: past eight times its size the
+    // write folds it in itself, once.
+    if (logFrames_ >= 8 * kCheckpointFrames)
+        checkpointHere();
+    else
+        startCheckpoint();
+}
+
+void PrefStore::checkpointHere() {
+    finishCheckpoint();
+    int done = 0;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &done);
+    backfilled_ = std::max(backfilled_, done);
+    checkpointAt_ = logFrames_ + kCheckpointFrames;
+}
+
+void PrefStore::startCheckpoint() {
+    if (checkpoint_.valid()) {
+        if (checkpoint_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;  // one at a time
+        backfilled_ = std::max(backfilled_, checkpoint_.get());
+    }
+    try {
+        // A PASSIVE checkpoint copies the log's pages into the file and syncs it without taking the
+        // write lock, so the main thread's writes go on meanwhile. The worker's connection is its own
+        // (opened by the first job, closed with the store) and used by one job at a time. The job gives
+        // back how far into the log the file now holds.
+        checkpoint_ = startJob([this]() -> int {
+            if (!worker_) {
+                if (sqlite3_open_v2(path_.c_str(), &worker_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                    SQLITE_OK) {
+                    sqlite3_close_v2(worker_);
+                    worker_ = nullptr;
+                    return 0;
+                }
+                // Never the connection that folds the log in at close: the main one does that.
+                sqlite3_db_config(worker_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                sqlite3_exec(worker_, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the log
+            }
+            int done = 0;
+            sqlite3_wal_checkpoint_v2(worker_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &done);
+            return done;
+        });
+        // The next one when the log has grown by as much again (a reader of another copy of the game can
+        // keep a checkpoint from reaching the log's end, and the log from starting over).
+        checkpointAt_ = logFrames_ + kCheckpointFrames;
+    } catch (const std::system_error&) {
+        noThreads_ = true;  // maintain() does it at quiet moments instead
+    }
+}
+
+void PrefStore::finishCheckpoint() {
+    if (checkpoint_.valid()) backfilled_ = std::max(backfilled_, checkpoint_.get());
 }
 
 std::vector<PrefStore::Entry> PrefStore::entries() const {

@@ -1,10 +1,13 @@
 // Preference store against real SQLite files in a temporary folder: typed reads, delete-all, persistence
-// across processes, durability when the writer is SIGKILLed, recovery from files that are not a store, rows
-// of the wrong shape, damaged logs, stores that cannot be opened and a disk that fills up.
+// across processes, durability when the writer is SIGKILLed at random moments, recovery from files that
+// are not a store, files the player named that are not a store, rows of the wrong shape, damaged logs
+// (and logs another connection is using), stores that cannot be opened, a log that fills the space left,
+// a real small disk that fills and frees up again, and checkpoints on the worker connection.
 #include "engine/store/pref_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,15 +15,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 
 namespace fs = std::filesystem;
 using sky::PrefStore;
@@ -198,39 +205,52 @@ TEST_F(StoreFiles, ValuesPersistAcrossProcessesWithTheirTypes) {
 
 // ---- durability when the writer is killed ----
 
-TEST_F(StoreFiles, EveryReturnedWriteSurvivesSigkill) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        try {
-            auto s = PrefStore::openFile(file.string());
-            for (int32_t i = 0; i < 1000000; ++i) {
-                s->setInt("k" + std::to_string(i), i);
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+// Three kills at random moments, each after a random number of acknowledged writes (0 to 1500) into the
+// same file, which must come back whole every time. The seed is printed; SKY_KILL_SEED=N repeats a run.
+TEST_F(StoreFiles, EveryReturnedWriteSurvivesSigkillAtRandomMoments) {
+    const char* given = std::getenv("SKY_KILL_SEED");
+    const unsigned seed = given ? unsigned(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("kill points from seed %u (SKY_KILL_SEED=%u repeats them)\n", seed, seed);
+    SCOPED_TRACE("SKY_KILL_SEED=" + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 3; ++round) {
+        const int32_t killAfter = std::uniform_int_distribution<int32_t>(0, 1500)(rng);
+        SCOPED_TRACE("round " + std::to_string(round) + ", killed after write " + std::to_string(killAfter));
+        const std::string prefix = "r" + std::to_string(round) + "k";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            try {
+                auto s = PrefStore::openFile(file.string());
+                for (int32_t i = 0; i < 1000000; ++i) {
+                    s->setInt(prefix + std::to_string(i), i);
+                    if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+                }
+            } catch (...) {
+                _exit(2);
             }
-        } catch (...) {
-            _exit(2);
+            _exit(0);
         }
-        _exit(0);
-    }
-    close(fds[1]);
-    int32_t reported = -1, got = 0;
-    while (reported < 300 && read(fds[0], &got, sizeof got) == sizeof got) reported = got;
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended before it was killed";
-    while (read(fds[0], &got, sizeof got) == sizeof got) reported = got;  // reports sent before it died
-    close(fds[0]);
+        close(fds[1]);
+        int32_t reported = -1, got = 0;
+        while (reported < killAfter && read(fds[0], &got, sizeof got) == sizeof got) reported = got;
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended before it was killed";
+        while (read(fds[0], &got, sizeof got) == sizeof got) reported = got;  // reports sent before it died
+        close(fds[0]);
 
-    EXPECT_EQ(rawQuery(file, "PRAGMA quick_check"), "ok");
-    auto s = open();
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(asides().empty());
-    for (int32_t i = 0; i <= reported; ++i) ASSERT_EQ(s->getInt("k" + std::to_string(i)), i) << "lost write " << i;
+        EXPECT_EQ(rawQuery(file, "PRAGMA quick_check"), "ok");
+        auto s = open();
+        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(asides().empty());
+        for (int32_t i = 0; i <= reported; ++i)
+            ASSERT_EQ(s->getInt(prefix + std::to_string(i)), i) << "lost write " << i;
+    }
 }
 
 // ---- files that are not a store ----
@@ -302,14 +322,72 @@ INSTANTIATE_TEST_SUITE_P(, BadFiles,
                                            BadFile{"GarbageWithLog", makeGarbageWithLog}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StoreFiles, RepeatedBadFilesGetDistinctNames) {
-    for (int round = 0; round < 3; ++round) {
-        makeGarbage(file);
+// Each bad file gets a name of its own, and only the newest few are kept, with their logs.
+TEST_F(StoreFiles, RepeatedBadFilesKeepOnlyTheNewestCopies) {
+    std::vector<std::string> named;
+    for (int round = 0; round < PrefStore::kKeptAsides + 2; ++round) {
+        makeGarbageWithLog(file);
         open();
+        ASSERT_EQ(log.size(), size_t(round + 1));
+        const size_t at = log.back().find("moved it to '") + 13;
+        named.push_back(log.back().substr(at, log.back().find('\'', at) - at));
     }
-    EXPECT_EQ(asides().size(), 3u);
-    EXPECT_EQ(log.size(), 3u);
+    std::vector<fs::path> kept = asides();
+    ASSERT_EQ(kept.size(), size_t(PrefStore::kKeptAsides));
+    std::vector<std::string> newest(named.end() - PrefStore::kKeptAsides, named.end());
+    std::sort(newest.begin(), newest.end());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].string(), newest[i]);
+        EXPECT_TRUE(fs::exists(kept[i].string() + "-wal")) << "its log stays with it";
+    }
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().string().find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(files, 2u * PrefStore::kKeptAsides) << "the older copies and their logs are gone";
 }
+
+// ---- files the player named (--prefs) that are not a store ----
+
+struct NamedFile {
+    const char* name;
+    void (*make)(const fs::path&);
+    bool refused;  // left as it is and the run plays in memory; else it opens (a damaged store is set aside)
+};
+void PrintTo(const NamedFile& c, std::ostream* os) { *os << c.name; }
+
+class NamedFiles : public StoreFiles, public ::testing::WithParamInterface<NamedFile> {};
+
+TEST_P(NamedFiles, ThatAreNotAStoreAreLeftAsTheyAre) {
+    GetParam().make(file);
+    const std::string before = readFile(file);
+    auto s = PrefStore::openFileOrMemory(file.string(), [this](const std::string& l) { log.push_back(l); },
+                                         PrefStore::Origin::Named);
+    s->setInt("Coins", 3);
+    if (GetParam().refused) {
+        EXPECT_TRUE(s->unsaved());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind("Progress will not be saved in this run.", 0), 0u) << log[0];
+        EXPECT_NE(log[0].find("left as it is"), std::string::npos) << log[0];
+        s.reset();
+        EXPECT_TRUE(readFile(file) == before) << "the file must stay untouched";
+        EXPECT_TRUE(asides().empty());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        return;
+    }
+    EXPECT_FALSE(s->unsaved());
+    EXPECT_EQ(asides().size(), GetParam().make == makeTruncatedStore ? 1u : 0u);
+    s.reset();
+    EXPECT_EQ(open()->getInt("Coins"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NamedFiles,
+    ::testing::Values(NamedFile{"Notes", [](const fs::path& p) { writeFile(p, "shopping: milk, eggs\n"); }, true},
+                      NamedFile{"Garbage", makeGarbage, true},
+                      NamedFile{"OtherDatabase", makeOtherDatabase, true},
+                      NamedFile{"Empty", [](const fs::path& p) { writeFile(p, ""); }, false},
+                      NamedFile{"Missing", [](const fs::path&) {}, false},
+                      NamedFile{"DamagedStore", makeTruncatedStore, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFiles, MissingFolderThrowsSayingWhatToFix) {
     try {
@@ -455,8 +533,10 @@ TEST_F(StoreFiles, AStoreThatOpensIsSaved) {
 
 // ---- a disk that fills during play ----
 
-// The child's file size limit stands in for a full disk: writes past it fail (SIGXFSZ ignored).
-TEST_F(StoreFiles, AFullDiskLogsOnceThenOnceMoreAndLosesNothing) {
+// The child's file size limit stands in for a disk with room for the log it has: a write that would
+// grow the log past it fails, the log is folded into the file and cut to nothing, and the write goes
+// through at once, again and again: no outage, nothing lost.
+TEST_F(StoreFiles, ALogThatFillsTheSpaceLeftIsFoldedInWithoutAnOutage) {
     const fs::path lines = dir / "lines.txt";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -469,30 +549,96 @@ TEST_F(StoreFiles, AFullDiskLogsOnceThenOnceMoreAndLosesNothing) {
         rlimit full{wal + 4096, RLIM_INFINITY};
         if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(3);
         for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), i);
-        s->deleteAll();  // refused too: it must still happen once the disk has room
+        s->deleteAll();
         for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), i * 2);
         s->setFloat("volume", 0.25f);
-        rlimit room{RLIM_INFINITY, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &room) != 0) _exit(4);
-        s->setInt("after", 1);
-        _exit(0);  // no close: only what was committed counts
+        _exit(s->waitingChanges() == 0 ? 0 : 5);  // no close: only what was committed counts
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-    std::ifstream in(lines);
-    std::vector<std::string> logged;
-    for (std::string l; std::getline(in, l);) logged.push_back(l);
-    ASSERT_EQ(logged.size(), 2u);
-    EXPECT_NE(logged[0].find("Could not save preferences"), std::string::npos) << logged[0];
-    EXPECT_NE(logged[1].find("saved to '" + file.string() + "' again"), std::string::npos) << logged[1];
+    EXPECT_EQ(readFile(lines), "");
 
     auto s = open();
     EXPECT_FALSE(s->hasKey("wiped"));
     for (int i = 0; i < 40; ++i) ASSERT_EQ(s->getInt("k" + std::to_string(i)), i * 2) << i;
     EXPECT_EQ(s->getFloat("volume"), 0.25f);
-    EXPECT_EQ(s->getInt("after"), 1);
+}
+
+// A real small disk (a 512 KiB tmpfs, mounted here; root only, skipped elsewhere) filled to the last
+// byte by another file: the store keeps every value, says so once, and when the other file goes, all
+// of them reach the disk in one batch. Full again at quit, it says how many were not saved.
+class SmallDisk : public StoreFiles {
+protected:
+    void SetUp() override {
+        StoreFiles::SetUp();
+        disk = dir / "disk";
+        fs::create_directory(disk);
+        if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0) {
+            const int err = errno;
+            fs::remove(disk);
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(err) << "); needs root";
+        }
+        mounted = true;
+        file = disk / "prefs.sqlite";
+    }
+    void TearDown() override {
+        if (mounted) umount2(disk.c_str(), MNT_DETACH);
+        StoreFiles::TearDown();
+    }
+    // Fills the disk with another file; returns how many bytes it took.
+    size_t fill() {
+        std::ofstream out(disk / "ballast", std::ios::binary | std::ios::app);
+        const std::string chunk(4096, 'x');
+        size_t n = 0;
+        while (out.write(chunk.data(), chunk.size()) && out.flush()) n += chunk.size();
+        return n;
+    }
+    // Runs the store's end-of-frame step until nothing waits (or 10 s pass: the test then fails).
+    static void settle(PrefStore& s) {
+        for (int i = 0; i < 1000 && s.waitingChanges() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            s.maintain(false);
+        }
+    }
+    fs::path disk;
+    bool mounted = false;
+};
+
+TEST_F(SmallDisk, FreedSpaceBringsEveryWaitingValueBack) {
+    auto s = open();
+    for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), -1);
+    s.reset();  // closing folds the log in: what the disk holds is the file alone
+    s = open();
+    ASSERT_GT(fill(), 0u);
+    for (int round = 0; round < 50; ++round)  // 2,000 acknowledged writes, 40 keys, the disk full throughout
+        for (int i = 0; i < 40; ++i) s->setInt("k" + std::to_string(i), round * 40 + i);
+    s->setFloat("volume", 0.5f);
+    ASSERT_GT(s->waitingChanges(), 0u) << "the disk was not full";
+    EXPECT_EQ(s->getInt("k7"), 49 * 40 + 7);  // the game plays on the values it has
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Could not save preferences"), std::string::npos) << log[0];
+
+    fs::remove(disk / "ballast");
+    settle(*s);
+    EXPECT_EQ(s->waitingChanges(), 0u);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find("saved to '" + file.string() + "' again"), std::string::npos) << log[1];
+    s.reset();
+    s = open();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(s->getInt("k" + std::to_string(i)), 49 * 40 + i) << i;
+    EXPECT_EQ(s->getFloat("volume"), 0.5f);
+    log.clear();
+
+    // Full again, and still full at quit: nothing that waits is lost silently.
+    fill();
+    s->deleteAll();
+    for (int i = 0; i < 25; ++i) s->setInt("late" + std::to_string(i), i);
+    ASSERT_EQ(s->waitingChanges(), 26u);  // the delete-all and 25 values
+    s.reset();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find("26 of the changes"), std::string::npos) << log[1];
+    EXPECT_NE(log[1].find("were not saved"), std::string::npos) << log[1];
 }
 
 // ---- a damaged write-ahead log ----
@@ -553,6 +699,66 @@ TEST_P(DamagedLogs, AreSetAsideWithOneLineAndTheStoreOpens) {
     s = open();
     EXPECT_EQ(log.size(), 1u) << "set aside once, not found again";
     EXPECT_EQ(s->getInt("later"), 1);
+}
+
+// A log another connection has open (a second copy of the game) is not checked at all, let alone set
+// aside, even where it would read as damaged: it is that connection's to use. Here a checksum in the
+// middle is wrong; the store opens on it as SQLite reads it, through the other connection's index.
+TEST_F(StoreFiles, ALogInUseIsNeverTakenForDamage) {
+    auto first = open();
+    for (int i = 0; i < 20; ++i) first->setInt("k" + std::to_string(i), i);
+    const std::string wal = file.string() + "-wal";
+    std::string bytes = readFile(wal);
+    const size_t frame = 24 + 4096, frames = (bytes.size() - 32) / frame;
+    ASSERT_GE(frames, 8u);
+    bytes[32 + (frames - 4) * frame + 16] ^= 0x5a;  // a frame's checksum, in the middle of the log
+    writeFile(wal, bytes);
+
+    auto second = open();
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(second->getInt("k19"), 19);
+    second->setInt("second", 2);
+    EXPECT_EQ(std::count_if(fs::directory_iterator(dir), fs::directory_iterator(),
+                            [](const auto& e) { return e.path().string().find(".corrupt-") != std::string::npos; }),
+              0);
+    second.reset();
+    first.reset();
+    EXPECT_EQ(open()->getInt("second"), 2);
+}
+
+// ---- checkpoints ----
+
+// The automatic checkpoint is off (it would stall a write). The worker connection folds the log into
+// the file while the store stays open and writing, and a quiet moment (a scene switch) folds in what
+// that left, so the next write starts the log over instead of growing it.
+TEST_F(StoreFiles, TheLogIsFoldedInWhileTheStoreIsOpen) {
+    auto s = open();
+    const std::string wal = file.string() + "-wal";
+    const fs::path copy = dir / "file-alone.sqlite";
+    auto inFileAlone = [&](const std::string& key) {
+        fs::remove(copy);
+        fs::copy_file(file, copy);  // the file without its log: only what a checkpoint copied in
+        return rawQuery(copy, "SELECT value FROM prefs WHERE key = '" + key + "'");
+    };
+    for (int n = 0; n < PrefStore::kCheckpointFrames + 40; ++n) s->setInt("k" + std::to_string(n % 40), n);
+    const std::string last = std::to_string(PrefStore::kCheckpointFrames + 39);
+    std::string got;
+    for (int i = 0; i < 1000 && (got = inFileAlone("k39")) != last; ++i) {  // a scene switch a frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s->maintain(true);
+    }
+    EXPECT_EQ(got, last);
+    // As many writes again, a frame's worth (40) at a time with a scene switch after each: the log
+    // starts over once a checkpoint reaches its end, instead of growing to twice its size.
+    const auto grown = fs::file_size(wal);
+    for (int n = 0; n < PrefStore::kCheckpointFrames + 40; ++n) {
+        s->setInt("k" + std::to_string(n % 40), n);
+        if (n % 40 == 39) {
+            s->maintain(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    EXPECT_LT(fs::file_size(wal), grown * 3 / 2) << "the log never started over";
 }
 
 INSTANTIATE_TEST_SUITE_P(, DamagedLogs,
