@@ -26,6 +26,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "engine/core/scene.h"
+#include "engine/io/read_file.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
@@ -309,7 +310,7 @@ std::span<const ScenarioRunner::Verb> ScenarioRunner::verbs() {
         {"frame-time", 1, 1, &ScenarioRunner::checkFrameTime, &ScenarioRunner::runFrameTime},
         {"click", 1, 1, &ScenarioRunner::checkClick, &ScenarioRunner::runClick},
         {"call", 2, 3, &ScenarioRunner::checkCall, &ScenarioRunner::runCall},
-        {"key", 1, 1, nullptr, &ScenarioRunner::runKey},
+        {"key", 1, 1, &ScenarioRunner::checkKey, &ScenarioRunner::runKey},
         {"hold", 2, 2, &ScenarioRunner::checkHold, &ScenarioRunner::runHold},
         {"autopilot", 1, 1, &ScenarioRunner::checkAutopilot, &ScenarioRunner::runAutopilot},
         {"pref", 1, 3, &ScenarioRunner::checkPref, &ScenarioRunner::runPref},
@@ -366,11 +367,15 @@ const ScenarioRunner::Expectation* ScenarioRunner::findExpectation(const std::st
 
 int ScenarioRunner::run(const std::string& file) {
     file_ = file;
-    std::ifstream in(file);
-    if (!in) {
-        message_ = file + ":0: cannot read the scenario file";
+    // A scenario is a small text file: a FIFO, a device or a folder is refused, never waited on or read
+    // without end.
+    constexpr size_t kMaxScenarioBytes = 4u << 20;
+    std::string text, why;
+    if (!readRegularFile(file, kMaxScenarioBytes, text, why)) {
+        message_ = file + ":0: cannot read the scenario file: " + why;
         return 2;
     }
+    std::istringstream in(text);
     std::vector<ScenarioCommand> cmds;
     std::string line;
     int n = 0;
@@ -382,6 +387,10 @@ int ScenarioRunner::run(const std::string& file) {
         if (!tokenize(line, c, err)) return malformed(c, err);
         if (c.words.empty()) continue;
         cmds.push_back(std::move(c));
+    }
+    if (cmds.empty()) {
+        message_ = file + ":0: the scenario holds no command";
+        return 2;
     }
     // Check every command's shape before running anything.
     Plan plan;
@@ -464,6 +473,45 @@ std::string ScenarioRunner::checkFrameTime(const ScenarioCommand& c, Plan& p) co
 
 std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
+
+namespace {
+
+// Letters to change, add or drop to turn `a` into `b`, ignoring case.
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower((unsigned char)a[i - 1]) == std::tolower((unsigned char)b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+// A key is named as the window names it; a typo would tap a key no script reads and pass unseen.
+std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan&) const {
+    const std::string& key = c.words[1];
+    if (Input::isKeyName(key)) return "";
+    size_t count = 0;
+    const std::string_view* names = Input::keyNames(count);
+    std::string_view nearest;
+    size_t best = SIZE_MAX;
+    for (size_t i = 0; i < count; ++i)
+        if (const size_t d = editDistance(key, names[i]); d < best) {
+            best = d;
+            nearest = names[i];
+        }
+    std::string problem = "unknown key '" + key + "'";
+    if (best <= std::max<size_t>(1, key.size() / 3)) problem += " (did you mean '" + std::string(nearest) + "'?)";
+    return problem + "; keys are named as SDL names them: Escape, Return, Space, A to Z, Up, Left Shift, F3, Keypad Enter, ...";
+}
 
 std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
     for (const std::string& name : heldControls(c.words[1]))

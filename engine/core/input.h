@@ -59,6 +59,11 @@ public:
     // Holds a control for the given unscaled seconds (scenario runner `hold`).
     void holdControl(std::string_view name, float seconds);
 
+    // The key table: true when `key` is a key's name as SDL writes it ("Escape", "Left Shift", "F3",
+    // "Keypad Enter"); case and spelling count. `keyNames` lists them all.
+    static bool isKeyName(std::string_view key);
+    static const std::string_view* keyNames(size_t& count);
+
     // Writers (platform layer and scenario runner) ---------------------------------------------
     void beginFrame(double unscaledTime);  // clears per-frame state; applies queued scenario keys
     void pressKey(std::string_view key);   // down now (and held until releaseKey)

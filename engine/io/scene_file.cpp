@@ -1,7 +1,6 @@
 #include "engine/io/scene_file.h"
 
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <system_error>
 
@@ -32,7 +31,7 @@ struct DepthGuard {
 
 // A scene file read and parsed, here or ahead on a worker.
 struct ParsedScene {
-    bool opened = false;  // false: the file could not be opened
+    bool opened = false;  // false: the file could not be opened (`error` may say why)
     json doc;
     std::string error;    // the parse failure, "" when doc holds the file
     size_t bytes = 0;     // of the file
@@ -40,10 +39,13 @@ struct ParsedScene {
 
 ParsedScene readSceneFile(const std::string& path, const std::string& file) {
     ParsedScene out;
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) return out;
-    out.opened = true;
-    parseJsonStream(in, file, out.doc, out.error, &out.bytes);
+    if (path.empty()) return out;
+    ReadProblem problem = ReadProblem::None;
+    parseJsonFile(path, file, out.doc, out.error, &out.bytes, &problem);
+    // Missing or unreadable: the caller says so in its own words. Anything else (a FIFO, a device, too
+    // big, not JSON) has its message in `error`.
+    out.opened = problem != ReadProblem::Missing && problem != ReadProblem::Unreadable;
+    if (!out.opened) out.error.clear();
     return out;
 }
 
