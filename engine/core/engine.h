@@ -47,6 +47,7 @@ struct EngineConfig {
     uint64_t seed = 1;
     std::string assetsDir;         // folder of scenes, templates, levels, fonts
     std::string prefsPath;         // "" = in-memory store
+    std::string dataDir;           // the game's data folder; "" = the store file's folder (none in memory)
 };
 
 // Things the scenario runner asks of modules that may not be in this build (UI clicks, screenshots,
@@ -74,6 +75,10 @@ public:
     Random& random() { return random_; }
     Platform& platform() { return *platform_; }
     PrefStore& prefs() { return *prefs_; }
+    // The folder the game's own files (ghosts, ...) go in: config().dataDir, else the store file's
+    // folder; "" when there is none (an in-memory store). Scene data names places inside it only
+    // (engine/io/data_path.h).
+    std::string dataDir() const;
     void setPrefs(std::unique_ptr<PrefStore> store);
     SceneManager& scenes() { return scenes_; }
     Scheduler& scheduler() { return scheduler_; }

@@ -1,10 +1,16 @@
 #include "engine/io/assets.h"
 
+#include "engine/io/data_path.h"
+
 namespace sky {
 
 std::string AssetRegistry::pathOf(const std::string& relative) const {
     if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos) return "";
-    return dir_.empty() ? relative : dir_ + "/" + relative;
+    std::string path = dir_.empty() ? relative : dir_ + "/" + relative;
+    // Symbolic links are followed, and what they lead to must still be in the assets folder: a scene
+    // linked to a file elsewhere is not read.
+    if (!staysInside(dir_.empty() ? "." : dir_, path)) return "";
+    return path;
 }
 
 std::shared_ptr<void> AssetRegistry::getRaw(std::type_index type, const std::string& name, std::string& error) {

@@ -19,7 +19,8 @@ public:
 
     const std::string& dir() const { return dir_; }
     void setDir(std::string d) { dir_ = std::move(d); }
-    // Full path of a file under the assets folder. Names with ".." or an absolute path are refused ("").
+    // Full path of a file under the assets folder. Names with ".." or an absolute path are refused (""),
+    // and so is a name that a symbolic link takes out of the assets folder.
     std::string pathOf(const std::string& relative) const;
 
     template <class T>

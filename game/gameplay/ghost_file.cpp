@@ -265,7 +265,7 @@ bool decodeGhost(const uint8_t* data, size_t size, int level, int mode, GhostRun
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why,
                          const std::function<void(size_t)>& afterChunk) {
     const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);  // a link left there is not written through
     if (fd < 0) {
         why = ioError("cannot create", tmp);
         return false;

@@ -225,11 +225,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "run.scenario:3: call failed: this operation takes a whole number from -2147483648 to 2147483647"},
         Hostile{"CallArgumentPastFloat", [] { return scene(counter("0")); }, kLoad + "call /Counter:DemoCounter addAmount 1e300\n", 2,
                 "run.scenario:3: call failed: this operation takes a whole number"},
+        // The demo components keep limits like every other: no frame made endless, no count that wraps.
+        Hostile{"BurstOfTheIntLimitPerFrameFails", [] {
+                    return scene(R"({"name": "B", "components": [{"class": "DemoStoreBurst", "perFrame": 2147483647}]})");
+                }, kLoad, 2, "at object '/B' (DemoStoreBurst): field 'perFrame' is 2147483647; a burst writes 0 to 1000 keys a frame"},
+        Hostile{"BurstCountHoldsAtTheIntLimit", [] {
+                    return scene(R"({"name": "B", "components": [{"class": "DemoStoreBurst", "perFrame": 5, "written": 2147483645}]})");
+                }, kLoad + "expect field /B:DemoStoreBurst written == 2147483647\n", 0, ""},
+        Hostile{"CounterHoldsAtTheIntLimit", [] { return scene(counter("2147483647")); },
+                kLoad + "call /Counter:DemoCounter increment\ncall /Counter:DemoCounter addAmount 5\n"
+                        "expect field /Counter count == 2147483647\ncall /Counter:DemoCounter addAmount -5\n"
+                        "expect field /Counter count == 2147483642\n", 0, ""},
+        Hostile{"CounterHoldsAtTheLowIntLimit", [] { return scene(counter("-2147483648")); },
+                kLoad + "call /Counter:DemoCounter addAmount -1\nexpect field /Counter count == -2147483648\n", 0, ""},
         // Files that are not files: refused at once with what they are, never waited on or read on.
         Hostile{"SceneIsAFifo", [] { return Files{{"scenes/s.json", kFifo}}; }, kLoad, 2,
                 "s.json is not a regular file (a FIFO)"},
+        // A device can only come in through a link, which leaves the assets folder: refused before any read.
         Hostile{"SceneLinkedToDevZero", [] { return Files{{"scenes/s.json", kLinkTo + "/dev/zero"}}; }, kLoad, 2,
-                "s.json is not a regular file (a character device)"},
+                "scenes/s.json: cannot read the scene file"},
         Hostile{"SceneIsAFolder", [] { return Files{{"scenes/s.json", kFolder}}; }, kLoad, 2,
                 "s.json is not a regular file (a directory)"},
         Hostile{"TemplateIsAFifo", [] {
@@ -241,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Files f = scene(R"({"template": "template:t"})");
                     f["templates/t.json"] = kLinkTo + "/dev/urandom";
                     return f;
-                }, kLoad, 2, "t.json is not a regular file (a character device)"},
+                }, kLoad, 2, "templates/t.json: no such template file"},
         Hostile{"MaterialIsAFifo", [] {
                     Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
                     f["materials/m.json"] = kFifo;
@@ -251,7 +265,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
                     f["materials/m.json"] = kLinkTo + "/dev/zero";
                     return f;
-                }, kLoad, 2, "m.json is not a regular file (a character device)"},
+                }, kLoad, 2, "material 'materials/m' not found"},
+        // Links out of the assets folder are not followed, even to a good scene or template.
+        Hostile{"SceneLinkedOutOfTheAssets", [] { return Files{{"scenes/s.json", kLinkTo + SKY_ASSETS_DIR "/scenes/demo.json"}}; },
+                kLoad, 2, "scenes/s.json: cannot read the scene file"},
+        Hostile{"TemplateLinkedOutOfTheAssets", [] {
+                    Files f = scene(R"({"template": "template:t"})");
+                    f["templates/t.json"] = kLinkTo + SKY_ASSETS_DIR "/templates/effects/checkpoint_effect.json";
+                    return f;
+                }, kLoad, 2, "templates/t.json: no such template file"},
         Hostile{"ScenarioIsAFifo", nullptr, kFifo, 2, "run.scenario is not a regular file (a FIFO)"},
         Hostile{"ScenarioLinkedToDevZero", nullptr, kLinkTo + "/dev/zero", 2, "run.scenario is not a regular file (a character device)"},
         Hostile{"ScenarioIsAFolder", nullptr, kFolder, 2, "run.scenario is not a regular file (a directory)"},

@@ -16,14 +16,6 @@ namespace sky::fuzz {
 
 namespace {
 
-// Real folders in the scratch assets whose children link to the real ones, so targets can add files.
-const char* kOwnFolders[] = {"scenes", "templates"};
-
-void linkChildren(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (auto& e : fs::directory_iterator(from)) fs::create_symlink(e.path(), to / e.path().filename());
-}
-
 // The game lives until the process ends: it is never torn down, since statics it uses (the handle
 // table) may already be gone by the time an exit handler could run. Only the scratch folder is removed.
 FuzzGame g_game;
@@ -44,12 +36,8 @@ FuzzGame& game() {
     fs::remove_all(scratch);
     fs::path assets = scratch / "assets";
     fs::create_directories(assets);
-    for (auto& e : fs::directory_iterator(realAssets)) {
-        bool own = false;
-        for (const char* f : kOwnFolders) own = own || e.path().filename() == f;
-        if (own) linkChildren(e.path(), assets / e.path().filename());
-        else fs::create_symlink(e.path(), assets / e.path().filename());
-    }
+    // A copy (a few megabytes), not links: the game reads no asset that a link takes out of its folder.
+    fs::copy(realAssets, assets, fs::copy_options::recursive);
     g_game.scratch = scratch.string();
     g_game.assets = assets.string();
     setenv("SKY_ASSETS", g_game.assets.c_str(), 1);
