@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/scene.h"
@@ -38,6 +39,11 @@ FuzzGame& game() {
     fs::create_directories(assets);
     // A copy (a few megabytes), not links: the game reads no asset that a link takes out of its folder.
     fs::copy(realAssets, assets, fs::copy_options::recursive);
+    // Files that are not files, for inputs to name (the seeds "not_files" do): a FIFO nobody writes to
+    // and a link to an endless device, as a template and as a material. Each must be refused at once.
+    for (const char* fifo : {"templates/fifo.json", "materials/fifo.json"}) ::mkfifo((assets / fifo).c_str(), 0600);
+    std::error_code linkError;
+    fs::create_symlink("/dev/zero", assets / "templates/zero.json", linkError);
     g_game.scratch = scratch.string();
     g_game.assets = assets.string();
     setenv("SKY_ASSETS", g_game.assets.c_str(), 1);
