@@ -13,6 +13,13 @@ std::string AssetRegistry::pathOf(const std::string& relative) const {
     return path;
 }
 
+std::string AssetRegistry::refusal(const std::string& relative) const {
+    if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos)
+        return relative + ": an asset is named relative to the assets folder, without \"..\"";
+    if (pathOf(relative).empty()) return relative + ": a symbolic link takes it out of the assets folder; it is not read";
+    return "";
+}
+
 std::shared_ptr<void> AssetRegistry::getRaw(std::type_index type, const std::string& name, std::string& error) {
     std::string k = key(type, name);
     if (auto it = cache_.find(k); it != cache_.end()) return it->second;

@@ -288,7 +288,10 @@ bool SceneBuilder::step(double budgetMs) {
         SceneAhead& ahead = sceneAhead();
         if (ahead.result.valid() && ahead.path == path && ahead.file == file_) parsed = ahead.result.get();
         else parsed = readSceneFile(path, file_);
-        if (!parsed.opened) return failWith(file_ + ": cannot read the scene file; check the build list");
+        if (!parsed.opened) {
+            if (std::string why = assets_.refusal(file_); !why.empty()) return failWith(why);
+            return failWith(file_ + ": cannot read the scene file; check the build list");
+        }
         if (!parsed.error.empty()) return failWith(parsed.error);
         doc_ = std::move(parsed.doc);
         docBytes_ = parsed.bytes;

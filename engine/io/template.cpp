@@ -216,7 +216,9 @@ void registerTemplateAssets() {
         std::error_code ec;
         if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
             const std::string kind = fileKindOf(path);
-            error = !kind.empty() ? rel + ": " + path + " is not a regular file (" + kind + ")"
+            const std::string refused = rel.empty() ? std::string() : assets->refusal(rel);
+            error = !refused.empty() ? refused
+                    : !kind.empty() ? rel + ": " + path + " is not a regular file (" + kind + ")"
                     : !maker      ? rel + ": no such template file"
                     : rel.empty() ? "template \"" + name + "\": no such template"
                                   : rel + ": no such file to make template \"" + name + "\" from";

@@ -85,7 +85,9 @@ void registerMaterialAssets() {
         std::string e;
         ReadProblem problem = ReadProblem::Missing;
         if (path.empty() || !parseJsonFile(path, file, j, e, nullptr, &problem)) {
-            if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
+            if (path.empty() && !assets->refusal(file).empty())
+                error = "material '" + name + "': " + assets->refusal(file);
+            else if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
                 error = "material '" + name + "' not found: add assets/" + file;
             else
                 error = "material '" + name + "': " + e;

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "s.json is not a regular file (a FIFO)"},
         // A device can only come in through a link, which leaves the assets folder: refused before any read.
         Hostile{"SceneLinkedToDevZero", [] { return Files{{"scenes/s.json", kLinkTo + "/dev/zero"}}; }, kLoad, 2,
-                "scenes/s.json: cannot read the scene file"},
+                "scenes/s.json: a symbolic link takes it out of the assets folder; it is not read"},
         Hostile{"SceneIsAFolder", [] { return Files{{"scenes/s.json", kFolder}}; }, kLoad, 2,
                 "s.json is not a regular file (a directory)"},
         Hostile{"TemplateIsAFifo", [] {
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Files f = scene(R"({"template": "template:t"})");
                     f["templates/t.json"] = kLinkTo + "/dev/urandom";
                     return f;
-                }, kLoad, 2, "templates/t.json: no such template file"},
+                }, kLoad, 2, "templates/t.json: a symbolic link takes it out of the assets folder; it is not read"},
         Hostile{"MaterialIsAFifo", [] {
                     Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
                     f["materials/m.json"] = kFifo;
@@ -265,15 +265,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
                     f["materials/m.json"] = kLinkTo + "/dev/zero";
                     return f;
-                }, kLoad, 2, "material 'materials/m' not found"},
+                }, kLoad, 2, "material 'materials/m': materials/m.json: a symbolic link takes it out of the assets folder"},
         // Links out of the assets folder are not followed, even to a good scene or template.
         Hostile{"SceneLinkedOutOfTheAssets", [] { return Files{{"scenes/s.json", kLinkTo + SKY_ASSETS_DIR "/scenes/demo.json"}}; },
-                kLoad, 2, "scenes/s.json: cannot read the scene file"},
+                kLoad, 2, "scenes/s.json: a symbolic link takes it out of the assets folder; it is not read"},
         Hostile{"TemplateLinkedOutOfTheAssets", [] {
                     Files f = scene(R"({"template": "template:t"})");
                     f["templates/t.json"] = kLinkTo + SKY_ASSETS_DIR "/templates/effects/checkpoint_effect.json";
                     return f;
-                }, kLoad, 2, "templates/t.json: no such template file"},
+                }, kLoad, 2, "templates/t.json: a symbolic link takes it out of the assets folder; it is not read"},
         Hostile{"ScenarioIsAFifo", nullptr, kFifo, 2, "run.scenario is not a regular file (a FIFO)"},
         Hostile{"ScenarioLinkedToDevZero", nullptr, kLinkTo + "/dev/zero", 2, "run.scenario is not a regular file (a character device)"},
         Hostile{"ScenarioIsAFolder", nullptr, kFolder, 2, "run.scenario is not a regular file (a directory)"},
