@@ -474,42 +474,12 @@ std::string ScenarioRunner::checkFrameTime(const ScenarioCommand& c, Plan& p) co
 std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 
-namespace {
-
-// Letters to change, add or drop to turn `a` into `b`, ignoring case.
-size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            const bool same = std::tolower((unsigned char)a[i - 1]) == std::tolower((unsigned char)b[j - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-}  // namespace
-
 // A key is named as the window names it; a typo would tap a key no script reads and pass unseen.
 std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan&) const {
     const std::string& key = c.words[1];
     if (Input::isKeyName(key)) return "";
-    size_t count = 0;
-    const std::string_view* names = Input::keyNames(count);
-    std::string_view nearest;
-    size_t best = SIZE_MAX;
-    for (size_t i = 0; i < count; ++i)
-        if (const size_t d = editDistance(key, names[i]); d < best) {
-            best = d;
-            nearest = names[i];
-        }
     std::string problem = "unknown key '" + key + "'";
-    if (best <= std::max<size_t>(1, key.size() / 3)) problem += " (did you mean '" + std::string(nearest) + "'?)";
+    if (std::string_view near = Input::nearestKeyName(key); !near.empty()) problem += " (did you mean '" + std::string(near) + "'?)";
     return problem + "; keys are named as SDL names them: Escape, Return, Space, A to Z, Up, Left Shift, F3, Keypad Enter, ...";
 }
 

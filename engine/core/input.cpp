@@ -1,6 +1,9 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <vector>
 
 namespace sky {
 
@@ -35,7 +38,35 @@ constexpr std::string_view kKeyNames[] = {
     "SoftRight", "Call", "EndCall"
 };
 
+// Letters to change, add or drop to turn `a` into `b`, case aside.
+size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            const bool same = std::tolower((unsigned char)a[i - 1]) == std::tolower((unsigned char)b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
+
+std::string_view Input::nearestKeyName(std::string_view key) {
+    std::string_view nearest;
+    size_t best = SIZE_MAX;
+    for (std::string_view name : kKeyNames)
+        if (const size_t d = editDistance(key, name); d < best) {
+            best = d;
+            nearest = name;
+        }
+    return best <= std::max<size_t>(1, key.size() / 3) ? nearest : std::string_view();
+}
 
 const std::string_view* Input::keyNames(size_t& count) {
     count = std::size(kKeyNames);

@@ -63,6 +63,8 @@ public:
     // "Keypad Enter"); case and spelling count. `keyNames` lists them all.
     static bool isKeyName(std::string_view key);
     static const std::string_view* keyNames(size_t& count);
+    // The table's name closest to `key` (a letter or two off, case aside), "" when none is close.
+    static std::string_view nearestKeyName(std::string_view key);
 
     // Writers (platform layer and scenario runner) ---------------------------------------------
     void beginFrame(double unscaledTime);  // clears per-frame state; applies queued scenario keys
