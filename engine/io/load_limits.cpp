@@ -103,7 +103,7 @@ bool parseJsonFile(const std::string& path, const std::string& file, nlohmann::j
                     " bytes; a scene or template file may have at most " + std::to_string(limits::kMaxFileBytes) +
                     " (split it into templates)";
         else
-            error = file + ": " + why;
+            error = why.rfind(file, 0) == 0 ? why : file + ": " + why;  // the name once, when the path is it
         return false;
     }
     return parseJsonText(text, file, out, error);
