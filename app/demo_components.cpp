@@ -1,5 +1,7 @@
 #include "app/demo_components.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -27,14 +29,22 @@ void showCount(const Ref<Component>& label, int count) {
 
 void DemoCounter::start() { logInfo("Demo counter ready"); }
 
+namespace {
+// The count holds at the int limits rather than wrap: a scene or scenario may start it anywhere.
+int addHeld(int a, int b) {
+    long long sum = (long long)a + b;
+    return int(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 void DemoCounter::increment() {
-    ++count;
+    count = addHeld(count, 1);
     showCount(label, count);
     logInfo("Demo count " + std::to_string(count));
 }
 
 void DemoCounter::addAmount(int n) {
-    count += n;
+    count = addHeld(count, n);
     showCount(label, count);
     logInfo("Demo count " + std::to_string(count));
 }
@@ -63,9 +73,19 @@ void DemoCounter::reflect(ClassBuilder<DemoCounter>& b) {
         .op("noop", &DemoCounter::noop);
 }
 
+std::string DemoStoreBurst::validate() const {
+    if (perFrame < 0 || perFrame > kMaxPerFrame)
+        return "field 'perFrame' is " + std::to_string(perFrame) + "; a burst writes 0 to " + std::to_string(kMaxPerFrame) +
+               " keys a frame";
+    if (written < 0) return "field 'written' is " + std::to_string(written) + "; it counts from 0";
+    return {};
+}
+
 void DemoStoreBurst::update() {
     auto& prefs = engine().prefs();
-    for (int i = 0; i < perFrame; ++i, ++written) {
+    // Held to the limit even if set past it after the load; the count stops at the int limit.
+    const int n = std::clamp(perFrame, 0, kMaxPerFrame);
+    for (int i = 0; i < n && written >= 0 && written < INT_MAX; ++i, ++written) {
         prefs.setInt(keyPrefix + std::to_string(written), written);
         std::printf("acknowledged %d\n", written);
     }

@@ -1,5 +1,5 @@
 // Components of the engine demo scene (assets/scenes/demo.json): a counter that buttons and bindings
-// drive, a timed routine, and a store write, and a panel of platform requests, so the scenario runner
+// drive (held at the int limits, never wrapping), a timed routine, and a store write, and a panel of platform requests, so the scenario runner
 // can prove the engine end to end; and a burst of store writes for the app's stop test.
 #pragma once
 
@@ -38,7 +38,9 @@ public:
 
 // A burst of store writes for the stop test (tests/app): each frame writes `perFrame` new keys
 // "<keyPrefix>N" = N and, once each write has returned, prints "acknowledged N" on standard output, so a
-// run stopped at any moment can be checked for every write it acknowledged.
+// run stopped at any moment can be checked for every write it acknowledged. Any scene may use it, so
+// it keeps limits like every component: at most kMaxPerFrame writes a frame, and `written` stops at
+// the int limit.
 class DemoStoreBurst : public Component {
 public:
     #define DEMO_STORE_BURST_FIELDS(F)     \
@@ -47,6 +49,9 @@ public:
         F(int, written, 0)
     SKY_FIELDS(DEMO_STORE_BURST_FIELDS)
 
+    static constexpr int kMaxPerFrame = 1000;
+
+    std::string validate() const override;
     void update() override;
     static void reflect(ClassBuilder<DemoStoreBurst>& b);
 };

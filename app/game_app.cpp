@@ -214,7 +214,7 @@ int runGame(const AppOptions& o) {
         rc = host.runLoop(o.frames);
         if (stopRequested()) {
             // A requested quit: no screenshot; the store closes with the engine below, exit code 0.
-            engine->log().info(std::string("Stopped by ") + (stopSignalNumber() == SIGINT ? "SIGINT" : "SIGTERM"));
+            engine->log().info(std::string("Stopped by ") + stopSignalName());
         } else if (rc == 0 && !o.screenshot.empty()) {
             auto& shot = engine->scenarioHooks().screenshot;
             if (!shot) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/stop_signal.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: a SIGTERM or SIGHUP from here on ends the run the way a quit does.
+    sky::installStopSignals();
     sky::AppOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -154,7 +154,7 @@ void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;
     auto closed = [&] {
-        if (stopRequested()) return true;  // SIGTERM or SIGINT: a quit like closing the window
+        if (stopRequested()) return true;  // SIGTERM, SIGINT or SIGHUP: a quit like closing the window
         if (impl_->window && impl_->window->closeRequested()) return true;
         return e.platform().quitRequested();
     };

@@ -26,6 +26,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "engine/core/scene.h"
+#include "engine/io/read_file.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/button.h"
@@ -368,11 +369,15 @@ const ScenarioRunner::Expectation* ScenarioRunner::findExpectation(const std::st
 
 int ScenarioRunner::run(const std::string& file) {
     file_ = file;
-    std::ifstream in(file);
-    if (!in) {
-        message_ = file + ":0: cannot read the scenario file";
+    // A scenario is a small text file: a FIFO, a device or a folder is refused, never waited on or read
+    // without end.
+    constexpr size_t kMaxScenarioBytes = 4u << 20;
+    std::string text, why;
+    if (!readRegularFile(file, kMaxScenarioBytes, text, why)) {
+        message_ = file + ":0: cannot read the scenario file: " + why;
         return 2;
     }
+    std::istringstream in(text);
     std::vector<ScenarioCommand> cmds;
     std::string line;
     int n = 0;
@@ -384,6 +389,10 @@ int ScenarioRunner::run(const std::string& file) {
         if (!tokenize(line, c, err)) return malformed(c, err);
         if (c.words.empty()) continue;
         cmds.push_back(std::move(c));
+    }
+    if (cmds.empty()) {
+        message_ = file + ":0: the scenario holds no command";
+        return 2;
     }
     // Check every command's shape before running anything.
     Plan plan;
@@ -466,6 +475,15 @@ std::string ScenarioRunner::checkFrameTime(const ScenarioCommand& c, Plan& p) co
 
 std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
+
+// A key is named as the window names it; a typo would tap a key no script reads and pass unseen.
+std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan&) const {
+    const std::string& key = c.words[1];
+    if (Input::isKeyName(key)) return "";
+    std::string problem = "unknown key '" + key + "'";
+    if (std::string_view near = Input::nearestKeyName(key); !near.empty()) problem += " (did you mean '" + std::string(near) + "'?)";
+    return problem + "; keys are named as SDL names them: Escape, Return, Space, A to Z, Up, Left Shift, F3, Keypad Enter, ...";
+}
 
 std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
     for (const std::string& name : heldControls(c.words[1]))

@@ -72,6 +72,7 @@ private:
     std::string checkClick(const ScenarioCommand& c, Plan& p) const;
     std::string checkCall(const ScenarioCommand& c, Plan& p) const;
     std::string checkHold(const ScenarioCommand& c, Plan& p) const;
+    std::string checkKey(const ScenarioCommand& c, Plan& p) const;
     std::string checkAutopilot(const ScenarioCommand& c, Plan& p) const;
     std::string checkKey(const ScenarioCommand& c, Plan& p) const;
     std::string checkFocus(const ScenarioCommand& c, Plan& p) const;

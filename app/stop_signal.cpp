@@ -1,6 +1,9 @@
 #include "app/stop_signal.h"
 
+#include <signal.h>
+
 #include <csignal>
+#include <initializer_list>
 
 namespace sky {
 
@@ -25,8 +28,23 @@ void installStopSignals() {
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    sigset_t ours;
+    sigemptyset(&ours);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(sig, &sa, nullptr);
+        sigaddset(&ours, sig);
+    }
+    // A launcher may have started us with them blocked; one that came in the meantime arrives now.
+    sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+}
+
+const char* stopSignalName() {
+    switch (g_signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return g_signal ? "a signal" : "";
+    }
 }
 
 bool stopRequested() { return g_signal != 0; }

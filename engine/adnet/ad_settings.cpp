@@ -116,10 +116,13 @@ bool AdNetSettings::fromJson(const json& doc, AdNetSettings& out, std::string& e
 }
 
 bool AdNetSettings::loadFile(const std::string& path, AdNetSettings& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) { error = path + ": cannot open the ad settings file (it belongs in assets/settings/ads.json)"; return false; }
     json doc;
-    if (!parseJsonStream(in, path, doc, error)) return false;  // the checked reader of scene files
+    ReadProblem problem = ReadProblem::None;
+    if (!parseJsonFile(path, path, doc, error, nullptr, &problem)) {  // the checked reader of scene files
+        if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
+            error = path + ": cannot open the ad settings file (it belongs in assets/settings/ads.json)";
+        return false;
+    }
     std::string e;
     if (!fromJson(doc, out, e)) { error = path + ": " + e; return false; }
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/object.h"
 #include "engine/io/assets.h"
@@ -203,6 +204,14 @@ void Engine::frame(float dt) {
     for (auto& m : modules_) SKY_CALL("module endFrame", m->endFrame());
     phases_.total = msSince(t0);
     g_current = prev ? prev : this;
+}
+
+std::string Engine::dataDir() const {
+    if (!config_.dataDir.empty()) return config_.dataDir;
+    const std::string& store = prefs_ ? prefs_->path() : std::string();
+    if (store.empty()) return "";
+    const std::string folder = std::filesystem::path(store).parent_path().string();
+    return folder.empty() ? "." : folder;
 }
 
 }  // namespace sky

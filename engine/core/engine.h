@@ -48,6 +48,7 @@ struct EngineConfig {
     std::string assetsDir;         // folder of scenes, templates, levels, fonts
     std::string prefsPath;         // "" = in-memory store
     bool prefsNamed = false;       // the player named prefsPath (--prefs): a file that is not a store is refused
+    std::string dataDir;           // the game's data folder; "" = the store file's folder (none in memory)
 };
 
 // Things the scenario runner asks of modules that may not be in this build (UI clicks, screenshots,
@@ -75,6 +76,10 @@ public:
     Random& random() { return random_; }
     Platform& platform() { return *platform_; }
     PrefStore& prefs() { return *prefs_; }
+    // The folder the game's own files (ghosts, ...) go in: config().dataDir, else the store file's
+    // folder; "" when there is none (an in-memory store). Scene data names places inside it only
+    // (engine/io/data_path.h).
+    std::string dataDir() const;
     void setPrefs(std::unique_ptr<PrefStore> store);
     SceneManager& scenes() { return scenes_; }
     Scheduler& scheduler() { return scheduler_; }

@@ -79,6 +79,12 @@ public:
     void rumble(float low, float high, float seconds);
     const std::vector<Rumble>& rumbleRequests() const { return rumbleLog_; }  // oldest first, at most 64
     std::vector<Rumble> takePendingRumble();  // the window's: requests not yet handed to a device
+    // The key table: true when `key` is a key's name as SDL writes it ("Escape", "Left Shift", "F3",
+    // "Keypad Enter"); case and spelling count. `keyNames` lists them all.
+    static bool isKeyName(std::string_view key);
+    static const std::string_view* keyNames(size_t& count);
+    // The table's name closest to `key` (a letter or two off, case aside), "" when none is close.
+    static std::string_view nearestKeyName(std::string_view key);
 
     // Writers (platform layer and scenario runner) ---------------------------------------------
     void beginFrame(double unscaledTime);  // clears per-frame state; applies queued scenario keys

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define SKY_RUN_LOG_LOCKS 1
 #endif
@@ -52,7 +53,9 @@ bool Log::openRunFile(const std::string& folder, const std::string& stem, int ke
     flushRepeats();
     closeFile();
     const std::string base = folder + stem;
-    const int lock = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Neither file is opened through a symbolic link (a link left in the data folder would have the
+    // game create or write a file elsewhere), nor waited on (a FIFO in their place).
+    const int lock = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (lock < 0) {
         error = "the log file " + base + ".log can't be written (" + std::strerror(errno) +
                 "); check that its folder exists and is writable";
@@ -72,7 +75,13 @@ bool Log::openRunFile(const std::string& folder, const std::string& stem, int ke
         ::close(lock);  // another instance writes STEM.log: this one writes a file of its own
         path = base + "-" + std::to_string(::getpid()) + ".log";
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);  // not a regular file: the run goes on without its log file
+        fd = -1;
+    }
+    if (fd >= 0) ::fcntl(fd, F_SETFL, O_APPEND);  // blocking writes again
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!f) {
         if (fd >= 0) ::close(fd);

@@ -10,13 +10,32 @@ bool isBrowserUrl(std::string_view url) {
     else if (url.substr(0, 8) == "https://") rest = url.substr(8);
     else return false;
     if (rest.empty() || rest[0] == '/') return false;
+    // Printable ASCII only: no spaces or control characters, and no byte past 0x7e, so no right-to-left
+    // override or look-alike letter can make the address read as another. An international host is
+    // written in its ASCII form (xn--...).
     for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c >= 0x7f) return false;
     return true;
 }
 
 void logRefusedUrl(const std::string& url) {
-    logError("refused to open '" + url + "': only http:// and https:// addresses open in the browser");
+    // The address as it is, but with every byte outside printable ASCII written \xNN, so the log line
+    // itself reads as what it holds.
+    std::string shown;
+    bool nonAscii = false;
+    for (unsigned char c : url) {
+        if (c >= 0x20 && c < 0x7f) {
+            shown += char(c);
+            continue;
+        }
+        if (c >= 0x7f) nonAscii = true;
+        static const char kHex[] = "0123456789abcdef";
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 15];
+    }
+    logError("refused to open '" + shown + "': only http:// and https:// addresses open in the browser" +
+             (nonAscii ? std::string(", written in printable ASCII (an international host in its xn-- form)") : ""));
 }
 
 // Android ----------------------------------------------------------------------------------------

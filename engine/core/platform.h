@@ -19,7 +19,8 @@ struct ScreenSize {
     float dpiScale = 1.0f;  // density: physical pixels per density-independent pixel
 };
 
-// True only for http:// and https:// addresses with a host and no control characters or spaces.
+// True only for http:// and https:// addresses with a host, written in printable ASCII (0x21-0x7e: no
+// spaces, control characters or bytes past ASCII; an international host in its xn-- form).
 bool isBrowserUrl(std::string_view url);
 // Logs the refusal of an address that isBrowserUrl rejects (one line, the same on every platform).
 void logRefusedUrl(const std::string& url);

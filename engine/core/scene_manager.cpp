@@ -35,13 +35,13 @@ void SceneManager::unloadAll() {
 }
 
 bool SceneManager::loadBuildList(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the build list; check the path (--build FILE)";
+    nlohmann::json doc;
+    ReadProblem problem = ReadProblem::None;
+    if (!parseJsonFile(path, path, doc, error, nullptr, &problem)) {
+        if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
+            error = path + ": cannot read the build list; check the path (--build FILE)";
         return false;
     }
-    nlohmann::json doc;
-    if (!parseJsonStream(in, path, doc, error)) return false;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         error = path + ": at /scenes: expected a list of {\"name\", \"file\"}";
         return false;

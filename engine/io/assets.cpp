@@ -1,6 +1,7 @@
 #include "engine/io/assets.h"
 
 #include <filesystem>
+#include "engine/io/data_path.h"
 
 namespace sky {
 
@@ -23,7 +24,18 @@ std::string findAssetsFolder(const std::string& exePath, const std::vector<std::
 
 std::string AssetRegistry::pathOf(const std::string& relative) const {
     if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos) return "";
-    return dir_.empty() ? relative : dir_ + "/" + relative;
+    std::string path = dir_.empty() ? relative : dir_ + "/" + relative;
+    // Symbolic links are followed, and what they lead to must still be in the assets folder: a scene
+    // linked to a file elsewhere is not read.
+    if (!staysInside(dir_.empty() ? "." : dir_, path)) return "";
+    return path;
+}
+
+std::string AssetRegistry::refusal(const std::string& relative) const {
+    if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos)
+        return relative + ": an asset is named relative to the assets folder, without \"..\"";
+    if (pathOf(relative).empty()) return relative + ": a symbolic link takes it out of the assets folder; it is not read";
+    return "";
 }
 
 std::shared_ptr<void> AssetRegistry::getRaw(std::type_index type, const std::string& name, std::string& error) {

@@ -26,8 +26,11 @@ public:
 
     const std::string& dir() const { return dir_; }
     void setDir(std::string d) { dir_ = std::move(d); }
-    // Full path of a file under the assets folder. Names with ".." or an absolute path are refused ("").
+    // Full path of a file under the assets folder. Names with ".." or an absolute path are refused (""),
+    // and so is a name that a symbolic link takes out of the assets folder.
     std::string pathOf(const std::string& relative) const;
+    // Why pathOf refuses `relative`, for messages: "" when it does not (the file may still be missing).
+    std::string refusal(const std::string& relative) const;
 
     template <class T>
     using Loader = std::function<std::shared_ptr<T>(const std::string& name, std::string& error)>;

@@ -2,15 +2,14 @@
 
 #include <chrono>
 #include <future>
-#include <istream>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/jobs.h"
 #include "engine/core/object.h"
 #include "engine/io/load_context.h"
+#include "engine/io/read_file.h"
 
 namespace sky {
 
@@ -91,19 +90,23 @@ bool parseJsonText(const std::string& text, const std::string& file, nlohmann::j
     return true;
 }
 
-bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error,
-                     size_t* bytes) {
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (bytes) *bytes = size > 0 ? size_t(size) : 0;
-    if (size > std::streamoff(limits::kMaxFileBytes)) {
-        error = tooBig(file, size_t(size));
+bool parseJsonFile(const std::string& path, const std::string& file, nlohmann::json& out, std::string& error,
+                   size_t* bytes, ReadProblem* problem) {
+    std::string text, why;
+    ReadProblem p = ReadProblem::None;
+    const bool read = readRegularFile(path, limits::kMaxFileBytes, text, why, &p);
+    if (problem) *problem = p;
+    if (bytes) *bytes = text.size();
+    if (!read) {
+        if (p == ReadProblem::TooBig)
+            error = file + ": at /: the file holds more than " + std::to_string(limits::kMaxFileBytes) +
+                    " bytes; a scene or template file may have at most " + std::to_string(limits::kMaxFileBytes) +
+                    " (split it into templates)";
+        else
+            error = why.rfind(file, 0) == 0 ? why : file + ": " + why;  // the name once, when the path is it
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseJsonText(ss.str(), file, out, error);
+    return parseJsonText(text, file, out, error);
 }
 
 void releaseJson(nlohmann::json&& doc, size_t bytes) {

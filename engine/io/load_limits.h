@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/io/read_file.h"
 
 namespace sky {
 
@@ -23,11 +24,14 @@ inline constexpr size_t kMaxObjectsPerFile = 100000;     // with every template 
 inline constexpr size_t kMaxListItems = 100000;          // items of one list field (path points, ...)
 }  // namespace limits
 
-// Parses a whole file; `file` is the name used in messages. False with `error` set to
-// "FILE: at JSONPATH: PROBLEM" when it is too big, nested too deep or not valid JSON. `bytes`, when
-// given, receives the size of the file (for releaseJson).
-bool parseJsonStream(std::istream& in, const std::string& file, nlohmann::json& out, std::string& error,
-                     size_t* bytes = nullptr);
+// Reads the file at `path` (a regular file of at most kMaxFileBytes, through readRegularFile: a FIFO or
+// a device is refused, never waited on or read without end) and parses it; `file` is the name used in
+// messages. False with `error` set to "FILE: at JSONPATH: PROBLEM" when it is too big, nested too deep
+// or not valid JSON, or "FILE: WHY" when it could not be read ("FILE: PATH is not a regular file (a
+// FIFO)"); `problem` says which read problem it was (None for a parse failure). `bytes`, when given,
+// receives the size of the text (for releaseJson).
+bool parseJsonFile(const std::string& path, const std::string& file, nlohmann::json& out, std::string& error,
+                   size_t* bytes = nullptr, ReadProblem* problem = nullptr);
 bool parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out, std::string& error);
 // Frees a document parsed from `bytes` of text: a large one on a worker thread (tearing down the tens of
 // thousands of nodes of a level takes a millisecond or two the loader need not wait for), a small one

@@ -1,7 +1,6 @@
 #include "engine/io/scene_file.h"
 
 #include <chrono>
-#include <fstream>
 #include <future>
 #include <system_error>
 
@@ -32,7 +31,7 @@ struct DepthGuard {
 
 // A scene file read and parsed, here or ahead on a worker.
 struct ParsedScene {
-    bool opened = false;  // false: the file could not be opened
+    bool opened = false;  // false: the file could not be opened (`error` may say why)
     json doc;
     std::string error;    // the parse failure, "" when doc holds the file
     size_t bytes = 0;     // of the file
@@ -40,10 +39,13 @@ struct ParsedScene {
 
 ParsedScene readSceneFile(const std::string& path, const std::string& file) {
     ParsedScene out;
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) return out;
-    out.opened = true;
-    parseJsonStream(in, file, out.doc, out.error, &out.bytes);
+    if (path.empty()) return out;
+    ReadProblem problem = ReadProblem::None;
+    parseJsonFile(path, file, out.doc, out.error, &out.bytes, &problem);
+    // Missing or unreadable: the caller says so in its own words. Anything else (a FIFO, a device, too
+    // big, not JSON) has its message in `error`.
+    out.opened = problem != ReadProblem::Missing && problem != ReadProblem::Unreadable;
+    if (!out.opened) out.error.clear();
     return out;
 }
 
@@ -286,7 +288,10 @@ bool SceneBuilder::step(double budgetMs) {
         SceneAhead& ahead = sceneAhead();
         if (ahead.result.valid() && ahead.path == path && ahead.file == file_) parsed = ahead.result.get();
         else parsed = readSceneFile(path, file_);
-        if (!parsed.opened) return failWith(file_ + ": cannot read the scene file; check the build list");
+        if (!parsed.opened) {
+            if (std::string why = assets_.refusal(file_); !why.empty()) return failWith(why);
+            return failWith(file_ + ": cannot read the scene file; check the build list");
+        }
         if (!parsed.error.empty()) return failWith(parsed.error);
         doc_ = std::move(parsed.doc);
         docBytes_ = parsed.bytes;

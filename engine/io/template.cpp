@@ -148,12 +148,12 @@ struct ParsedFile {
 // Through the checked reader scene files use, so a template meets the same size and nesting limits.
 ParsedFile readTemplateFile(const std::string& path, const std::string& rel) {
     ParsedFile out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.error = rel + ": the template file could not be read";
-        return out;
+    ReadProblem problem = ReadProblem::None;
+    if (!parseJsonFile(path, rel, out.doc, out.error, &out.bytes, &problem)) {
+        out.doc = json();
+        if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
+            out.error = rel + ": the template file could not be read";
     }
-    if (!parseJsonStream(in, rel, out.doc, out.error, &out.bytes)) out.doc = json();
     return out;
 }
 
@@ -216,7 +216,11 @@ void registerTemplateAssets() {
         std::string path = rel.empty() || fromMemory ? std::string() : assets->pathOf(rel);
         std::error_code ec;
         if (!fromMemory && (path.empty() || !std::filesystem::is_regular_file(path, ec))) {
-            error = !maker      ? rel + ": no such template file"
+            const std::string kind = fileKindOf(path);
+            const std::string refused = rel.empty() ? std::string() : assets->refusal(rel);
+            error = !refused.empty() ? refused
+                    : !kind.empty() ? rel + ": " + path + " is not a regular file (" + kind + ")"
+                    : !maker      ? rel + ": no such template file"
                     : rel.empty() ? "template \"" + name + "\": no such template"
                                   : rel + ": no such file to make template \"" + name + "\" from";
             return nullptr;

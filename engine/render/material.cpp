@@ -80,16 +80,17 @@ void registerMaterialAssets() {
     assets->registerLoader<Material>([assets](const std::string& name, std::string& error) -> MaterialRef {
         std::string file = name + ".json";
         std::string path = assets->pathOf(file);
-        std::ifstream in(path, std::ios::binary);
-        if (path.empty() || !in) {
-            error = "material '" + name + "' not found: add assets/" + file;
-            return nullptr;
-        }
         // The checked reader of scene files: the same size and nesting limits, the same messages.
         json j;
         std::string e;
-        if (!parseJsonStream(in, file, j, e)) {
-            error = "material '" + name + "': " + e;
+        ReadProblem problem = ReadProblem::Missing;
+        if (path.empty() || !parseJsonFile(path, file, j, e, nullptr, &problem)) {
+            if (path.empty() && !assets->refusal(file).empty())
+                error = "material '" + name + "': " + assets->refusal(file);
+            else if (problem == ReadProblem::Missing || problem == ReadProblem::Unreadable)
+                error = "material '" + name + "' not found: add assets/" + file;
+            else
+                error = "material '" + name + "': " + e;
             return nullptr;
         }
         auto m = std::make_shared<Material>();

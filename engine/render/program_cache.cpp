@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/read_file.h"
 
 namespace sky {
 
@@ -59,9 +60,9 @@ uint64_t ProgramCache::keyOf(const char* vertex, const char* fragment, const std
 }
 
 bool ProgramCache::load(GlProgram& program, const std::string& path, uint64_t key) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kMaxProgramBytes = 64u << 20;  // a linked program is some kilobytes
+    std::string bytes, why;
+    if (!readRegularFile(path, kMaxProgramBytes, bytes, why)) return false;
     Head head{};
     if (bytes.size() < sizeof head) return false;
     std::memcpy(&head, bytes.data(), sizeof head);

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_fonts.h"
 
 #include "engine/core/jobs.h"
+#include "engine/io/read_file.h"
 
 #include <imgui.h>
 
@@ -40,9 +41,10 @@ Ahead& ahead() {
 }
 
 bool readFile(const std::string& path, std::vector<char>& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    constexpr size_t kMaxFontBytes = 32u << 20;  // the game's fonts are a few hundred kilobytes
+    std::string bytes, why;
+    if (!readRegularFile(path, kMaxFontBytes, bytes, why)) return false;
+    out.assign(bytes.begin(), bytes.end());
     return !out.empty();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 
 #include "engine/core/log.h"
 
@@ -21,21 +22,21 @@ bool isExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The opener's full path, looked up before forking: the child may only call exec and _exit.
+// The opener's full path, looked up before forking (the child may only call exec and _exit): a path
+// that holds a '/' is taken as it is, a bare name is looked for in the system's own program folders
+// only, never through PATH, whose empty or relative entries would run a program of that name from
+// the working folder. Each name is looked up once per run.
 std::string findProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : "";
-    const char* env = std::getenv("PATH");
-    std::string path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        std::string dir = path.substr(start, end - start);
-        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-        if (isExecutableFile(candidate)) return candidate;
-        start = end + 1;
-    }
-    return "";
+    if (name.find('/') != std::string::npos) return name[0] == '/' && isExecutableFile(name) ? name : "";
+    static std::map<std::string, std::string> found;
+    if (auto it = found.find(name); it != found.end()) return it->second;
+    std::string& path = found[name];
+    for (const char* dir : DesktopPlatform::kProgramFolders)
+        if (std::string candidate = std::string(dir) + "/" + name; isExecutableFile(candidate)) {
+            path = candidate;
+            break;
+        }
+    return path;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The desktop platform (Linux): addresses go to the system opener (xdg-open) as one argument, never
-// through a shell, and the opener is detached so no child is left to reap; the clipboard and the
+// The desktop platform (Linux): addresses go to the system opener (xdg-open, by its absolute path in the
+// system's program folders) as one argument, never through a shell, and the opener is detached so no child is left to reap; the clipboard and the
 // screen saver are SDL's; a share copies the text to the clipboard. The window layer reports the
 // drawable size and installs `resizeWindow`. Created by the app before the engine; main thread only.
 #pragma once
@@ -13,8 +13,10 @@ namespace sky {
 
 class DesktopPlatform : public Platform {
 public:
-    // The program that opens an address; found on PATH unless it holds a '/'.
+    // The program that opens an address: an absolute path, or a name looked for (once) in
+    // kProgramFolders, never through PATH.
     std::string opener = "xdg-open";
+    static constexpr const char* kProgramFolders[] = {"/usr/local/bin", "/usr/bin", "/bin"};
     // Installed by the app once the window exists: resizes it unless it is fullscreen.
     std::function<void(int width, int height)> resizeWindow;
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/io/read_file.h"
+
 namespace game {
 
 namespace {
@@ -263,7 +265,7 @@ bool decodeGhost(const uint8_t* data, size_t size, int level, int mode, GhostRun
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why,
                          const std::function<void(size_t)>& afterChunk) {
     const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);  // a link left there is not written through
     if (fd < 0) {
         why = ioError("cannot create", tmp);
         return false;
@@ -303,27 +305,12 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why, bool* missing) {
-    if (missing) *missing = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (missing) *missing = errno == ENOENT;
-        why = ioError("cannot open", path);
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        if (bytes.size() > (8u << 20)) break;  // no ghost is this big; don't read on forever
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        why = ioError("cannot read", path);
-        return false;
-    }
-    return true;
+    // No ghost is this big: a larger file (or one that never ends) is refused after limit + 1 bytes.
+    constexpr size_t kMaxGhostBytes = 8u << 20;
+    sky::ReadProblem problem = sky::ReadProblem::None;
+    const bool ok = sky::readRegularFile(path, kMaxGhostBytes, bytes, why, &problem);
+    if (missing) *missing = problem == sky::ReadProblem::Missing;
+    return ok;
 }
 
 }  // namespace game

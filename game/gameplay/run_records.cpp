@@ -5,6 +5,7 @@
 #include "engine/adnet/ad_networks.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/data_path.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/image.h"
@@ -43,15 +44,17 @@ void RunRecords::onDestroy() { ghost_.clear(); }
 void RunRecords::start() { showClock(); }
 
 std::string RunRecords::ghostPath(int mode, int level) const {
-    std::filesystem::path folder;
-    if (!ghostFolder.empty()) {
-        folder = ghostFolder;
-    } else {
-        const std::string& store = prefs().path();
-        if (store.empty()) return "";
-        folder = std::filesystem::path(store).parent_path() / "ghosts";
+    const std::string data = sky::engine().dataDir();
+    if (data.empty()) return "";  // an in-memory store keeps no ghosts
+    // Scene data names a folder inside the data folder only: no scene can make the game write elsewhere.
+    std::string folder, why;
+    const std::string name = ghostFolder.empty() ? "ghosts" : ghostFolder;
+    const std::string file = trackId_.empty() ? ghostFileName(mode, level) : trackGhostFileName(trackId_);
+    if (!sky::pathInDataFolder(data, name, folder, why) || !sky::pathInDataFolder(data, name + "/" + file, folder, why)) {
+        sky::logWarn("RunRecords.ghostFolder: " + why + "; this level keeps no ghost");
+        return "";
     }
-    return (folder / (trackId_.empty() ? ghostFileName(mode, level) : trackGhostFileName(trackId_))).string();
+    return folder;
 }
 
 // Run events ----------------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ public:
         F(sky::Ref<sky::Text>, medalText) /* "Silver medal - 1.24 s to gold" */                             \
         F(sky::Ref<sky::Image>, medalImage) /* the medal in its colour; hidden without one */               \
         F(float, ghostAlpha, 0.35f)                                                                         \
-        F(std::string, ghostFolder) /* "" = the "ghosts" folder beside the preference store */              \
+        F(std::string, ghostFolder) /* a folder in the data folder, "" = "ghosts"; never absolute or ".." */ \
         /* Set by code, for scenarios and tests -------------------------------------------------------- */ \
         F(float, runSeconds, 0.0f) /* the clock */                                                          \
         F(float, bestSeconds, 0.0f) /* best time of this level and mode (0 = none) */                       \

@@ -1,22 +1,19 @@
 #include "game/state/catalogue_file.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/io/load_limits.h"
+#include "engine/io/read_file.h"
 
 namespace game::catalogue {
 
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string why;
+    sky::ReadProblem problem = sky::ReadProblem::None;
+    if (sky::readRegularFile(path, sky::limits::kMaxFileBytes, text, why, &problem)) return true;
+    error = problem == sky::ReadProblem::Missing || problem == sky::ReadProblem::Unreadable ? "cannot read the file" : why;
+    return false;
 }
 
 bool entryInOrder(const nlohmann::json& entry, const char* key, size_t i, std::string& at, std::string& error) {

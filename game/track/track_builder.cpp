@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/read_file.h"
 #include "game/track/track_layout.h"
 #include "game/track/track_output.h"
 
@@ -29,22 +30,19 @@ bool buildLevel(const std::string& fileName, const std::string& text, int index,
 bool buildLevelFile(const std::filesystem::path& path, int index, BuiltLevel& out, std::string& error,
                     const std::string& fileName) {
     const std::string name = fileName.empty() ? path.filename().string() : fileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = name + ": cannot be read";
+    std::string text, why;
+    sky::ReadProblem problem = sky::ReadProblem::None;
+    if (!sky::readRegularFile(path.string(), kMaxTrackBytes, text, why, &problem)) {
+        if (problem == sky::ReadProblem::TooBig)
+            error = format("%s: the file is more than %zu bytes; a track file is at most %zu", name.c_str(), kMaxTrackBytes,
+                           kMaxTrackBytes);
+        else if (problem == sky::ReadProblem::NotRegular)
+            error = name + ": " + why;
+        else
+            error = name + ": cannot be read";
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > std::streamoff(kMaxTrackBytes)) {
-        error = format("%s: the file is %lld bytes; a track file is at most %zu", name.c_str(), (long long)size,
-                       kMaxTrackBytes);
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return buildLevel(name, ss.str(), index, out, error);
+    return buildLevel(name, text, index, out, error);
 }
 
 nlohmann::json markerList(const std::vector<BuiltLevel>& levels) {

@@ -4,6 +4,7 @@
 // the JSON path or line, and the limit). Neighbours of each limit are in the table too: what sits at
 // the limit loads and runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,7 +23,19 @@ namespace sky::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;  // path under the assets folder -> text
+using Files = std::map<std::string, std::string>;  // path under the assets folder -> text (or a kind below)
+
+// Files that are not files: a text that is one of these makes a FIFO (nobody ever writes to it), a
+// folder, or a symbolic link to what follows "link:".
+const std::string kFifo = "\x01fifo", kFolder = "\x01folder", kLinkTo = "\x01link:";
+
+void makeFile(const fs::path& at, const std::string& text) {
+    fs::create_directories(at.parent_path());
+    if (text == kFifo) ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    else if (text == kFolder) fs::create_directories(at);
+    else if (text.rfind(kLinkTo, 0) == 0) fs::create_symlink(text.substr(kLinkTo.size()), at);
+    else std::ofstream(at, std::ios::binary) << text;
+}
 
 // A scene file "scenes/s.json" holding `objects` (a JSON list's items).
 Files scene(const std::string& objects) { return {{"scenes/s.json", "{\"objects\": [" + objects + "]}"}}; }
@@ -93,10 +106,7 @@ TEST_P(HostileInput, FailsWithTheLimitOrRuns) {
     files["scenes/empty.json"] = R"({"objects": []})";
     files["build.json"] = R"({"scenes": [{"name": "empty", "file": "scenes/empty.json"}, {"name": "s", "file": "scenes/s.json"}]})";
     files["run.scenario"] = c.scenario;
-    for (auto& [rel, text] : files) {
-        fs::create_directories((dir / rel).parent_path());
-        std::ofstream(dir / rel, std::ios::binary) << text;
-    }
+    for (auto& [rel, text] : files) makeFile(dir / rel, text);
     HeadlessGame game(HeadlessGameDef{.runWideObjects = false});
     game.engine->log().setEcho(false);
     game.engine->assets().setDir(dir.string());
@@ -214,7 +224,66 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"CallArgumentPastInt", [] { return scene(counter("0")); }, kLoad + "call /Counter addAmount 4294967297\n", 2,
                 "run.scenario:3: call failed: this operation takes a whole number from -2147483648 to 2147483647"},
         Hostile{"CallArgumentPastFloat", [] { return scene(counter("0")); }, kLoad + "call /Counter:DemoCounter addAmount 1e300\n", 2,
-                "run.scenario:3: call failed: this operation takes a whole number"}),
+                "run.scenario:3: call failed: this operation takes a whole number"},
+        // The demo components keep limits like every other: no frame made endless, no count that wraps.
+        Hostile{"BurstOfTheIntLimitPerFrameFails", [] {
+                    return scene(R"({"name": "B", "components": [{"class": "DemoStoreBurst", "perFrame": 2147483647}]})");
+                }, kLoad, 2, "at object '/B' (DemoStoreBurst): field 'perFrame' is 2147483647; a burst writes 0 to 1000 keys a frame"},
+        Hostile{"BurstCountHoldsAtTheIntLimit", [] {
+                    return scene(R"({"name": "B", "components": [{"class": "DemoStoreBurst", "perFrame": 5, "written": 2147483645}]})");
+                }, kLoad + "expect field /B:DemoStoreBurst written == 2147483647\n", 0, ""},
+        Hostile{"CounterHoldsAtTheIntLimit", [] { return scene(counter("2147483647")); },
+                kLoad + "call /Counter:DemoCounter increment\ncall /Counter:DemoCounter addAmount 5\n"
+                        "expect field /Counter count == 2147483647\ncall /Counter:DemoCounter addAmount -5\n"
+                        "expect field /Counter count == 2147483642\n", 0, ""},
+        Hostile{"CounterHoldsAtTheLowIntLimit", [] { return scene(counter("-2147483648")); },
+                kLoad + "call /Counter:DemoCounter addAmount -1\nexpect field /Counter count == -2147483648\n", 0, ""},
+        // Files that are not files: refused at once with what they are, never waited on or read on.
+        Hostile{"SceneIsAFifo", [] { return Files{{"scenes/s.json", kFifo}}; }, kLoad, 2,
+                "s.json is not a regular file (a FIFO)"},
+        // A device can only come in through a link, which leaves the assets folder: refused before any read.
+        Hostile{"SceneLinkedToDevZero", [] { return Files{{"scenes/s.json", kLinkTo + "/dev/zero"}}; }, kLoad, 2,
+                "scenes/s.json: a symbolic link takes it out of the assets folder; it is not read"},
+        Hostile{"SceneIsAFolder", [] { return Files{{"scenes/s.json", kFolder}}; }, kLoad, 2,
+                "s.json is not a regular file (a directory)"},
+        Hostile{"TemplateIsAFifo", [] {
+                    Files f = scene(R"({"template": "template:t"})");
+                    f["templates/t.json"] = kFifo;
+                    return f;
+                }, kLoad, 2, "t.json is not a regular file (a FIFO)"},
+        Hostile{"TemplateLinkedToDevUrandom", [] {
+                    Files f = scene(R"({"template": "template:t"})");
+                    f["templates/t.json"] = kLinkTo + "/dev/urandom";
+                    return f;
+                }, kLoad, 2, "templates/t.json: a symbolic link takes it out of the assets folder; it is not read"},
+        Hostile{"MaterialIsAFifo", [] {
+                    Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
+                    f["materials/m.json"] = kFifo;
+                    return f;
+                }, kLoad, 2, "material 'materials/m': materials/m.json: " + std::string("")},
+        Hostile{"MaterialLinkedToDevZero", [] {
+                    Files f = scene(R"({"name": "M", "components": [{"class": "MeshRenderer", "material": "asset:materials/m"}]})");
+                    f["materials/m.json"] = kLinkTo + "/dev/zero";
+                    return f;
+                }, kLoad, 2, "material 'materials/m': materials/m.json: a symbolic link takes it out of the assets folder"},
+        // Links out of the assets folder are not followed, even to a good scene or template.
+        Hostile{"SceneLinkedOutOfTheAssets", [] { return Files{{"scenes/s.json", kLinkTo + SKY_ASSETS_DIR "/scenes/demo.json"}}; },
+                kLoad, 2, "scenes/s.json: a symbolic link takes it out of the assets folder; it is not read"},
+        Hostile{"TemplateLinkedOutOfTheAssets", [] {
+                    Files f = scene(R"({"template": "template:t"})");
+                    f["templates/t.json"] = kLinkTo + SKY_ASSETS_DIR "/templates/effects/checkpoint_effect.json";
+                    return f;
+                }, kLoad, 2, "templates/t.json: a symbolic link takes it out of the assets folder; it is not read"},
+        Hostile{"ScenarioIsAFifo", nullptr, kFifo, 2, "run.scenario is not a regular file (a FIFO)"},
+        Hostile{"ScenarioLinkedToDevZero", nullptr, kLinkTo + "/dev/zero", 2, "run.scenario is not a regular file (a character device)"},
+        Hostile{"ScenarioIsAFolder", nullptr, kFolder, 2, "run.scenario is not a regular file (a directory)"},
+        // Failures that must not pass: a scenario with nothing to run, a key no keyboard has.
+        Hostile{"ScenarioEmpty", nullptr, "", 2, "run.scenario:0: the scenario holds no command"},
+        Hostile{"ScenarioOfCommentsOnly", nullptr, "# nothing here\n\n", 2, "the scenario holds no command"},
+        Hostile{"KeyThatNoKeyboardHas", nullptr, "key NoSuchKey\n", 2, "run.scenario:1: unknown key 'NoSuchKey'; keys are named"},
+        Hostile{"KeyMistyped", nullptr, "key Escpae\n", 2, "run.scenario:1: unknown key 'Escpae' (did you mean 'Escape'?)"},
+        Hostile{"KeyInTheWrongCase", nullptr, "key escape\n", 2, "unknown key 'escape' (did you mean 'Escape'?)"},
+        Hostile{"KeysAsTheWindowNamesThem", nullptr, "key Escape\nkey \"Left Shift\"\nkey F3\nkey H\nframes 2\n", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The build list and the ad settings are read by the checked reader of scene files too: a file past a

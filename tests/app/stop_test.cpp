@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT end a run of the real executable the way a quit does: the frame loop stops, the
+// SIGTERM, SIGINT and SIGHUP end a run of the real executable the way a quit does: the frame loop stops, the
 // store closes, the exit code is 0 (1 for a scenario, which was not run to its end), and every store
 // write the run acknowledged is there afterwards. A second signal ends the process at once.
 #include <gtest/gtest.h>
@@ -89,8 +89,39 @@ TEST_P(StopSignals, EndTheRunCleanlyKeepingEveryAcknowledgedWrite) {
 
 INSTANTIATE_TEST_SUITE_P(, StopSignals,
                          ::testing::Values(StopCase{"Term", SIGTERM, false}, StopCase{"Int", SIGINT, false},
+                                           StopCase{"Hup", SIGHUP, false},
                                            StopCase{"TermInAScenario", SIGTERM, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A signal that came before the game could take it: the launcher started it with SIGTERM blocked and
+// one pending. The handlers are installed first thing and unblock it, so the run stops as a quit does
+// (before, it ran on deaf to it until its last frame).
+TEST(StopSignalAtStart, PendingSignalStopsTheRunAsAQuit) {
+    std::string tmpl = (fs::temp_directory_path() / "sky_stop_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path dir = tmpl;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen((dir / "stderr.txt").c_str(), "w", stderr)) _exit(126);
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        sigprocmask(SIG_BLOCK, &term, nullptr);
+        std::raise(SIGTERM);  // pending across exec
+        execl(SKYWAY_EXE, SKYWAY_EXE, "--headless", "--assets", SKY_STOP_DATA "/assets", "--scene", "burst", "--frames",
+              "120", "--verbose", "--prefs", (dir / "prefs.sqlite").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::ifstream err(dir / "stderr.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_NE(said.find("Stopped by SIGTERM"), std::string::npos) << said;
+    fs::remove_all(dir);
+}
 
 TEST(SecondStopSignal, EndsAtOnce) {
     const pid_t child = fork();

@@ -95,4 +95,19 @@ TEST(RunLog, TwoInstancesAtOnceWriteTwoWholeFiles) {
     EXPECT_FALSE(fs::exists(folder.dir / "skyway.1.log")) << "the second instance moved the first one's file";
 }
 
+// A link left in place of the lock file is not followed: nothing is created where it points, and the
+// run goes on without its log file, saying why.
+TEST(RunLog, ALinkInPlaceOfItsFilesIsNotFollowed) {
+    Folder folder;
+    const fs::path elsewhere = folder.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere / "planted.lock", folder.dir / "skyway.lock");
+    sky::Log log;
+    log.setEcho(false);
+    std::string err;
+    EXPECT_FALSE(log.openRunFile(folder.prefix(), "skyway", 4, err));
+    EXPECT_NE(err.find("can't be written"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/scene.h"
@@ -15,14 +16,6 @@ namespace fs = std::filesystem;
 namespace sky::fuzz {
 
 namespace {
-
-// Real folders in the scratch assets whose children link to the real ones, so targets can add files.
-const char* kOwnFolders[] = {"scenes", "templates"};
-
-void linkChildren(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    for (auto& e : fs::directory_iterator(from)) fs::create_symlink(e.path(), to / e.path().filename());
-}
 
 // The game lives until the process ends: it is never torn down, since statics it uses (the handle
 // table) may already be gone by the time an exit handler could run. Only the scratch folder is removed.
@@ -44,12 +37,13 @@ FuzzGame& game() {
     fs::remove_all(scratch);
     fs::path assets = scratch / "assets";
     fs::create_directories(assets);
-    for (auto& e : fs::directory_iterator(realAssets)) {
-        bool own = false;
-        for (const char* f : kOwnFolders) own = own || e.path().filename() == f;
-        if (own) linkChildren(e.path(), assets / e.path().filename());
-        else fs::create_symlink(e.path(), assets / e.path().filename());
-    }
+    // A copy (a few megabytes), not links: the game reads no asset that a link takes out of its folder.
+    fs::copy(realAssets, assets, fs::copy_options::recursive);
+    // Files that are not files, for inputs to name (the seeds "not_files" do): a FIFO nobody writes to
+    // and a link to an endless device, as a template and as a material. Each must be refused at once.
+    for (const char* fifo : {"templates/fifo.json", "materials/fifo.json"}) ::mkfifo((assets / fifo).c_str(), 0600);
+    std::error_code linkError;
+    fs::create_symlink("/dev/zero", assets / "templates/zero.json", linkError);
     g_game.scratch = scratch.string();
     g_game.assets = assets.string();
     setenv("SKY_ASSETS", g_game.assets.c_str(), 1);

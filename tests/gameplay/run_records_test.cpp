@@ -1,6 +1,7 @@
 // The run's records in the gameplay scene: the run clock through pause, settings, failure and revive,
 // restart, next level and the first level's intro; best times; medals; the ghost saved at a new best and
 // raced on the next run, and every bad ghost file refused with one log line.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -41,8 +42,10 @@ struct RecordsRun {
     explicit RecordsRun(int index, Level::Prefs more = {}, std::filesystem::path dir = freshFolder(),
                         Level::Fields fields = {})
         : folder(dir), level(onLevel(index, std::move(more)), [dir, fields](game::GameManager& gm) {
+              // The temporary folder is the data folder; the ghosts go in this run's folder inside it.
+              sky::engine().mutableConfig().dataDir = dir.parent_path().string();
               auto* o = sky::engine().scenes().active()->create("RunRecords");
-              o->addComponent<RunRecords>()->ghostFolder = dir.string();
+              o->addComponent<RunRecords>()->ghostFolder = dir.filename().string();
               if (fields) fields(gm);
           }) {}
 
@@ -469,4 +472,51 @@ TEST(Ghost, EveryBadFileIsIgnoredWithOneLineAndTheRunGoesOn) {
         run.level.seconds(1.0f);
         EXPECT_NEAR(run.clock(), 1.0, 0.021);  // the run goes on, without a ghost
     }
+}
+
+// A scene names the ghosts' folder inside the data folder only: an absolute path, "..", or a link out
+// of the data folder is refused (one warning, no ghost), so level 0 cannot create or write a folder
+// elsewhere; a folder below it is taken. A ghost file that is a FIFO is refused at once.
+TEST(Ghost, TheFolderStaysInsideTheDataFolder) {
+    const auto data = freshFolder(), outside = freshFolder();
+    std::filesystem::create_directory_symlink(outside, data / "link");
+    struct Case {
+        std::string folder;
+        bool saved;
+        const char* why;  // a part of the warning
+    } cases[] = {
+        {"ghosts/sub", true, ""},
+        {"", true, ""},
+        {(outside / "abs").string(), false, "must be a folder inside the data folder, named relative to it"},
+        {"ghosts/../../" + outside.filename().string(), false, "may not hold \"..\""},
+        {"link", false, "leaves the data folder through a symbolic link"},
+        {"link/deeper", false, "leaves the data folder through a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Level level(onLevel(3), [&](game::GameManager&) {
+            sky::engine().mutableConfig().dataDir = data.string();
+            sky::engine().scenes().active()->create("RunRecords")->addComponent<RunRecords>()->ghostFolder = c.folder;
+        });
+        for (int i = 0; i < 60; ++i) {
+            level.eng.input().feedControl("gas", 1.0f);
+            level.frames(1);
+        }
+        level.gm().levelCompleteFunction();
+        const std::string expected = (data / (c.folder.empty() ? "ghosts" : c.folder) / game::ghostFileName(0, 3)).string();
+        EXPECT_EQ(std::filesystem::exists(expected), c.saved);
+        if (!c.saved) EXPECT_TRUE(level.logHas(std::string("RunRecords.ghostFolder: '") + c.folder + "' "));
+        if (!c.saved) EXPECT_TRUE(level.logHas(c.why));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside)) << "a ghost was written outside the data folder";
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(outside);
+}
+
+TEST(Ghost, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
+    auto folder = freshFolder();
+    ASSERT_EQ(::mkfifo((folder / game::ghostFileName(0, 3)).c_str(), 0600), 0);
+    RecordsRun run(3, [](sky::PrefStore& p) { p.setFloat(keys::bestTimeKey(0, 3), 30.0f); }, folder);
+    EXPECT_FALSE(run.records().ghostRacing);
+    EXPECT_TRUE(run.level.logHas("is not a regular file (a FIFO); this run has no ghost"));
 }

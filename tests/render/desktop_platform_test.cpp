@@ -49,14 +49,21 @@ TEST(DesktopPlatform, AddressesGoToTheOpenerAsOneArgumentAndLeaveNoChild) {
     struct Case {
         const char* url;
         bool opens;
+        const char* logged = nullptr;  // how the refusal shows the address, when not as it is
     };
     const Case cases[] = {
         {"https://example.com/store?id=1&x=$(id)`id`", true},  // shell text stays plain text
         {"http://example.com/a;b|c", true},
+        {"https://xn--bcher-kva.example/", true},  // an international host in its ASCII form
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"https://example.com/a b", false},
         {"https://", false},
+        // Bytes past ASCII: a right-to-left override makes "moc.elpmaxe" read as another host; a host
+        // in Unicode letters; DEL.
+        {"https://\xe2\x80\xae" "example.com", false, "https://\\xe2\\x80\\xaeexample.com"},
+        {"https://b\xc3\xbc" "cher.example/", false, "https://b\\xc3\\xbccher.example/"},
+        {"https://example.com/\x7f", false, "https://example.com/\\x7f"},
     };
     for (const Case& c : cases) {
         FakeOpener opener;
@@ -64,8 +71,11 @@ TEST(DesktopPlatform, AddressesGoToTheOpenerAsOneArgumentAndLeaveNoChild) {
         p.opener = opener.script.string();
         EXPECT_EQ(p.openUrl(c.url), c.opens) << c.url;
         if (c.opens) EXPECT_EQ(opener.waitForArgs(), std::string("1\n") + c.url + "\n") << c.url;
-        else EXPECT_TRUE(eng.log().contains(std::string("refused to open '") + c.url +
-                                            "': only http:// and https:// addresses open in the browser"));
+        else EXPECT_TRUE(eng.log().contains(
+                 std::string("refused to open '") + (c.logged ? c.logged : c.url) +
+                 "': only http:// and https:// addresses open in the browser" +
+                 (c.logged ? ", written in printable ASCII (an international host in its xn-- form)" : "")))
+            << c.url;
         // The middle child is reaped before openUrl returns and the opener belongs to init: no child
         // of ours is left, running or zombie.
         int status = 0;
@@ -83,6 +93,30 @@ TEST(DesktopPlatform, MissingOpenerFailsWithWhatToDo) {
     EXPECT_FALSE(p.openUrl("https://example.com"));
     EXPECT_TRUE(eng.log().contains("could not find no-such-opener-for-skyway to open https://example.com; install "
                                    "xdg-utils or open the address by hand"));
+}
+
+// The opener is looked for in the system's program folders, never through PATH: an empty PATH entry
+// (the working folder) or any other folder on it cannot put a program of that name in its place.
+TEST(DesktopPlatform, OpenerIsNeverTakenFromPath) {
+    Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
+    eng.log().setEcho(false);
+    FakeOpener planted;  // "opener" in a folder of its own, which is both on PATH and the working folder
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path oldDir = fs::current_path();
+    setenv("PATH", (":" + planted.dir.string()).c_str(), 1);
+    fs::current_path(planted.dir);
+    DesktopPlatform p;
+    p.opener = "opener";
+    const bool byName = p.openUrl("https://example.com");
+    p.opener = "./opener";  // a relative path is refused too: only an absolute one is taken as it is
+    const bool byRelativePath = p.openUrl("https://example.com");
+    fs::current_path(oldDir);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_FALSE(byName);
+    EXPECT_FALSE(byRelativePath);
+    EXPECT_TRUE(eng.log().contains("could not find opener to open https://example.com; install xdg-utils or open the "
+                                   "address by hand"));
+    EXPECT_FALSE(fs::exists(planted.out));
 }
 
 TEST(DesktopPlatform, ShareCopiesToTheClipboardAndSaysWhenItCannot) {

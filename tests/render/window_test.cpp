@@ -209,6 +209,33 @@ TEST(WindowFullscreen, TheChoiceIsAppliedAgainWhenTheGameStarts) {
     EXPECT_TRUE(window->fullscreen());
 }
 
+// The input's key table is what the window feeds: every key of a standard keyboard, by SDL's name, is in
+// it (scenarios are checked against it), and a name SDL does not know is not.
+TEST(KeyTable, HoldsEveryNameTheWindowGivesKeys) {
+    Engine eng{EngineConfig{}, std::make_unique<TestPlatform>()};
+    eng.log().setEcho(false);
+    WindowDef def;
+    def.offscreen = true;
+    std::string err;
+    auto window = Window::create(def, err);  // SDL's key names need its video part running
+    if (!window) GTEST_SKIP() << "no window: " << err;
+    int named = 0;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        const SDL_Keycode key = SDL_GetKeyFromScancode(SDL_Scancode(s));
+        const char* name = key ? SDL_GetKeyName(key) : "";
+        if (!*name) continue;
+        ++named;
+        EXPECT_TRUE(Input::isKeyName(name)) << "scancode " << s << ": \"" << name << "\"";
+    }
+    EXPECT_GT(named, 100);
+    size_t count = 0;
+    const std::string_view* names = Input::keyNames(count);
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_NE(SDL_GetKeyFromName(std::string(names[i]).c_str()), SDLK_UNKNOWN) << names[i];
+    EXPECT_FALSE(Input::isKeyName("Escpae"));
+    EXPECT_FALSE(Input::isKeyName("escape"));
+}
+
 }  // namespace
 }  // namespace sky::test
 #endif

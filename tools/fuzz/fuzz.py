@@ -24,11 +24,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # The input limits keep each run quick; the loaders' own limits (docs/scenes.md) lie well inside them.
 TARGETS = {
     "scene": (["assets/scenes", "tests/core/data/scenes", "tests/menu/data/scenes", "tests/gameplay/data/scenes",
-               "tests/template_menu/data/scenes"], 65536, "assets/scenes"),
+               "tests/template_menu/data/scenes", "tests/fuzz/seeds/scene"], 65536, "assets/scenes"),
     "template": (["assets/templates/effects", "assets/templates/tiles", "assets/templates/cars",
-                  "tests/core/data/templates", "tests/gameplay/data/templates/test"], 65536, "assets/templates"),
+                  "tests/core/data/templates", "tests/gameplay/data/templates/test", "tests/fuzz/seeds/template"], 65536,
+                 "assets/templates"),
     "level": (["assets/levels", "tests/menu/data/levels", "tests/gameplay/data/levels"], 16384, None),
-    "scenario": (["tests/scenarios", "tests/scenarios/bad", "tests/ads"], 8192, None),
+    "scenario": (["tests/scenarios", "tests/scenarios/bad", "tests/ads", "tests/fuzz/seeds/scenario"], 8192, None),
     "store": (["tests/fuzz/seeds/store"], 65536, None),
     "ghost": (["tests/fuzz/seeds/ghost"], 65536, None),
     "trackfile": (["tests/fuzz/seeds/trackfile"], 65536 + 16, None),

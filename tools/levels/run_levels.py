@@ -21,6 +21,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -76,10 +77,18 @@ def drive_scene(i, finish):
     ])
 
 
+def copy_entry(src, dst):
+    if src.is_dir():
+        shutil.copytree(src, dst)
+    else:
+        shutil.copy2(src, dst)
+
+
 def make_drive_assets(levels):
     tmp = Path(tempfile.mkdtemp(prefix="skyway-drive-"))
+    # Copies, not links: the game reads no asset that a link takes out of its assets folder.
     for entry in (REPO / "assets").iterdir():
-        os.symlink(entry, tmp / entry.name)
+        copy_entry(entry, tmp / entry.name)
     (tmp / "drive").mkdir()
     markers = sp.read_json("levels/markers.json")["levels"]
     scenes = []
@@ -96,10 +105,10 @@ def make_fresh_game_assets():
     tmp = Path(tempfile.mkdtemp(prefix="skyway-game-"))
     for entry in (REPO / "assets").iterdir():
         if entry.name != "scenes":
-            os.symlink(entry, tmp / entry.name)
+            copy_entry(entry, tmp / entry.name)
     (tmp / "scenes").mkdir()
     for entry in (REPO / "assets" / "scenes").iterdir():
-        os.symlink(entry, tmp / "scenes" / entry.name)
+        copy_entry(entry, tmp / "scenes" / entry.name)
     scene = sp.read_json("scenes/gameplay.json")
     markers = sp.read_json("levels/markers.json")["levels"]
     groups = {o["name"]: o for o in scene["objects"]}
