@@ -66,6 +66,12 @@ struct ModuleHost::Impl {
     std::unique_ptr<Window> window;
     std::unique_ptr<DeferredWindow> deferred;  // headless: opened by the first screenshot
     bool windowed = false;
+    // The scene switch as a player sees it in the window: from the start of the frame that switches
+    // (the last one to show the old scene) to the end of the new scene's first frame.
+    const Scene* shownScene = nullptr;
+    int shownIndex = -1;  // with the pointer: a new scene may take the freed one's address
+    std::chrono::steady_clock::time_point switchStarted{};
+    std::string switchedFrom;
 };
 
 ModuleHost::ModuleHost(Engine& engine, const AppOptions& options)
@@ -147,7 +153,30 @@ bool ModuleHost::install(std::string& error) {
     return true;
 }
 
-void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
+void ModuleHost::step(float dt) {
+    Impl& m = *impl_;
+    if (!m.windowed) {
+        m.engine.frame(dt);
+        return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    m.engine.frame(dt);
+    const Scene* now = m.engine.scenes().active();
+    if (!m.switchedFrom.empty()) {
+        // bench/process reads this line (with --verbose).
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m.switchStarted).count();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f ms", ms);
+        m.engine.log().info("Scene switch shown: " + m.switchedFrom + " to " + (now ? now->name() : "") +
+                            ", last frame of the one to first frame of the other in " + text);
+        m.switchedFrom.clear();
+    } else if (m.shownScene && (now != m.shownScene || (now && now->buildIndex() != m.shownIndex))) {
+        m.switchStarted = t0;
+        m.switchedFrom = m.shownScene->name();
+    }
+    m.shownScene = now;
+    m.shownIndex = now ? now->buildIndex() : -1;
+}
 
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;
