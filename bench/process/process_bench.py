@@ -6,12 +6,14 @@ goal and the ratio against its comparison:
            (DISPLAY, or Xvfb on the PATH, which this script then starts on a free display of its own)
   load     the first gameplay scene load (level 3, no intro) in a fresh process, from the gameplay
            benchmark's one-shot case, and the same load when the process has loaded it once already
+  switch   the windowed level switch: from the start of the frame that leaves the menu for level 3 (the
+           last menu frame) to the end of the level's first frame, as the game logs it; needs a display
   speed    headless runs of levels_00 and levels_19: game time over wall time of the whole process
   memory   peak resident memory of a level run, headless and windowed (windowed needs a display); for
            the windowed run also the same 10 s headless and the GL driver's libraries resident in it
   all      every one of them (what `make bench` runs)
 
-Usage: bench/process/process_bench.py [all|menu|load|speed|memory ...] [--build DIR] [--runs N]
+Usage: bench/process/process_bench.py [all|menu|load|switch|speed|memory ...] [--build DIR] [--runs N]
 Times come from the clock around each process (start to the marker line for the menu, start to exit for
 the level runs); peak memory from the kernel's accounting of the finished child (wait4's ru_maxrss).
 """
@@ -249,6 +251,54 @@ def load(opts):
         report(what, spread(times, " ms"), "<= 20 ms", "%.2fx the goal" % (m / 20.0), m <= 20.0)
 
 
+# Menu, then the level through the loading screen as the menu's play button starts it.
+SWITCH_RUN = """# The menu, then level 3 through the loading screen (written by bench/process/process_bench.py).
+pref int LevelToPlay 3
+scene menu
+frames 20
+call /LoadingScreen:loading load_screen %d
+frames 240
+expect scene gameplay
+"""
+SWITCH_LINE = "Scene switch shown: menu to gameplay, last frame of the one to first frame of the other in "
+
+
+def build_index(name):
+    with open(os.path.join(ROOT, "assets", "build.json")) as f:
+        scenes = json.load(f)["scenes"]
+    return [s["name"] for s in scenes].index(name)
+
+
+def switch(opts, display):
+    if not display.name:
+        print("switch: no display here (no DISPLAY and no Xvfb): the windowed level switch is not measured")
+        return
+    fd, path = tempfile.mkstemp(prefix="sky_switch_", suffix=".scenario")
+    with os.fdopen(fd, "w") as f:
+        f.write(SWITCH_RUN % build_index("gameplay"))
+    home = Home()
+    times = []
+    try:
+        args = [opts.game, "--scenario", path, "--prefs", home.prefs(), "--verbose"]
+        for i in range(opts.runs + 1):  # the first fills the shader caches, as any earlier start would
+            wall, peak, rc, text = run_child(args, home.env(display.name))
+            if rc != 0:
+                print("switch: the scenario failed (exit %d):\n%s" % (rc, text[-2000:]))
+                return
+            ms = [float(l.split(SWITCH_LINE, 1)[1].split()[0]) for l in text.splitlines() if SWITCH_LINE in l]
+            if not ms:
+                print("switch: the game logged no scene switch line:\n%s" % text[-2000:])
+                return
+            if i:
+                times.append(ms[0])
+    finally:
+        home.remove()
+        os.remove(path)
+    m = median(times)
+    report("windowed level switch, last menu frame to first level frame", spread(times, " ms"), "<= 50 ms",
+           "%.2fx the goal" % (m / 50.0), m <= 50.0)
+
+
 def level_runs(opts, scenario, headless, display_name=None, split=False):
     """(walls, peaks, resident splits) of opts.runs fresh runs of a scenario; the splits only with `split`."""
     args = [opts.game, "--scenario", scenario]
@@ -329,11 +379,11 @@ def memory(opts, display):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("what", nargs="*", help="all (the default), menu, load, speed, memory")
+    ap.add_argument("what", nargs="*", help="all (the default), menu, load, switch, speed, memory")
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build folder (default: build)")
     ap.add_argument("--runs", type=int, default=5, help="fresh processes per figure (default 5)")
     opts = ap.parse_args()
-    known = {"all", "menu", "load", "speed", "memory"}
+    known = {"all", "menu", "load", "switch", "speed", "memory"}
     if set(opts.what) - known:
         ap.error("unknown figure %s; choose from %s" % (", ".join(sorted(set(opts.what) - known)), ", ".join(sorted(known))))
     opts.what = opts.what or ["all"]
@@ -343,13 +393,15 @@ def main():
     if not os.path.exists(opts.game):
         print("process_bench: %s is missing; build the game first (make build)" % opts.game)
         return 1
-    what = {"menu", "load", "speed", "memory"} if "all" in opts.what else set(opts.what)
-    display = Display() if what & {"menu", "memory"} else None
+    what = {"menu", "load", "switch", "speed", "memory"} if "all" in opts.what else set(opts.what)
+    display = Display() if what & {"menu", "switch", "memory"} else None
     try:
         if "menu" in what:
             menu(opts, display)
         if "load" in what:
             load(opts)
+        if "switch" in what:
+            switch(opts, display)
         if "speed" in what:
             speed(opts)
         if "memory" in what:
