@@ -98,13 +98,17 @@ std::string repeatedLevel3(int times) {
 // registers the real makers when it starts, so call it once the game is made; the next game has its own).
 void makeLevel3From(const std::string& track) {
     sky::TemplateMaker maker;
-    maker.source = [](const std::string& name) { return name == "level03" ? "levels/level03.track.json" : ""; };
-    maker.make = [track](const std::string&, const std::string& rel, const std::string&, nlohmann::json& doc,
-                         std::string& error) {
+    maker.source = [](const std::string& name) {
+        return name.rfind("level", 0) == 0 && name.size() == 7 ? "levels/" + name + ".track.json" : "";
+    };
+    maker.make = [track](const std::string& name, const std::string& rel, const std::string& path,
+                         nlohmann::json& doc, std::string& error) {
         game::track::BuiltLevel built;
-        if (!game::track::buildLevel(rel, track, 3, built, error)) return false;
-        doc = std::move(built.level);
-        return true;
+        const int index = std::stoi(name.substr(5));
+        const bool ok = index == 3 ? game::track::buildLevel(rel, track, 3, built, error)
+                                   : game::track::buildLevelFile(path, index, built, error, rel);
+        if (ok) doc = std::move(built.level);
+        return ok;
     };
     sky::registerTemplateMaker("levels", std::move(maker));
 }
@@ -173,7 +177,7 @@ BENCHMARK(BM_LongTrackLoad500)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // apart. Printed: the worst frame after the load (the goal: 4 ms), the 99th percentile, the load.
 void BM_Level19Stalls(benchmark::State& st) {
     std::vector<double> frames;
-    double worst = 0, p99 = 0, loadMs = 0, finishFrame = 0;
+    double worst = 0, p99 = 0, loadMs = 0, finishFrame = 0, worstAt = 0;
     const auto dir = std::filesystem::temp_directory_path() / ("sky_stall_bench_" + std::to_string(getpid()));
     for (auto _ : st) {
         std::filesystem::remove_all(dir);
@@ -202,6 +206,8 @@ void BM_Level19Stalls(benchmark::State& st) {
             const int rc = runner.run(SKY_SCENARIOS "/levels_19.scenario");
             if (rc != 0) st.SkipWithError(runner.message().c_str());
             finishFrame = finishAt ? frames[finishAt - 1] : 0;
+            const auto w = std::max_element(frames.begin(), frames.end());
+            worstAt = w == frames.end() ? 0 : double(w - frames.begin()) - double(finishAt);
         }
         std::vector<double> sorted = frames;
         std::sort(sorted.begin(), sorted.end());
@@ -214,6 +220,7 @@ void BM_Level19Stalls(benchmark::State& st) {
     st.counters["worst_ms"] = worst;
     st.counters["p99_ms"] = p99;
     st.counters["finish_frame_ms"] = finishFrame;
+    st.counters["worst_frames_after_finish"] = worstAt;
     st.counters["load_ms"] = loadMs;
     st.counters["goal_worst_ms"] = 4;
 }

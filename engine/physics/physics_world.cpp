@@ -774,6 +774,7 @@ void PhysicsWorld::step(float dt) {
 // searching only the moving tree for pairs (static-static pairs are filtered out anyway, and a body that
 // lies in the still tree is asleep or unmoving: it pairs when it moves, as Bullet's own proxies do). A
 // batch of many is linked in and the still tree rebuilt balanced in one pass; a few are inserted one by one.
+// (Statics that moved and came to rest again rejoin the still tree by Bullet's own insertion.)
 namespace {
 struct FreshPairs : btDbvt::ICollide {
     FreshPairs(btDbvtBroadphase& b, btDbvtProxy* p) : bp(b), proxy(p) {}
@@ -797,7 +798,11 @@ void PhysicsWorld::placeStatics() {
     auto& bp = static_cast<btDbvtBroadphase&>(*broadphase_);
     btDbvt& moving = bp.m_sets[btDbvtBroadphase::DYNAMIC_SET];
     btDbvt& still = bp.m_sets[btDbvtBroadphase::FIXED_SET];
-    const bool rebuild = unplaced_.size() >= kRebuildBatch;
+    // Each piece inserted alone can deepen the tree by one (pieces in track order all go down one side):
+    // the tree is rebuilt once those since the last rebuild would outnumber its balanced depth.
+    const size_t depth = size_t(std::log2(double(still.m_leaves + 1)));
+    const bool rebuild = !still.m_root || unplaced_.size() >= kRebuildBatch ||
+                         insertedAlone_ + unplaced_.size() > std::max<size_t>(4, depth);
     std::vector<btDbvtNode*> leaves;
     if (rebuild) leaves.reserve(unplaced_.size() + 1);
     for (uint64_t key : unplaced_) {
@@ -828,6 +833,7 @@ void PhysicsWorld::placeStatics() {
             leaves.push_back(leaf);
         } else {
             proxy->leaf = still.insert(box, proxy);
+            ++insertedAlone_;
         }
         if (moving.m_root) {
             FreshPairs pairs(bp, proxy);
@@ -838,6 +844,7 @@ void PhysicsWorld::placeStatics() {
     }
     unplaced_.clear();
     if (leaves.empty()) return;
+    insertedAlone_ = 0;
     // Link the new leaves and the old tree under any binary scaffold, then let Bullet rebuild the whole
     // still tree top-down: it reads only the leaves, splitting them by their boxes, in n log n.
     still.m_leaves += int(leaves.size());

@@ -151,6 +151,7 @@ private:
     // Statics built but not yet in the broadphase: they go in together at the end of processPending.
     std::vector<uint64_t> unplaced_;
     static constexpr size_t kRebuildBatch = 64;  // from this many at once the still tree is rebuilt whole
+    size_t insertedAlone_ = 0;                   // statics inserted one by one since it was last rebuilt
     uint64_t seenChanges_ = 0;     // Transform::watchedChanges() when last read
     std::vector<std::pair<uint64_t, Ref<RigidBody>>> pendingBodies_;
     std::vector<PendingCollider> pendingColliders_;
