@@ -71,7 +71,8 @@ struct ModuleHost::Impl {
     const Scene* shownScene = nullptr;
     int shownIndex = -1;  // with the pointer: a new scene may take the freed one's address
     std::chrono::steady_clock::time_point switchStarted{};
-    std::string switchedFrom;
+    std::string shownName, switchedFrom;
+    double switchFrameMs = 0;
 };
 
 ModuleHost::ModuleHost(Engine& engine, const AppOptions& options)
@@ -162,18 +163,24 @@ void ModuleHost::step(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     m.engine.frame(dt);
     const Scene* now = m.engine.scenes().active();
+    // The old scene is gone by now: its name was kept while it was shown.
+    const bool changed = m.shownScene && (now != m.shownScene || (now && now->buildIndex() != m.shownIndex));
     if (!m.switchedFrom.empty()) {
         // bench/process reads this line (with --verbose).
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m.switchStarted).count();
-        char text[64];
-        std::snprintf(text, sizeof text, "%.1f ms", ms);
-        m.engine.log().info("Scene switch shown: " + m.switchedFrom + " to " + (now ? now->name() : "") +
+        const Engine::PhaseTimes& ph = m.engine.phaseTimes();
+        char text[160];
+        std::snprintf(text, sizeof text, "%.1f ms (the switching frame %.1f ms; the first frame %.1f ms, of it fixed steps %.1f, render %.1f)",
+                      ms, m.switchFrameMs, ph.total, ph.fixed, ph.render);
+        m.engine.log().info("Scene switch shown: " + m.switchedFrom + " to " + m.shownName +
                             ", last frame of the one to first frame of the other in " + text);
         m.switchedFrom.clear();
-    } else if (m.shownScene && (now != m.shownScene || (now && now->buildIndex() != m.shownIndex))) {
+    } else if (changed) {
+        m.switchFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         m.switchStarted = t0;
-        m.switchedFrom = m.shownScene->name();
+        m.switchedFrom = m.shownName;
     }
+    if (changed || !m.shownScene) m.shownName = now ? now->name() : "";
     m.shownScene = now;
     m.shownIndex = now ? now->buildIndex() : -1;
 }

@@ -277,7 +277,7 @@ def switch(opts, display):
     with os.fdopen(fd, "w") as f:
         f.write(SWITCH_RUN % build_index("gameplay"))
     home = Home()
-    times = []
+    times, parts = [], []
     try:
         args = [opts.game, "--scenario", path, "--prefs", home.prefs(), "--verbose"]
         for i in range(opts.runs + 1):  # the first fills the shader caches, as any earlier start would
@@ -285,18 +285,24 @@ def switch(opts, display):
             if rc != 0:
                 print("switch: the scenario failed (exit %d):\n%s" % (rc, text[-2000:]))
                 return
-            ms = [float(l.split(SWITCH_LINE, 1)[1].split()[0]) for l in text.splitlines() if SWITCH_LINE in l]
-            if not ms:
+            lines = [l.split(SWITCH_LINE, 1)[1] for l in text.splitlines() if SWITCH_LINE in l]
+            if not lines:
                 print("switch: the game logged no scene switch line:\n%s" % text[-2000:])
                 return
             if i:
-                times.append(ms[0])
+                # "140.3 ms (the switching frame 49.6 ms; the first frame 90.6 ms, of it fixed steps 2.3, render 27.6)"
+                numbers = [float(w.strip("(),;")) for w in lines[0].split() if w.strip("(),;").replace(".", "", 1).isdigit()]
+                times.append(numbers[0])
+                parts.append(numbers[1:5])
     finally:
         home.remove()
         os.remove(path)
     m = median(times)
     report("windowed level switch, last menu frame to first level frame", spread(times, " ms"), "<= 50 ms",
            "%.2fx the goal" % (m / 50.0), m <= 50.0)
+    if all(len(p) == 4 for p in parts):
+        print("%-58s medians: the switching frame %.1f ms; the level's first frame %.1f ms, of it fixed steps %.1f ms,"
+              " render %.1f ms" % ("", *[median([p[k] for p in parts]) for k in range(4)]))
 
 
 def level_runs(opts, scenario, headless, display_name=None, split=False):
