@@ -207,7 +207,8 @@ void BM_Level19Stalls(benchmark::State& st) {
             if (rc != 0) st.SkipWithError(runner.message().c_str());
             finishFrame = finishAt ? frames[finishAt - 1] : 0;
             const auto w = std::max_element(frames.begin(), frames.end());
-            worstAt = w == frames.end() ? 0 : double(w - frames.begin()) - double(finishAt);
+            // Frames from the finish's frame (0) to the worst one (negative: before the finish).
+            worstAt = w == frames.end() ? 0 : double(w - frames.begin()) - double(finishAt - 1);
         }
         std::vector<double> sorted = frames;
         std::sort(sorted.begin(), sorted.end());
@@ -220,7 +221,7 @@ void BM_Level19Stalls(benchmark::State& st) {
     st.counters["worst_ms"] = worst;
     st.counters["p99_ms"] = p99;
     st.counters["finish_frame_ms"] = finishFrame;
-    st.counters["worst_frames_after_finish"] = worstAt;
+    st.counters["worst_frames_from_finish"] = worstAt;
     st.counters["load_ms"] = loadMs;
     st.counters["goal_worst_ms"] = 4;
 }
