@@ -68,6 +68,13 @@ struct ModuleHost::Impl {
     std::unique_ptr<Window> window;
     std::unique_ptr<DeferredWindow> deferred;  // headless: opened by the first screenshot
     bool windowed = false;
+    // The scene switch as a player sees it in the window: from the start of the frame that switches
+    // (the last one to show the old scene) to the end of the new scene's first frame.
+    const Scene* shownScene = nullptr;
+    int shownIndex = -1;  // with the pointer: a new scene may take the freed one's address
+    std::chrono::steady_clock::time_point switchStarted{};
+    std::string shownName, switchedFrom;
+    double switchFrameMs = 0;
 };
 
 ModuleHost::ModuleHost(Engine& engine, const AppOptions& options)
@@ -149,7 +156,36 @@ bool ModuleHost::install(std::string& error) {
     return true;
 }
 
-void ModuleHost::step(float dt) { impl_->engine.frame(dt); }
+void ModuleHost::step(float dt) {
+    Impl& m = *impl_;
+    if (!m.windowed) {
+        m.engine.frame(dt);
+        return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    m.engine.frame(dt);
+    const Scene* now = m.engine.scenes().active();
+    // The old scene is gone by now: its name was kept while it was shown.
+    const bool changed = m.shownScene && (now != m.shownScene || (now && now->buildIndex() != m.shownIndex));
+    if (!m.switchedFrom.empty()) {
+        // bench/process reads this line (with --verbose).
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m.switchStarted).count();
+        const Engine::PhaseTimes& ph = m.engine.phaseTimes();
+        char text[160];
+        std::snprintf(text, sizeof text, "%.1f ms (the switching frame %.1f ms; the first frame %.1f ms, of it fixed steps %.1f, render %.1f)",
+                      ms, m.switchFrameMs, ph.total, ph.fixed, ph.render);
+        m.engine.log().info("Scene switch shown: " + m.switchedFrom + " to " + m.shownName +
+                            ", last frame of the one to first frame of the other in " + text);
+        m.switchedFrom.clear();
+    } else if (changed) {
+        m.switchFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        m.switchStarted = t0;
+        m.switchedFrom = m.shownName;
+    }
+    if (changed || !m.shownScene) m.shownName = now ? now->name() : "";
+    m.shownScene = now;
+    m.shownIndex = now ? now->buildIndex() : -1;
+}
 
 int ModuleHost::runLoop(int frames) {
     Engine& e = impl_->engine;

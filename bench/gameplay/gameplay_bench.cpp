@@ -1,14 +1,25 @@
-// The gameplay scene from its file to the first driving frame, and a whole run of level 0 (intro,
-// autopilot to the finish, the level-complete sequence) headless: wall time against game time.
+// The gameplay scene from its file to the first driving frame; the same load of long tracks (level 3's
+// middle repeated), whose time per piece should not grow with the track; a whole run of level 0 (intro,
+// autopilot to the finish, the level-complete sequence) headless: wall time against game time; and the
+// frames of a whole level-19 run with its finish and ghost save: the worst one and the 99th percentile.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/headless_game.h"
 #include "app/scenario.h"
 #include "engine/core/engine.h"
+#include "engine/io/template.h"
 #include "engine/store/pref_store.h"
+#include "game/track/track_builder.h"
 
 namespace {
 
@@ -61,6 +72,160 @@ void BM_Level0RunByAutopilot(benchmark::State& st) {
     st.counters["speedup"] = game / wall;
 }
 BENCHMARK(BM_Level0RunByAutopilot)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Long tracks ----------------------------------------------------------------------------------------
+
+std::string readLevelFile(const std::string& name) {
+    std::ifstream in(std::string(SKY_ASSETS_DIR) + "/levels/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Level 3 with its pieces between start and finish repeated `times` times.
+std::string repeatedLevel3(int times) {
+    const nlohmann::json level = nlohmann::json::parse(readLevelFile("level03.track.json"));
+    const auto& all = level["pieces"];
+    nlohmann::json out = level;
+    out["pieces"] = nlohmann::json::array({all.front()});
+    for (int r = 0; r < times; ++r)
+        for (size_t i = 1; i + 1 < all.size(); ++i) out["pieces"].push_back(all[i]);
+    out["pieces"].push_back(all.back());
+    return out.dump();
+}
+
+// Level 3's template made from `track` instead of its file, for the games made after this call (a game
+// registers the real makers when it starts, so call it once the game is made; the next game has its own).
+void makeLevel3From(const std::string& track) {
+    sky::TemplateMaker maker;
+    maker.source = [](const std::string& name) {
+        return name.rfind("level", 0) == 0 && name.size() == 7 ? "levels/" + name + ".track.json" : "";
+    };
+    maker.make = [track](const std::string& name, const std::string& rel, const std::string& path,
+                         nlohmann::json& doc, std::string& error) {
+        game::track::BuiltLevel built;
+        const int index = std::stoi(name.substr(5));
+        const bool ok = index == 3 ? game::track::buildLevel(rel, track, 3, built, error)
+                                   : game::track::buildLevelFile(path, index, built, error, rel);
+        if (ok) doc = std::move(built.level);
+        return ok;
+    };
+    sky::registerTemplateMaker("levels", std::move(maker));
+}
+
+// One first load (fresh game, nothing cached) of level 3 made from `track`, file to first frame, in ms:
+// the template made from the track text, its objects built, the first step with every static collider.
+double firstLoadMs(const std::string& track, benchmark::State& st) {
+    Game g;
+    makeLevel3From(track);
+    const int index = g.engine->scenes().buildIndexOf("gameplay");
+    g.engine->prefs().setInt("LevelToPlay", 3);
+    std::string err;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!g.engine->scenes().loadSceneNow(index, err)) st.SkipWithError(err.c_str());
+    g.host->step(1.0f / 60);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+size_t piecesOf(const std::string& track) { return nlohmann::json::parse(track)["pieces"].size(); }
+
+// Level 3's middle ×1, ×2, ×4 and ×8, each loaded in turn in a fresh game every iteration: the time per
+// piece of each, and ×8's over ×1's (the goal: within 1.5×, a load that grows no faster than the track).
+void BM_LongTrackLoadPerPiece(benchmark::State& st) {
+    const int times[] = {1, 2, 4, 8};
+    std::vector<std::string> tracks;
+    for (int t : times) tracks.push_back(repeatedLevel3(t));
+    std::vector<std::vector<double>> ms(tracks.size());
+    for (auto _ : st) {
+        double total = 0;
+        for (size_t i = 0; i < tracks.size(); ++i) {
+            ms[i].push_back(firstLoadMs(tracks[i], st));
+            total += ms[i].back();
+        }
+        st.SetIterationTime(total / 1000.0);
+    }
+    double first = 0, last = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        std::sort(ms[i].begin(), ms[i].end());
+        const double median = ms[i][ms[i].size() / 2];
+        const double perPiece = median * 1000.0 / double(piecesOf(tracks[i]));
+        const std::string x = "x" + std::to_string(times[i]);
+        st.counters[x + "_ms"] = median;
+        st.counters[x + "_us_per_piece"] = perPiece;
+        if (i == 0) first = perPiece;
+        last = perPiece;
+    }
+    st.counters["x8_over_x1_per_piece"] = last / first;
+    st.counters["goal_x8_over_x1"] = 1.5;
+}
+BENCHMARK(BM_LongTrackLoadPerPiece)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 500-piece track (level 3's middle ×22: 486 pieces), first load; the goal: 60 ms.
+void BM_LongTrackLoad500(benchmark::State& st) {
+    const std::string track = repeatedLevel3(22);
+    for (auto _ : st) st.SetIterationTime(firstLoadMs(track, st) / 1000.0);
+    st.counters["pieces"] = double(piecesOf(track));
+    st.counters["goal_ms"] = 60;
+}
+BENCHMARK(BM_LongTrackLoad500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Main-thread stalls ----------------------------------------------------------------------------------
+
+// Level 19 driven by the autopilot to its finish and on through the level-complete sequence, with a real
+// store and ghost folder on disk (a first finish is a new best: its ghost is saved). Every frame's wall
+// time is taken; the frames up to the level's first one (its load, behind the loading screen) are counted
+// apart. Printed: the worst frame after the load (the goal: 4 ms), the 99th percentile, the load.
+void BM_Level19Stalls(benchmark::State& st) {
+    std::vector<double> frames;
+    double worst = 0, p99 = 0, loadMs = 0, finishFrame = 0, worstAt = 0;
+    const auto dir = std::filesystem::temp_directory_path() / ("sky_stall_bench_" + std::to_string(getpid()));
+    for (auto _ : st) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        frames.clear();
+        loadMs = 0;
+        {
+            Game g;
+            g.engine->setPrefs(sky::PrefStore::openFile((dir / "prefs.sqlite").string()));
+            const int gameplay = g.engine->scenes().buildIndexOf("gameplay");
+            bool loaded = false;
+            size_t finishAt = 0;
+            sky::ScenarioRunner runner(*g.engine, [&](float dt) {
+                const auto t0 = std::chrono::steady_clock::now();
+                g.host->step(dt);
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                if (!loaded) {
+                    loadMs += ms;
+                    auto* active = g.engine->scenes().active();
+                    loaded = active && active->buildIndex() == gameplay;
+                    return;
+                }
+                frames.push_back(ms);
+                if (!finishAt && g.engine->log().contains("Level Complete")) finishAt = frames.size();
+            });
+            const int rc = runner.run(SKY_SCENARIOS "/levels_19.scenario");
+            if (rc != 0) st.SkipWithError(runner.message().c_str());
+            finishFrame = finishAt ? frames[finishAt - 1] : 0;
+            const auto w = std::max_element(frames.begin(), frames.end());
+            // Frames from the finish's frame (0) to the worst one (negative: before the finish).
+            worstAt = w == frames.end() ? 0 : double(w - frames.begin()) - double(finishAt - 1);
+        }
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        worst = sorted.empty() ? 0 : sorted.back();
+        p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        st.SetIterationTime(worst / 1000.0);
+    }
+    std::filesystem::remove_all(dir);
+    st.counters["frames"] = double(frames.size());
+    st.counters["worst_ms"] = worst;
+    st.counters["p99_ms"] = p99;
+    st.counters["finish_frame_ms"] = finishFrame;
+    st.counters["worst_frames_from_finish"] = worstAt;
+    st.counters["load_ms"] = loadMs;
+    st.counters["goal_worst_ms"] = 4;
+}
+BENCHMARK(BM_Level19Stalls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -6,12 +6,14 @@ goal and the ratio against its comparison:
            (DISPLAY, or Xvfb on the PATH, which this script then starts on a free display of its own)
   load     the first gameplay scene load (level 3, no intro) in a fresh process, from the gameplay
            benchmark's one-shot case, and the same load when the process has loaded it once already
+  switch   the windowed level switch: from the start of the frame that leaves the menu for level 3 (the
+           last menu frame) to the end of the level's first frame, as the game logs it; needs a display
   speed    headless runs of levels_00 and levels_19: game time over wall time of the whole process
   memory   peak resident memory of a level run, headless and windowed (windowed needs a display); for
            the windowed run also the same 10 s headless and the GL driver's libraries resident in it
   all      every one of them (what `make bench` runs)
 
-Usage: bench/process/process_bench.py [all|menu|load|speed|memory ...] [--build DIR] [--runs N]
+Usage: bench/process/process_bench.py [all|menu|load|switch|speed|memory ...] [--build DIR] [--runs N]
 Times come from the clock around each process (start to the marker line for the menu, start to exit for
 the level runs); peak memory from the kernel's accounting of the finished child (wait4's ru_maxrss).
 """
@@ -249,6 +251,60 @@ def load(opts):
         report(what, spread(times, " ms"), "<= 20 ms", "%.2fx the goal" % (m / 20.0), m <= 20.0)
 
 
+# Menu, then the level through the loading screen as the menu's play button starts it.
+SWITCH_RUN = """# The menu, then level 3 through the loading screen (written by bench/process/process_bench.py).
+pref int LevelToPlay 3
+scene menu
+frames 20
+call /LoadingScreen:loading load_screen %d
+frames 240
+expect scene gameplay
+"""
+SWITCH_LINE = "Scene switch shown: menu to gameplay, last frame of the one to first frame of the other in "
+
+
+def build_index(name):
+    with open(os.path.join(ROOT, "assets", "build.json")) as f:
+        scenes = json.load(f)["scenes"]
+    return [s["name"] for s in scenes].index(name)
+
+
+def switch(opts, display):
+    if not display.name:
+        print("switch: no display here (no DISPLAY and no Xvfb): the windowed level switch is not measured")
+        return
+    fd, path = tempfile.mkstemp(prefix="sky_switch_", suffix=".scenario")
+    with os.fdopen(fd, "w") as f:
+        f.write(SWITCH_RUN % build_index("gameplay"))
+    home = Home()
+    times, parts = [], []
+    try:
+        args = [opts.game, "--scenario", path, "--prefs", home.prefs(), "--verbose"]
+        for i in range(opts.runs + 1):  # the first fills the shader caches, as any earlier start would
+            wall, peak, rc, text = run_child(args, home.env(display.name))
+            if rc != 0:
+                print("switch: the scenario failed (exit %d):\n%s" % (rc, text[-2000:]))
+                return
+            lines = [l.split(SWITCH_LINE, 1)[1] for l in text.splitlines() if SWITCH_LINE in l]
+            if not lines:
+                print("switch: the game logged no scene switch line:\n%s" % text[-2000:])
+                return
+            if i:
+                # "140.3 ms (the switching frame 49.6 ms; the first frame 90.6 ms, of it fixed steps 2.3, render 27.6)"
+                numbers = [float(w.strip("(),;")) for w in lines[0].split() if w.strip("(),;").replace(".", "", 1).isdigit()]
+                times.append(numbers[0])
+                parts.append(numbers[1:5])
+    finally:
+        home.remove()
+        os.remove(path)
+    m = median(times)
+    report("windowed level switch, last menu frame to first level frame", spread(times, " ms"), "<= 50 ms",
+           "%.2fx the goal" % (m / 50.0), m <= 50.0)
+    if all(len(p) == 4 for p in parts):
+        print("%-58s medians: the switching frame %.1f ms; the level's first frame %.1f ms, of it fixed steps %.1f ms,"
+              " render %.1f ms" % ("", *[median([p[k] for p in parts]) for k in range(4)]))
+
+
 def level_runs(opts, scenario, headless, display_name=None, split=False):
     """(walls, peaks, resident splits) of opts.runs fresh runs of a scenario; the splits only with `split`."""
     args = [opts.game, "--scenario", scenario]
@@ -329,11 +385,11 @@ def memory(opts, display):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("what", nargs="*", help="all (the default), menu, load, speed, memory")
+    ap.add_argument("what", nargs="*", help="all (the default), menu, load, switch, speed, memory")
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build folder (default: build)")
     ap.add_argument("--runs", type=int, default=5, help="fresh processes per figure (default 5)")
     opts = ap.parse_args()
-    known = {"all", "menu", "load", "speed", "memory"}
+    known = {"all", "menu", "load", "switch", "speed", "memory"}
     if set(opts.what) - known:
         ap.error("unknown figure %s; choose from %s" % (", ".join(sorted(set(opts.what) - known)), ", ".join(sorted(known))))
     opts.what = opts.what or ["all"]
@@ -343,13 +399,15 @@ def main():
     if not os.path.exists(opts.game):
         print("process_bench: %s is missing; build the game first (make build)" % opts.game)
         return 1
-    what = {"menu", "load", "speed", "memory"} if "all" in opts.what else set(opts.what)
-    display = Display() if what & {"menu", "memory"} else None
+    what = {"menu", "load", "switch", "speed", "memory"} if "all" in opts.what else set(opts.what)
+    display = Display() if what & {"menu", "switch", "memory"} else None
     try:
         if "menu" in what:
             menu(opts, display)
         if "load" in what:
             load(opts)
+        if "switch" in what:
+            switch(opts, display)
         if "speed" in what:
             speed(opts)
         if "memory" in what:

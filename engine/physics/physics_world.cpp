@@ -132,13 +132,7 @@ struct SkySweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 // several times a step (boxes, islands, kinematic poses) and a level of thousands of still pieces cost
 // more there than the car's whole step; the list then holds the bodies only. Nothing in the step needs a
 // static's entry: statics never join an island (their island tag stays -1), sleep, and are moved by hand.
-void addStaticObject(btCollisionWorld& world, btCollisionObject& o, int group, int mask) {
-    btVector3 mn, mx;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
-    o.setBroadphaseHandle(world.getBroadphase()->createProxy(mn, mx, o.getCollisionShape()->getShapeType(), &o,
-                                                             group, mask, world.getDispatcher()));
-}
-
+// Their proxies are made by placeStatics, straight into the broadphase's tree of still proxies.
 void removeStaticObject(btCollisionWorld& world, btCollisionObject& o) {
     if (btBroadphaseProxy* bp = o.getBroadphaseHandle()) {
         world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, world.getDispatcher());
@@ -250,6 +244,7 @@ void PhysicsWorld::processPending() {
     }
     for (size_t i = 0; i < bodyList_.size(); ++i)
         if (bodyList_[i]->needsRebuild) rebuildBody(*bodyList_[i]);
+    placeStatics();
 }
 
 void PhysicsWorld::ensureBody(RigidBody& rb, uint64_t key) {
@@ -572,11 +567,7 @@ void PhysicsWorld::buildStatic(Collider& c, uint64_t key) {
     e->obj->setRestitution(c.bounciness);
     e->obj->setWorldTransform(colliderPose(c, scl));
     e->obj->forceActivationState(ISLAND_SLEEPING);
-    if (c.isTrigger) addStaticObject(*world_, *e->obj, kGroupTrigger, kGroupDynamic | kGroupKinematic);
-    else addStaticObject(*world_, *e->obj, kGroupStatic, kGroupDynamic);
-    ++freshStatics_;
-    freshAge_ = 0;
-    e->inWorld = true;
+    unplaced_.push_back(key);  // its proxy: placeStatics, once this round of reports is applied
     StaticWatch& w = watch_[e->listIndex];
     w.transform = &t;
     w.stamp = t.changeStamp();
@@ -770,21 +761,111 @@ void PhysicsWorld::step(float dt) {
     processPending();
     world_->stepSimulation(dt, 0);
     ++steps_;
-    balanceFreshStatics();
     writeBack();
     forEachListener([&](PhysicsStepListener& l) { l.postPhysicsStep(*this, dt); });
     collectTriggers();
     deliverTriggers();
 }
 
-// A new proxy joins Bullet's tree of still proxies two steps after it was made, and that tree is balanced
-// one pass a step (see the constructor). A level's worth of pieces put in at once would leave it lopsided
-// for thousands of steps, and every wheel ray walks it: once a batch has settled, it is rebuilt balanced.
-void PhysicsWorld::balanceFreshStatics() {
-    if (freshStatics_ == 0 || ++freshAge_ <= 2) return;
-    if (freshStatics_ >= kFreshBatch)
-        static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1].optimizeTopDown(8);
-    freshStatics_ = 0;
+// Proxies of fresh statics. Bullet's createProxy puts a proxy in the tree of moving proxies and searches
+// both trees for its overlaps; two steps later it moves on into the tree of still proxies. A level's
+// pieces come in track order, which both insertions turn into a tree nearly as deep as the track is long,
+// so a level load grew with the square of its length. Here a static goes straight into the still tree,
+// searching only the moving tree for pairs (static-static pairs are filtered out anyway, and a body that
+// lies in the still tree is asleep or unmoving: it pairs when it moves, as Bullet's own proxies do). A
+// batch of many is linked in and the still tree rebuilt balanced in one pass; a few are inserted one by one.
+// (Statics that moved and came to rest again rejoin the still tree by Bullet's own insertion.)
+namespace {
+struct FreshPairs : btDbvt::ICollide {
+    FreshPairs(btDbvtBroadphase& b, btDbvtProxy* p) : bp(b), proxy(p) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* a = proxy;
+        auto* b = static_cast<btDbvtProxy*>(leaf->data);
+        if (a == b) return;
+        if (a > b) std::swap(a, b);  // Bullet's order for a pair (btDbvtTreeCollider)
+        bp.m_paircache->addOverlappingPair(a, b);
+        ++bp.m_newpairs;
+    }
+    btDbvtBroadphase& bp;
+    btDbvtProxy* proxy;
+};
+
+btDbvtNode* newNode() { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); }
+}  // namespace
+
+void PhysicsWorld::placeStatics() {
+    if (unplaced_.empty()) return;
+    auto& bp = static_cast<btDbvtBroadphase&>(*broadphase_);
+    btDbvt& moving = bp.m_sets[btDbvtBroadphase::DYNAMIC_SET];
+    btDbvt& still = bp.m_sets[btDbvtBroadphase::FIXED_SET];
+    // Each piece inserted alone can deepen the tree by one (pieces in track order all go down one side):
+    // the tree is rebuilt once those since the last rebuild would outnumber its balanced depth.
+    const size_t depth = size_t(std::log2(double(still.m_leaves + 1)));
+    const bool rebuild = !still.m_root || unplaced_.size() >= kRebuildBatch ||
+                         insertedAlone_ + unplaced_.size() > std::max<size_t>(4, depth);
+    std::vector<btDbvtNode*> leaves;
+    if (rebuild) leaves.reserve(unplaced_.size() + 1);
+    for (uint64_t key : unplaced_) {
+        auto it = statics_.find(key);
+        if (it == statics_.end() || it->second->inWorld) continue;  // removed again, or listed twice
+        StaticEntry& e = *it->second;
+        btCollisionObject& o = *e.obj;
+        btVector3 mn, mx;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+        const int group = e.trigger ? kGroupTrigger : kGroupStatic;
+        const int mask = e.trigger ? (kGroupDynamic | kGroupKinematic) : kGroupDynamic;
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(mn, mx, &o, group, mask);
+        proxy->m_uniqueId = ++bp.m_gid;
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;  // the still tree's list, as Bullet keeps it
+        btDbvtProxy*& list = bp.m_stageRoots[btDbvtBroadphase::STAGECOUNT];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = list;
+        if (list) list->links[0] = proxy;
+        list = proxy;
+        const btDbvtVolume box = btDbvtVolume::FromMM(mn, mx);
+        if (rebuild) {
+            btDbvtNode* leaf = newNode();
+            leaf->volume = box;
+            leaf->parent = nullptr;
+            leaf->childs[1] = nullptr;  // a leaf: its data shares the first child's place
+            leaf->data = proxy;
+            proxy->leaf = leaf;
+            leaves.push_back(leaf);
+        } else {
+            proxy->leaf = still.insert(box, proxy);
+            ++insertedAlone_;
+        }
+        if (moving.m_root) {
+            FreshPairs pairs(bp, proxy);
+            moving.collideTV(moving.m_root, box, pairs);
+        }
+        o.setBroadphaseHandle(proxy);
+        e.inWorld = true;
+    }
+    unplaced_.clear();
+    if (leaves.empty()) return;
+    insertedAlone_ = 0;
+    // Link the new leaves and the old tree under any binary scaffold, then let Bullet rebuild the whole
+    // still tree top-down: it reads only the leaves, splitting them by their boxes, in n log n.
+    still.m_leaves += int(leaves.size());
+    if (still.m_root) leaves.push_back(still.m_root);
+    while (leaves.size() > 1) {
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < leaves.size(); i += 2) {
+            btDbvtNode* node = newNode();
+            node->parent = nullptr;
+            node->childs[0] = leaves[i];
+            node->childs[1] = leaves[i + 1];
+            Merge(leaves[i]->volume, leaves[i + 1]->volume, node->volume);
+            leaves[i]->parent = leaves[i + 1]->parent = node;
+            leaves[n++] = node;
+        }
+        if (leaves.size() % 2) leaves[n++] = leaves.back();
+        leaves.resize(n);
+    }
+    still.m_root = leaves.front();
+    still.m_root->parent = nullptr;
+    still.optimizeTopDown(8);
 }
 
 // Queries ---------------------------------------------------------------------------------------------

@@ -125,7 +125,7 @@ private:
     void addBodyToWorld(BodyEntry& e);
     void applySettings(BodyEntry& e, bool force);
     void syncTransforms();
-    void balanceFreshStatics();
+    void placeStatics();
     void writeBack();
     void collectTriggers();
     void deliverTriggers();
@@ -148,9 +148,10 @@ private:
     static constexpr int kColdPeriod = 4, kHotSteps = 200;
     unsigned coldPhase_ = 0;
     int coldRounds_ = 0;
-    static constexpr int kFreshBatch = 64;
-    int freshStatics_ = 0;         // statics added since the still-proxy tree was last rebuilt
-    int freshAge_ = 0;             // steps since the last of them was added           // cold passes still due after the last watched change
+    // Statics built but not yet in the broadphase: they go in together at the end of processPending.
+    std::vector<uint64_t> unplaced_;
+    static constexpr size_t kRebuildBatch = 64;  // from this many at once the still tree is rebuilt whole
+    size_t insertedAlone_ = 0;                   // statics inserted one by one since it was last rebuilt
     uint64_t seenChanges_ = 0;     // Transform::watchedChanges() when last read
     std::vector<std::pair<uint64_t, Ref<RigidBody>>> pendingBodies_;
     std::vector<PendingCollider> pendingColliders_;

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/modal_panel.h"
 #include "engine/ui/text.h"
+#include "game/gameplay/background_saves.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/custom_run.h"
 #include "game/track/custom_track.h"
@@ -170,7 +171,10 @@ void RunRecords::fixedUpdate() {
 }
 
 // Late, so a panel opened during this frame's updates already hides the clock.
-void RunRecords::lateUpdate() { showClock(); }
+void RunRecords::lateUpdate() {
+    showClock();
+    if (pendingSaves()) logFinishedSaves();
+}
 
 void RunRecords::showClock() {
     runSeconds = static_cast<float>(clock_.seconds());
@@ -211,6 +215,7 @@ void RunRecords::loadGhost() {
     const std::string path = ghostPath(runMode, runLevel);
     if (path.empty()) return;
     const int level = ghostLevel(), mode = ghostMode();
+    finishSaves();  // this very file may still be being written
     std::vector<uint8_t> bytes;
     std::string why;
     bool missing = false;
@@ -237,6 +242,8 @@ void RunRecords::loadGhost() {
     sky::logInfo("Racing the ghost of " + formatRunTime(ghost_.run().runSeconds));
 }
 
+// The file is packed and written on a worker (best compression and a flush to disk take longer than a
+// frame): the finish's panel and celebration go on meanwhile, and the next load of a ghost waits for it.
 void RunRecords::saveGhost() {
     const std::string path = ghostPath(runMode, runLevel);
     if (path.empty()) return;
@@ -251,16 +258,16 @@ void RunRecords::saveGhost() {
     run.stepSeconds = sky::engine().time().fixedDeltaTime;
     run.runSeconds = static_cast<float>(clock_.seconds());
     run.poses = recorder_.poses();
-    std::string why;
-    const auto bytes = encodeGhost(run, &why);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (bytes.empty() || !writeFileAtomically(path, bytes, why)) {
-        sky::logWarn("Ghost not saved: " + why + "; check that the data folder is writable");
-        return;
-    }
-    sky::logInfo("Ghost saved: " + path + " (" + std::to_string(run.poses.size()) + " poses, " +
-                 std::to_string(bytes.size()) + " bytes)");
+    saveInBackground([run = std::move(run), path]() -> SaveOutcome {
+        std::string why;
+        const auto bytes = encodeGhost(run, &why);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        if (bytes.empty() || !writeFileAtomically(path, bytes, why))
+            return {false, "Ghost not saved: " + why + "; check that the data folder is writable"};
+        return {true, "Ghost saved: " + path + " (" + std::to_string(run.poses.size()) + " poses, " +
+                          std::to_string(bytes.size()) + " bytes)"};
+    });
 }
 
 // Settings ------------------------------------------------------------------------------------------

@@ -6,13 +6,16 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/modal_panel.h"
+#include "game/gameplay/background_saves.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/ghost_file.h"
 #include "game/gameplay/level_record_badge.h"
@@ -245,6 +248,7 @@ TEST(CleanRuns, OnlyACleanRunSetsRecords) {
         EXPECT_EQ(run.records().newBest, c.clean);
         EXPECT_EQ(run.records().medal, c.clean ? 3 : 0);
         EXPECT_EQ(run.level.prefs().getFloat(keys::bestTimeKey(0, 3)) > 0.0f, c.clean);
+        game::finishSaves();  // the ghost is written on a worker
         EXPECT_EQ(std::filesystem::exists(run.ghostFile()), c.clean);
         EXPECT_EQ(medalLabel->text, c.line);
     }
@@ -337,6 +341,11 @@ TEST(Ghost, ANewBestIsSavedAndTheNextRunRacesItPoseForPose) {
     const std::vector<game::GhostPose> recorded = run.records().recorder().poses();
     ASSERT_GT(recorded.size(), 250u);
     run.level.gm().levelCompleteFunction();
+    // Written on a worker: its line comes in a later frame, once the file is complete.
+    while (game::pendingSaves()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        run.level.frames(1);
+    }
     ASSERT_TRUE(std::filesystem::exists(run.ghostFile()));
     EXPECT_FALSE(std::filesystem::exists(run.ghostFile().string() + ".tmp"));
     EXPECT_TRUE(run.level.logHas("Ghost saved: "));
@@ -396,6 +405,7 @@ TEST(Ghost, NoBestTimeNoGhost) {
     RecordsRun first(3);
     drive(first, 1.0f);
     first.level.gm().levelCompleteFunction();
+    game::finishSaves();
     ASSERT_TRUE(std::filesystem::exists(first.ghostFile()));
     // A fresh store (or one wiped) has no best time: the old file is not raced.
     RecordsRun second(3, {}, first.folder);

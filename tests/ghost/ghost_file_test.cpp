@@ -6,9 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/gameplay/background_saves.h"
 #include "game/gameplay/ghost_file.h"
 
 namespace {
@@ -134,4 +140,44 @@ TEST(GhostFile, EveryShorterFileAndEveryChangedByteIsRefused) {
         EXPECT_FALSE(game::decodeGhost(changed.data(), changed.size(), 2, 1, out, why)) << "byte " << i;
     }
     EXPECT_TRUE(game::decodeGhost(bytes.data(), bytes.size(), 2, 1, out, why)) << why;
+}
+
+// Saves off the main thread: one after another in the order asked (a slow first save is not overtaken,
+// so the last one asked is the file left), each logged with its own line and level once done.
+TEST(BackgroundSaves, OneFileSavedThriceKeepsTheLastAndLogsEachInOrder) {
+    sky::Engine engine{sky::EngineConfig{}, std::make_unique<sky::TestPlatform>()};
+    engine.log().setEcho(false);
+    const auto dir = folder();
+    const std::string path = (dir / game::ghostFileName(0, 4)).string();
+    struct Save {
+        size_t poses;
+        bool fails;
+        int waitMs;
+    };
+    const Save saves[] = {{12000, false, 40}, {600, true, 0}, {3000, false, 0}};
+    for (const Save& s : saves) {
+        game::saveInBackground([s, path]() -> game::SaveOutcome {
+            std::this_thread::sleep_for(std::chrono::milliseconds(s.waitMs));
+            const std::string name = std::to_string(s.poses) + " poses";
+            if (s.fails) return {false, "not saved: " + name};
+            std::string why;
+            if (!game::writeFileAtomically(path, game::encodeGhost(lap(s.poses)), why)) return {false, why};
+            return {true, "saved: " + name};
+        });
+    }
+    EXPECT_EQ(game::pendingSaves(), 3u);
+    game::finishSaves();
+    EXPECT_EQ(game::pendingSaves(), 0u);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(game::readWholeFile(path, bytes, why)) << why;
+    EXPECT_EQ(bytes, game::encodeGhost(lap(3000)));
+    std::vector<std::pair<sky::LogLevel, std::string>> lines;
+    for (const auto& l : engine.log().lines()) lines.emplace_back(l.level, l.text);
+    const std::vector<std::pair<sky::LogLevel, std::string>> expected = {
+        {sky::LogLevel::Info, "saved: 12000 poses"},
+        {sky::LogLevel::Warning, "not saved: 600 poses"},
+        {sky::LogLevel::Info, "saved: 3000 poses"}};
+    EXPECT_EQ(lines, expected);
+    std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/io/assets.h"
 #include "engine/io/scene_file.h"
@@ -317,5 +319,53 @@ TEST(Physics, AStillPieceMovedAfterAWhileIsFollowedWhicheverWayItMoves) {
         EXPECT_EQ(hit.object.get(), piece);
         EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
         EXPECT_FALSE(sky::raycast(*p.scene, {0, 10, -0.9f}, {0, -1, 0}, 50, hit));
+    }
+}
+
+// A level's pieces come in track order, many at once (a level load) or a few (a piece made later). However
+// they come, every piece is found by rays, holds a body up and meets bodies as a trigger, a trigger made
+// where a moving body already is reports it, and the tree of still pieces stays shallow.
+TEST(Physics, PiecesPutInAtOnceOrAFewAtATimeAreAllInAShallowTree) {
+    struct Case {
+        const char* name;
+        std::vector<int> batches;  // pieces made before each step, in track order
+    };
+    const Case cases[] = {
+        {"a level's worth at once", {300}},
+        {"a level, then more pieces later", {200, 100}},
+        {"a level, then a few at a time", {280, 3, 3, 3, 3, 3, 3, 2}},
+        {"a few at a time only", {4, 4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene p;
+        RigidBody* held = makeBody(p, {0, 0, 0});
+        held->setKinematic(true);  // moving: it is in the broadphase's tree of moving proxies
+        p.steps(2);
+        int made = 0;
+        TriggerCounter* seen = nullptr;
+        for (int n : c.batches) {
+            for (int i = 0; i < n; ++i, ++made) {
+                p.box("Piece", {float(made) * 4.0f, -5.0f, std::sin(made * 0.3f) * 3.0f}, {4, 1, 6});
+                if (made == 1) seen = p.box("Coin", {0, 0, 0}, {2, 2, 2}, nullptr, true)->addComponent<TriggerCounter>();
+            }
+            p.steps(1);
+        }
+        p.steps(2);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->count, 1);  // the held body was inside the coin when the coin was made
+        EXPECT_EQ(p.world().staticCount(), size_t(made));
+        for (int i = 3; i < made; i += 7) {  // (the held body stands above the first pieces)
+            sky::RaycastHit hit;
+            ASSERT_TRUE(sky::raycast(*p.scene, {float(i) * 4.0f, 10, std::sin(i * 0.3f) * 3.0f}, {0, -1, 0}, 50, hit));
+            EXPECT_NEAR(hit.point.y, -4.5f, 1e-3f) << i;
+        }
+        auto& bp = static_cast<btDbvtBroadphase&>(*p.world().bullet().getBroadphase());
+        const btDbvt& still = bp.m_sets[btDbvtBroadphase::FIXED_SET];
+        EXPECT_EQ(still.m_leaves, made + 1);  // every piece and the coin
+        EXPECT_LE(btDbvt::maxdepth(still.m_root), 2 * int(std::log2(double(made + 1))) + 4);
+        RigidBody* rb = makeBody(p, {float(made - 2) * 4.0f, -2.0f, std::sin((made - 2) * 0.3f) * 3.0f});
+        p.seconds(1.5f);
+        EXPECT_NEAR(rb->transform().position().y, -4.0f, 0.05f);  // resting on the next-to-last piece
     }
 }
