@@ -477,9 +477,9 @@ std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { 
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 
 // A key is named as the window names it; a typo would tap a key no script reads and pass unseen.
-std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan&) const {
+std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan& p) const {
     const std::string& key = c.words[1];
-    if (Input::isKeyName(key)) return "";
+    if (Input::isKeyName(key)) return checkKeyHold(c, p);
     std::string problem = "unknown key '" + key + "'";
     if (std::string_view near = Input::nearestKeyName(key); !near.empty()) problem += " (did you mean '" + std::string(near) + "'?)";
     return problem + "; keys are named as SDL names them: Escape, Return, Space, A to Z, Up, Left Shift, F3, Keypad Enter, ...";
@@ -495,7 +495,7 @@ std::string ScenarioRunner::checkHold(const ScenarioCommand& c, Plan& p) const {
     return "";
 }
 
-std::string ScenarioRunner::checkKey(const ScenarioCommand& c, Plan& p) const {
+std::string ScenarioRunner::checkKeyHold(const ScenarioCommand& c, Plan& p) const {
     if (c.words.size() < 3) return "";
     double d;
     if (!parseFloat(c.words[2], d) || d < 0) return "key NAME S needs a number of seconds";

@@ -74,7 +74,7 @@ private:
     std::string checkHold(const ScenarioCommand& c, Plan& p) const;
     std::string checkKey(const ScenarioCommand& c, Plan& p) const;
     std::string checkAutopilot(const ScenarioCommand& c, Plan& p) const;
-    std::string checkKey(const ScenarioCommand& c, Plan& p) const;
+    std::string checkKeyHold(const ScenarioCommand& c, Plan& p) const;  // `key NAME S`: its seconds
     std::string checkFocus(const ScenarioCommand& c, Plan& p) const;
     std::string checkPref(const ScenarioCommand& c, Plan& p) const;
     std::string checkExpect(const ScenarioCommand& c, Plan& p) const;

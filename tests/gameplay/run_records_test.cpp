@@ -513,6 +513,7 @@ TEST(Ghost, TheFolderStaysInsideTheDataFolder) {
             level.frames(1);
         }
         level.gm().levelCompleteFunction();
+        game::finishSaves();  // the ghost is written on a worker
         const std::string expected = (data / (c.folder.empty() ? "ghosts" : c.folder) / game::ghostFileName(0, 3)).string();
         EXPECT_EQ(std::filesystem::exists(expected), c.saved);
         if (!c.saved) EXPECT_TRUE(level.logHas(std::string("RunRecords.ghostFolder: '") + c.folder + "' "));
