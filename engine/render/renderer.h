@@ -33,6 +33,7 @@ struct RenderStats {
     int refreshedItems = 0;   // draw items worked out again (moved or changed meshes)
     int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
     int programsFromCache = 0;  // shader programs linked from the binary cache so far
+    float renderScale = 1.0f;   // the scene's resolution over the drawable's (drops when frames run long)
 };
 
 class Renderer : public EngineModule
