@@ -17,6 +17,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -48,6 +49,17 @@ namespace {
 constexpr int kShapeCount = int(MeshShape::Slab) + 1;
 // Meshes by index: the shapes, then their low-detail versions (round shapes far away, shadow casters).
 constexpr int kMeshCount = kShapeCount * 2;
+// Then boxes and slabs with only the faces that can face the camera: of each pair of opposite faces the
+// one on the camera's side (the other is a back face, which the opaque pass culls anyway). Three faces
+// instead of six: half the vertices for the same picture. Eight variants (the side per axis) per shape.
+constexpr int kFaceVariants = 8;
+constexpr int kFacedBox = kMeshCount, kFacedSlab = kMeshCount + kFaceVariants;
+constexpr int kAllMeshes = kMeshCount + 2 * kFaceVariants;
+// An opaque group (shape and material) this big draws its boxes by faces: more draw calls (one per side
+// the camera sees them from), far fewer vertices (the road and its rails). Smaller groups keep one draw.
+constexpr size_t kFacedGroup = 100;
+// A side seen by fewer boxes of the group than this joins the group's one draw of whole boxes.
+constexpr int kFacedRun = 64;
 
 bool isRound(MeshShape s) { return s == MeshShape::Cylinder || s == MeshShape::Sphere || s == MeshShape::Capsule; }
 uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRound(s) ? kShapeCount : 0)); }
@@ -131,7 +143,21 @@ Mat4 viewMatrix(Vec3 eye, Quat rot) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uintptr_t offset = 0;  // into ibo, bytes (the faced variants share one index buffer)
 };
+
+// The variant of a box or slab under the 3x4 matrix `m` whose faces are those on the camera's side:
+// bit k set when the camera is on the + side of axis k in the box's own space (planes at +-0.5). Any
+// affine map keeps which side of a plane a point is on, so this is exact for sheared and scaled boxes.
+uint8_t faceVariant(const float* m, Vec3 eye) {
+    const Vec3 c0{m[0], m[4], m[8]}, c1{m[1], m[5], m[9]}, c2{m[2], m[6], m[10]};
+    const Vec3 d = eye - Vec3{m[3], m[7], m[11]};
+    // Local eye = inverse(c0 c1 c2) * d, by Cramer's rule; only the signs matter.
+    const float det = dot(c0, cross(c1, c2));
+    const float x = dot(d, cross(c1, c2)), y = dot(c0, cross(d, c2)), z = dot(c0, cross(c1, d));
+    const float s = det < 0 ? -1.0f : 1.0f;
+    return uint8_t((x * s > 0 ? 1 : 0) | (y * s > 0 ? 2 : 0) | (z * s > 0 ? 4 : 0));
+}
 
 struct MaterialUniforms {
     GLint color = -1, second = -1, tex = -1, surface = -1, pattern = -1, boxMap = -1;
@@ -227,7 +253,7 @@ constexpr int kProgramCount = int(Program::Particle) + 1;
 struct Renderer::Gpu {
     explicit Gpu(const std::string& cacheFolder) : cache(cacheFolder) {}
 
-    GpuMesh meshes[kMeshCount];
+    GpuMesh meshes[kAllMeshes];
     struct ProgramSlot {
         GlProgram program;
         bool built = false, ok = false;
@@ -242,6 +268,8 @@ struct Renderer::Gpu {
     GLint uboAlign = 256;
     GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0;
     GLuint emptyVao = 0;
+    GLuint facedIbo = 0;  // the faced variants' indices, box and slab alike
+    GLuint facedVao[2] = {0, 0};  // box, slab
     GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
     bool overlayReady = false;  // built when first shown
@@ -259,6 +287,12 @@ struct Renderer::Gpu {
     std::vector<uint8_t> shadowMesh;
     std::vector<float> dist;    // per draw item: distance from the camera of the pass being prepared
     std::vector<uint8_t> lod;   // per draw item: its mesh for that camera
+    struct Run {
+        float nearest;
+        uint32_t first, end;
+    };
+    std::vector<Run> runs;        // a pass's opaque draws, to order them front to back
+    std::vector<uint32_t> order;  // the opaque list in that order
     struct ParticleSpan {
         size_t first, count;
         bool additive;
@@ -276,11 +310,11 @@ struct Renderer::Gpu {
     std::vector<PointLight*> pointLights;
 
     ~Gpu() {
-        for (auto& m : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (int s = 0; s < kMeshCount; ++s) glDeleteVertexArrays(1, &meshes[s].vao);
+        glDeleteVertexArrays(2, facedVao);
+        for (int s = 0; s < kMeshCount; ++s) glDeleteBuffers(1, &meshes[s].vbo);
+        for (int s = 0; s < kMeshCount; ++s) glDeleteBuffers(1, &meshes[s].ibo);
+        glDeleteBuffers(1, &facedIbo);
         for (auto& r : ring) {
             GLuint bufs[] = {r.ubo, r.instances, r.shadowInstances, r.particles};
             glDeleteBuffers(4, bufs);
@@ -387,6 +421,43 @@ struct Renderer::Gpu {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 2), d.indices.data(), GL_STATIC_DRAW);
             g.count = GLsizei(d.indices.size());
         }
+        // The faced variants: box and slab lay out their faces alike (+z, -z, +x, -x, +y, -y, six indices
+        // each), so one index buffer serves both, over each shape's own vertices.
+        {
+            const MeshData d = buildPrimitive(MeshShape::Box);
+            std::vector<uint16_t> faced;
+            for (int v = 0; v < kFaceVariants; ++v)
+                for (int face : {(v & 1) ? 2 : 3, (v & 2) ? 4 : 5, (v & 4) ? 0 : 1})
+                    faced.insert(faced.end(), d.indices.begin() + face * 6, d.indices.begin() + face * 6 + 6);
+            glGenBuffers(1, &facedIbo);
+            for (int shape = 0; shape < 2; ++shape) {
+                const GpuMesh& full = meshes[int(shape == 0 ? MeshShape::Box : MeshShape::Slab)];
+                GLuint vao = 0;
+                glGenVertexArrays(1, &vao);
+                glBindVertexArray(vao);
+                glBindBuffer(GL_ARRAY_BUFFER, full.vbo);
+                glEnableVertexAttribArray(0);
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+                glEnableVertexAttribArray(1);
+                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+                glEnableVertexAttribArray(2);
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+                for (GLuint a = 3; a <= 5; ++a) {
+                    glEnableVertexAttribArray(a);
+                    glVertexAttribDivisor(a, 1);
+                }
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, facedIbo);
+                if (shape == 0)
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(faced.size() * 2), faced.data(), GL_STATIC_DRAW);
+                for (int v = 0; v < kFaceVariants; ++v) {
+                    GpuMesh& g = meshes[(shape == 0 ? kFacedBox : kFacedSlab) + v];
+                    g.vao = v == 0 ? vao : 0;  // the first owns the vertex array (deleted once)
+                    g.count = 18;
+                    g.offset = uintptr_t(v) * 18 * sizeof(uint16_t);
+                }
+                facedVao[shape] = vao;
+            }
+        }
 
         glGenVertexArrays(1, &emptyVao);
         glGenVertexArrays(1, &particleVao);
@@ -451,7 +522,7 @@ struct Renderer::Gpu {
             size_t j = i + 1;
             while (j < list.size() && mesh[j] == mesh[i] && (!mu || items[list[j]].material == head.material)) ++j;
             const GpuMesh& g = meshes[mesh[i]];
-            glBindVertexArray(g.vao);
+            glBindVertexArray(mesh[i] >= kMeshCount ? facedVao[mesh[i] >= kFacedSlab ? 1 : 0] : g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             auto base = uintptr_t(first + i) * kInstanceStride;
             for (GLuint k = 0; k < 3; ++k)
@@ -465,7 +536,7 @@ struct Renderer::Gpu {
                            head.shape == MeshShape::Water || head.shape == MeshShape::Slab;
                 glUniform1i(mu->boxMap, box ? 1 : 0);
             }
-            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, (void*)g.offset, GLsizei(j - i));
             ++drawCalls;
             vertices += long(g.count) * long(j - i);
             i = j;
@@ -786,9 +857,12 @@ void Renderer::shadow(Frame& f) {
             if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
             shadowList.push_back(i);
         }
-        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return items[a].shape < items[b].shape; });
+        auto shadowKey = [&](uint32_t i) { return items[i].shape == MeshShape::Slab ? MeshShape::Box : items[i].shape; };
+        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return shadowKey(a) < shadowKey(b); });
         // Soft shadows hide facets: round casters use their low-detail meshes.
-        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(items[i].shape, true));
+        // A slab's depth is a box's (only its normals differ): both are one draw.
+        for (uint32_t i : shadowList)
+            shadowMesh.push_back(items[i].shape == MeshShape::Slab ? uint8_t(MeshShape::Box) : meshIndex(items[i].shape, true));
         f.fb.lightDir[3] = f.shadowStrength;
     }
     std::memcpy(f.fb.shadowMatrix, f.shadowMatrix.m, sizeof(f.fb.shadowMatrix));
@@ -860,7 +934,10 @@ void Renderer::preparePasses(Frame& f) {
         // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
         // Round shapes that cover only a few pixels use their low-detail meshes.
         for (uint32_t i : pass.opaque) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
-        for (uint32_t i : pass.blended) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
+        for (uint32_t i : pass.blended)
+            lod[i] = items[i].shape == MeshShape::Water
+                         ? uint8_t(int(MeshShape::Water) + (items[i].radius < dist[i] * 0.25f ? kShapeCount : 0))
+                         : meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
             bool hx = x.radius > 150, hy = y.radius > 150;
@@ -869,7 +946,59 @@ void Renderer::preparePasses(Frame& f) {
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
             return dist[a] < dist[b];
         });
-        std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
+        // Far to near in bands of 4 m, and inside a band by mesh and material, so the glass and lights of
+        // one car are a draw or two rather than one each.
+        std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) {
+            const float ba = std::floor(dist[a] * 0.25f), bb = std::floor(dist[b] * 0.25f);
+            if (ba != bb) return ba > bb;
+            if (lod[a] != lod[b]) return lod[a] < lod[b];
+            if (items[a].material != items[b].material) return std::less<const Material*>()(items[a].material, items[b].material);
+            return dist[a] > dist[b];
+        });
+        // Big groups of boxes and slabs (road, rails) draw only the faces on the camera's side.
+        for (size_t a = 0; a < pass.opaque.size();) {
+            const DrawItem& head = items[pass.opaque[a]];
+            size_t b = a + 1;
+            while (b < pass.opaque.size() && lod[pass.opaque[b]] == lod[pass.opaque[a]] && items[pass.opaque[b]].material == head.material) ++b;
+            const bool boxy = head.shape == MeshShape::Box || head.shape == MeshShape::Slab;
+            if (drawByFaces_ && boxy && b - a >= kFacedGroup && head.radius <= 150) {
+                const int base = head.shape == MeshShape::Box ? kFacedBox : kFacedSlab;
+                int seen[kFaceVariants] = {};
+                for (size_t k = a; k < b; ++k) {
+                    const uint32_t i = pass.opaque[k];
+                    lod[i] = uint8_t(base + faceVariant(items[i].data, eye));
+                    ++seen[lod[i] - base];
+                }
+                for (size_t k = a; k < b; ++k)
+                    if (seen[lod[pass.opaque[k]] - base] < kFacedRun) lod[pass.opaque[k]] = uint8_t(head.shape);
+                std::sort(pass.opaque.begin() + long(a), pass.opaque.begin() + long(b), [&](uint32_t x, uint32_t y) {
+                    return lod[x] != lod[y] ? lod[x] < lod[y] : dist[x] < dist[y];
+                });
+            }
+            a = b;
+        }
+        // Front to back between draws as well as inside them: the draws go in the order of their nearest
+        // mesh, so what stands near the camera fills the depth buffer first and hides the rest early
+        // (the ground, huge and mostly covered, stays last).
+        {
+            auto& runs = g.runs;
+            runs.clear();
+            for (size_t a = 0; a < pass.opaque.size();) {
+                size_t b = a + 1;
+                while (b < pass.opaque.size() && lod[pass.opaque[b]] == lod[pass.opaque[a]] &&
+                       items[pass.opaque[b]].material == items[pass.opaque[a]].material)
+                    ++b;
+                const bool huge = items[pass.opaque[a]].radius > 150;
+                runs.push_back({huge ? 1e30f : dist[pass.opaque[a]], uint32_t(a), uint32_t(b)});
+                a = b;
+            }
+            std::sort(runs.begin(), runs.end(), [](const Gpu::Run& x, const Gpu::Run& y) {
+                return x.nearest != y.nearest ? x.nearest < y.nearest : x.first < y.first;
+            });
+            g.order.clear();
+            for (const Gpu::Run& r : runs) g.order.insert(g.order.end(), pass.opaque.begin() + r.first, pass.opaque.begin() + r.end);
+            pass.opaque.swap(g.order);
+        }
         for (uint32_t i : pass.opaque) pass.opaqueMesh.push_back(lod[i]);
         for (uint32_t i : pass.blended) pass.blendedMesh.push_back(lod[i]);
         pass.opaqueFirst = g.append(g.mainData, pass.opaque);
@@ -1000,17 +1129,23 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     }
     f.spent(st.skyCpuMs);
 
-    // Water and transparent meshes, back to front, one at a time.
+    // Water and transparent meshes, back to front, neighbours of one mesh and material in one draw.
     if (!pass.blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        for (size_t k = 0; k < pass.blended.size(); ++k) {
-            bool water = items[pass.blended[k]].shape == MeshShape::Water;
-            if (!f.use(water ? Program::Water : Program::Mesh)) continue;
-            g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, 1),
-                       std::span(pass.blendedMesh).subspan(k, 1), water ? &g.waterU : &g.meshU);
+        for (size_t k = 0; k < pass.blended.size();) {
+            const DrawItem& head = items[pass.blended[k]];
+            size_t end = k + 1;
+            while (end < pass.blended.size() && pass.blendedMesh[end] == pass.blendedMesh[k] &&
+                   items[pass.blended[end]].material == head.material)
+                ++end;
+            const bool water = head.shape == MeshShape::Water;
+            if (f.use(water ? Program::Water : Program::Mesh))
+                g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, end - k),
+                           std::span(pass.blendedMesh).subspan(k, end - k), water ? &g.waterU : &g.meshU);
+            k = end;
         }
         glDepthMask(GL_TRUE);
     }

@@ -62,6 +62,9 @@ public:
     // Takes effect before the first render.
     void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
     const RenderStats& stats() const { return stats_; }
+    // Big groups of boxes and slabs (a track's road and rails) draw only the faces that can face the
+    // camera: the same picture for half the vertices. On by default; off only to compare.
+    void setDrawByFaces(bool on) { drawByFaces_ = on; }
     // False when the GL programs could not be built (the reason is logged once and kept here).
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -101,6 +104,7 @@ private:
     std::string error_;
     std::string programCacheFolder_;
     bool overlay_ = false;
+    bool drawByFaces_ = true;
     float smoothedFps_ = 0;  // from the wall time between frame starts
     std::chrono::steady_clock::time_point lastFrameStart_{};
 };

@@ -219,6 +219,37 @@ TEST_F(RenderTest, ASlabsEndFaceReadsAsRoadWhereABoxShowsASeam) {
     }
 }
 
+// A road of slabs and rails ahead of the camera, turned a little, on both sides of it and some above its
+// eye (their bottoms show): drawn by the faces that can face the camera, the picture is the one of
+// whole boxes, for far fewer vertices.
+TEST_F(RenderTest, BigGroupsOfBoxesDrawOnlyTheFacesTheCameraCanSee) {
+    SceneObject* sun = scene().create("Sun");
+    sun->transform().setEulerAngles({50, -35, 0});
+    sun->addComponent<Light>();
+    addCamera({0, 3, -6}, {10, 0, 0})->fieldOfView = 80;
+    auto grey = colour({0.45f, 0.47f, 0.5f, 1}), stripes = colour({0.9f, 0.75f, 0.1f, 1});
+    for (int i = 0; i < 240; ++i) {
+        const Vec3 at{float(i % 10) * 4.0f - 18.0f, i % 8 == 7 ? 5.0f : -1.0f, float(i / 10) * 3.0f + 2.0f};
+        MeshRenderer* road = addMesh(MeshShape::Slab, at, {3, 0.4f, 3}, grey);
+        road->object().transform().setEulerAngles({float(i % 7) - 3.0f, float(i % 9) * 2.0f - 8.0f, float(i % 5) * 2.0f});
+        MeshRenderer* rail = addMesh(MeshShape::Box, at + Vec3{1.4f, 0.6f, 0}, {0.3f, 0.8f, 3}, stripes);
+        rail->object().transform().setEulerAngles({0, float(i % 9) * 2.0f - 8.0f, 0});
+    }
+    ASSERT_TRUE(grab());  // a first frame: everything has joined the draw list
+    ASSERT_TRUE(grab());
+    const std::vector<uint8_t> byFaces = pixels;
+    const long facedVertices = renderer->stats().vertices;
+    renderer->setDrawByFaces(false);
+    ASSERT_TRUE(grab());
+    const long wholeVertices = renderer->stats().vertices;
+    size_t differ = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (!near(at(int(i / 4) % width, int(i / 4) / width), {byFaces[i], byFaces[i + 1], byFaces[i + 2]}, 2)) ++differ;
+    EXPECT_LE(differ, pixels.size() / 4 / 1000) << "pixels that differ";
+    // The shadow map keeps whole boxes; the scene's boxes are half.
+    EXPECT_LT(double(facedVertices), 0.8 * double(wholeVertices)) << renderer->stats().instances << " drawn";
+}
+
 TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
     std::string err;
     auto red = eng->assets().get<Material>("materials/red", &err);
