@@ -107,6 +107,7 @@ bool ModuleHost::install(std::string& error) {
                 return false;
             }
             Renderer& renderer = installRenderer(e, *impl_->window);
+            renderer.setAdaptiveScale(true);  // the scene's resolution drops while frames run long
             // Linked shader programs are kept for the next start (headless runs leave the folder alone;
             // WebGL has no program binaries to keep).
 #ifndef __EMSCRIPTEN__

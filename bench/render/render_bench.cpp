@@ -474,6 +474,8 @@ void BM_RenderLevel19(benchmark::State& state) {
     std::string err;
     if (!levelView(kind, err)) { state.SkipWithError(err.c_str()); return; }
     GameView& v = *gameView;
+    const float scale = float(state.range(1)) / 100.0f;
+    v.renderer->setRenderScale(scale);
     // The picture stands still (the game is not stepped): every frame draws the same view.
     double wall = 0, cpu = 0, submitCpu = 0;
     long frames = 0;
@@ -496,12 +498,13 @@ void BM_RenderLevel19(benchmark::State& state) {
                   double(st.vertices) <= 0.5 * beforeVertices ? "met" : "not met",
                   kind == 1 ? (fps >= 60 ? ", 60 fps met" : ", 60 fps not met") : "");
     state.SetLabel(label);
-    if (const char* shot = std::getenv(kind == 0 ? "SKY_BENCH_SHOT_START" : "SKY_BENCH_SHOT_BUSIEST")) {
+    if (const char* shot = scale < 1 ? nullptr : std::getenv(kind == 0 ? "SKY_BENCH_SHOT_START" : "SKY_BENCH_SHOT_BUSIEST")) {
         std::string e2;
         if (!captureFrame(shot, e2)) std::fprintf(stderr, "%s\n", e2.c_str());
     }
 }
-BENCHMARK(BM_RenderLevel19)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Arguments: the view (0 start, 1 busiest) and the render scale in percent.
+BENCHMARK(BM_RenderLevel19)->Args({0, 100})->Args({1, 100})->Args({1, 75})->Args({1, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Tracks of 25 to 500 pieces from the track builder, with the gameplay scene's sky, sun and fog and its
 // camera where the follow camera is at the spawn. The track's meshes only: what the level adds to the

@@ -247,8 +247,9 @@ struct FrameBuffers {
     GLuint ubo = 0, instances = 0, shadowInstances = 0, particles = 0;
 };
 
-enum class Program { Mesh, Water, Shadow, Sky, Particle };
-constexpr int kProgramCount = int(Program::Particle) + 1;
+enum class Program { Mesh, Water, Shadow, Sky, Particle, Upscale };
+constexpr int kProgramCount = int(Program::Upscale) + 1;
+constexpr GLint kSceneUnit = 3;  // the texture unit of the scene drawn at a lower render scale
 
 struct Renderer::Gpu {
     explicit Gpu(const std::string& cacheFolder) : cache(cacheFolder) {}
@@ -262,6 +263,10 @@ struct Renderer::Gpu {
     ProgramCache cache;
     std::string failure;  // the first program that could not be built
     MaterialUniforms meshU, waterU;
+    GLint upscalePart = -1;
+    // The scene at a render scale under 1: drawn here, then filtered up to the drawable.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
     FrameBuffers ring[3];
     int ringIndex = 0;
@@ -325,6 +330,44 @@ struct Renderer::Gpu {
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         glDeleteTextures(1, &noiseTex);
+        dropSceneTarget();
+    }
+
+    void dropSceneTarget() {
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteTextures(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+    // The framebuffer the scene is drawn into at w x h; false (the scene then draws at full size) when
+    // the driver refuses it.
+    bool sceneTarget(int w, int h) {
+        if (sceneFbo && sceneW == w && sceneH == h) return true;
+        dropSceneTarget();
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            dropSceneTarget();
+            return false;
+        }
+        sceneW = w;
+        sceneH = h;
+        return true;
     }
 
     // The scene's programs, each built (or loaded from the cache) when a pass first needs it: a frame
@@ -343,6 +386,7 @@ struct Renderer::Gpu {
             {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
             {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
             {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
+            {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""},
         };
         const Source& src = sources[int(which)];
         std::string err;
@@ -352,7 +396,7 @@ struct Renderer::Gpu {
         }
         slot.ok = true;
         GlProgram& p = slot.program;
-        if (which != Program::Shadow) p.bindBlock("Frame", kFrameBinding);
+        if (which != Program::Shadow && which != Program::Upscale) p.bindBlock("Frame", kFrameBinding);
         if (which == Program::Mesh || which == Program::Water || which == Program::Sky) {
             p.use();
             glUniform1i(p.uniform("uShadowMap"), 1);
@@ -361,6 +405,11 @@ struct Renderer::Gpu {
         if (which == Program::Mesh) meshU.find(p);
         if (which == Program::Water) waterU.find(p);
         if (which == Program::Shadow) shadowLvp = p.uniform("uLightViewProj");
+        if (which == Program::Upscale) {
+            p.use();
+            glUniform1i(p.uniform("uScene"), kSceneUnit);
+            upscalePart = p.uniform("uPart");
+        }
         if (which == Program::Sky) {
             skyInvVp = p.uniform("uInvViewProj");
             skyTop = p.uniform("uTop");
@@ -593,12 +642,43 @@ void Renderer::beginFrame() {
     auto now = std::chrono::steady_clock::now();
     if (lastFrameStart_ != std::chrono::steady_clock::time_point{}) {
         double seconds = std::chrono::duration<double>(now - lastFrameStart_).count();
+        adaptScale(seconds);
         if (seconds > 0) {
             float fps = float(1.0 / seconds);
             smoothedFps_ = smoothedFps_ <= 0 ? fps : smoothedFps_ * 0.9f + fps * 0.1f;
         }
     }
     lastFrameStart_ = now;
+}
+
+void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.5f, 1.0f); }
+
+void Renderer::adaptScale(double frameSeconds) {
+    // Steps of 1/8 between 1 and 0.5: down after half a second of frames under 50 per second, up again
+    // after two seconds at 56 or more. A scale that ran long is not tried again for 20 s, so the picture
+    // does not pump between two sizes. A frame over half a second (a load) says nothing of the GPU.
+    if (!adaptiveScale_ || frameSeconds <= 0 || frameSeconds > 0.5) return;
+    const float dt = float(frameSeconds);
+    if (ceilingSeconds_ > 0 && (ceilingSeconds_ -= dt) <= 0) scaleCeiling_ = 1.0f;
+    if (frameSeconds > 1.0 / 50) {
+        slowFrames_ += dt;
+        fastFrames_ = 0;
+    } else if (frameSeconds < 1.0 / 56) {
+        fastFrames_ += dt;
+        slowFrames_ = 0;
+    } else {
+        slowFrames_ = fastFrames_ = 0;
+    }
+    constexpr float kStep = 0.125f;
+    if (slowFrames_ > 0.5f && renderScale_ > 0.5f) {
+        renderScale_ = std::max(0.5f, renderScale_ - kStep);
+        scaleCeiling_ = renderScale_;
+        ceilingSeconds_ = 20;
+        slowFrames_ = 0;
+    } else if (fastFrames_ > 2.0f && renderScale_ < scaleCeiling_ - 0.01f) {
+        renderScale_ = std::min(scaleCeiling_, renderScale_ + kStep);
+        fastFrames_ = 0;
+    }
 }
 
 void Renderer::sceneActivated(Scene& scene) {
@@ -687,6 +767,8 @@ struct Renderer::Frame {
     const std::chrono::steady_clock::time_point t0;
     const double cpu0;
     const int W, H;
+    int SW = 0, SH = 0;   // the scene's size: the drawable's times the render scale
+    GLuint target = 0;    // where the scene is drawn: 0, or the lower-scale framebuffer
     RenderStats st;
     const std::vector<DrawItem>* items = nullptr;
     SceneGather sg;
@@ -730,6 +812,18 @@ void Renderer::render() {
     if (W <= 0 || H <= 0) return;  // minimised
     if (!startGpu()) return;
     Frame f(*gpu_, t0, cpu0, W, H);
+    f.SW = W;
+    f.SH = H;
+    if (renderScale_ < 0.999f) {
+        const int sw = std::max(1, int(std::lround(float(W) * renderScale_))), sh = std::max(1, int(std::lround(float(H) * renderScale_)));
+        if (gpu_->sceneTarget(sw, sh)) {
+            f.SW = sw;
+            f.SH = sh;
+            f.target = gpu_->sceneFbo;
+        }
+    } else if (gpu_->sceneFbo) {
+        gpu_->dropSceneTarget();
+    }
     // Prepare everything, so each buffer is written once per frame before any draw reads it.
     gather(f);
     lights(f);
@@ -1058,11 +1152,11 @@ void Renderer::draw(Frame& f) {
             g.drawRuns(buf.shadowInstances, 0, g.shadowList, g.shadowMesh, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         f.spent(f.st.shadowCpuMs);
     }
 
-    glViewport(0, 0, f.W, f.H);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+    glViewport(0, 0, f.SW, f.SH);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE2);
@@ -1175,7 +1269,25 @@ void Renderer::drawPass(Frame& f, size_t ci) {
 void Renderer::finish(Frame& f) {
     Gpu& g = f.g;
     RenderStats& st = f.st;
+    // A lower render scale: the scene filtered up to the whole drawable.
+    if (f.target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.W, f.H);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        if (f.use(Program::Upscale)) {
+            glUniform2f(g.upscalePart, 1.0f, 1.0f);
+            glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+            glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+            glActiveTexture(GL_TEXTURE0);
+            glBindVertexArray(g.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++g.drawCalls;
+        }
+    }
     // Leave a plain state for the interface: whole drawable, no depth test, no culling, no blending.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -1186,6 +1298,7 @@ void Renderer::finish(Frame& f) {
     glViewport(0, 0, f.W, f.H);
 
     st.drawCalls = g.drawCalls;
+    st.renderScale = f.target ? float(f.SW) / float(f.W) : 1.0f;
     st.vertices = g.vertices;
     st.programsCompiled = g.cache.compiled();
     st.programsFromCache = g.cache.loadedFromFiles();
@@ -1224,6 +1337,8 @@ void Renderer::drawOverlay() {
     lines.emplace_back(buf);
     std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d  vertices %ld", stats_.drawCalls,
                   stats_.instances, stats_.culled, stats_.particles, stats_.vertices);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "render scale %.0f%%%s", stats_.renderScale * 100.0f, adaptiveScale_ ? "  (adaptive)" : "");
     lines.emplace_back(buf);
     int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     float scale = std::max(1.0f, std::floor(float(H) / 300.0f));

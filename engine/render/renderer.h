@@ -69,6 +69,13 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
+    // The scene's resolution over the drawable's. With adaptive scale on (the windowed game) it drops by
+    // steps to 0.5 while frames run long (under 50 per second) and comes back when they keep up; the
+    // interface and the F3 overlay stay sharp at the full size. Off (1.0, fixed) unless asked for.
+    void setAdaptiveScale(bool on) { adaptiveScale_ = on; if (!on) renderScale_ = 1.0f; }
+    void setRenderScale(float scale);  // a fixed scale, 0.5..1 (tests and benchmarks)
+    float renderScale() const { return renderScale_; }
+
     bool overlayVisible() const { return overlay_; }
     float framesPerSecond() const { return smoothedFps_; }  // smoothed, measured by the wall clock
     void setOverlayVisible(bool on) { overlay_ = on; }
@@ -91,7 +98,8 @@ private:
     void upload(Frame& f);                // this frame's buffers, written once
     void draw(Frame& f);                  // the shadow map, then every camera's pass
     void drawPass(Frame& f, size_t camera);
-    void finish(Frame& f);                // plain GL state for the interface, the frame's figures
+    void finish(Frame& f);                // the scene up to the drawable, plain GL state, the frame's figures
+    void adaptScale(double frameSeconds); // the render scale from how long frames take
 
     RenderSurface& surface_;
     DrawList drawList_;
@@ -105,6 +113,11 @@ private:
     std::string programCacheFolder_;
     bool overlay_ = false;
     bool drawByFaces_ = true;
+    bool adaptiveScale_ = false;
+    float renderScale_ = 1.0f;
+    float slowFrames_ = 0, fastFrames_ = 0;  // seconds in a row of long, of quick frames
+    float scaleCeiling_ = 1.0f;              // a scale that ran long is not tried again soon
+    float ceilingSeconds_ = 0;
     float smoothedFps_ = 0;  // from the wall time between frame starts
     std::chrono::steady_clock::time_point lastFrameStart_{};
 };

@@ -248,6 +248,23 @@ void main() {
 }
 )";
 
+const char* const kUpscaleVertex = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUV = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uPart;  // the part of the texture the scene covers
+in vec2 vUV;
+out vec4 fragColor;
+void main() { fragColor = vec4(textureLod(uScene, vUV * uPart, 0.0).rgb, 1.0); }
+)";
+
 const char* const kOverlayVertex = R"(
 uniform vec2 uScreen;
 uniform float uScale;
