@@ -68,7 +68,10 @@ uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRou
 constexpr int kInstanceFloats = 12;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 // 1024 texels over the default 2 x 40 m is about 8 cm a texel; a software rasteriser pays for every one.
-constexpr int kShadowSize = 1024;
+// A scene drawn under 960 pixels across (a phone's screen, a lower render scale) has no use for more
+// than half that: its shadow map is 512 square.
+constexpr int kShadowSize = 1024, kSmallShadowSize = 512;
+int shadowSizeFor(int sceneW, int sceneH) { return std::max(sceneW, sceneH) >= 960 ? kShadowSize : kSmallShadowSize; }
 constexpr GLuint kFrameBinding = 0;
 
 // Mirrors the "Frame" uniform block of shaders.cpp (std140).
@@ -272,6 +275,7 @@ struct Renderer::Gpu {
     int ringIndex = 0;
     GLint uboAlign = 256;
     GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0;
+    int shadowSize = kShadowSize;
     GLuint emptyVao = 0;
     GLuint facedIbo = 0;  // the faced variants' indices, box and slab alike
     GLuint facedVao[2] = {0, 0};  // box, slab
@@ -525,7 +529,7 @@ struct Renderer::Gpu {
 
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -824,6 +828,11 @@ void Renderer::render() {
     } else if (gpu_->sceneFbo) {
         gpu_->dropSceneTarget();
     }
+    if (const int size = shadowSizeFor(f.SW, f.SH); size != gpu_->shadowSize) {
+        gpu_->shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, gpu_->shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
     // Prepare everything, so each buffer is written once per frame before any draw reads it.
     gather(f);
     lights(f);
@@ -897,7 +906,7 @@ void Renderer::lights(Frame& f) {
     put4(fb.fogColor, fogColor, 1, env.fog ? 1.0f : 0.0f);
     fb.fogParams[0] = env.fogStart;
     fb.fogParams[1] = env.fogEnd;
-    fb.fogParams[2] = 0.5f / kShadowSize;
+    fb.fogParams[2] = 0.5f / float(g.shadowSize);
     f.time = float(engine().time().time);
     f.buf = &g.ring[size_t(g.ringIndex)];
     g.ringIndex = (g.ringIndex + 1) % 3;
@@ -909,9 +918,14 @@ void Renderer::lights(Frame& f) {
         std::sort(pls.begin(), pls.end(), [&](PointLight* a, PointLight* b) {
             return (a->transform().position() - eye).lengthSq() < (b->transform().position() - eye).lengthSq();
         });
-        for (size_t i = 0; i < pls.size() && i < size_t(kMaxPointLights); ++i) {
-            put4(fb.pointPos[i], pls[i]->transform().position(), std::max(0.0f, pls[i]->range));
-            put4(fb.pointColor[i], pls[i]->color, pls[i]->intensity, 1);
+        // Packed from the first slot, lights that reach nowhere left out: the shader stops at the first
+        // empty slot.
+        size_t used = 0;
+        for (size_t i = 0; i < pls.size() && used < size_t(kMaxPointLights); ++i) {
+            if (pls[i]->range <= 0) continue;
+            put4(fb.pointPos[used], pls[i]->transform().position(), pls[i]->range);
+            put4(fb.pointColor[used], pls[i]->color, pls[i]->intensity, 1);
+            ++used;
         }
     }
 }
@@ -935,7 +949,7 @@ void Renderer::shadow(Frame& f) {
         Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
         Mat4 lv = Mat4::lookAt({0, 0, 0}, lightDir, up);
         Vec3 c = lv.transformPoint(focus);
-        float texel = 2 * R / kShadowSize;  // snap to texels so the shadows don't shimmer as the camera moves
+        float texel = 2 * R / float(g.shadowSize);  // snap to texels so the shadows don't shimmer as the camera moves
         c.x = std::floor(c.x / texel) * texel;
         c.y = std::floor(c.y / texel) * texel;
         Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
@@ -1139,7 +1153,7 @@ void Renderer::draw(Frame& f) {
     f.mark = threadCpuMs();
     if (f.shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, g.shadowSize, g.shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);

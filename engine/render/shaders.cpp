@@ -141,9 +141,11 @@ void main() {
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
     // Small coloured lights (a car's neon): diffuse only, fading smoothly to nothing at their range.
+    // The lights in use come first: the loop stops at the first unused one for every pixel alike, so
+    // a software rasteriser skips the rest instead of masking them out.
     for (int i = 0; i < 4; ++i) {
       float range = uPointPos[i].w;
-      if (range <= 0.0) continue;
+      if (range <= 0.0) break;
       vec3 d = uPointPos[i].xyz - vWorld;
       float len = length(d);
       float fall = clamp(1.0 - len / range, 0.0, 1.0);
