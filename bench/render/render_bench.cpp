@@ -417,6 +417,7 @@ void putFrameCounters(benchmark::State& state, GameView& v, long frames, double 
     state.counters["meshes_culled"] = st.culled;
     state.counters["vertices"] = double(st.vertices);
     state.counters["render_scale"] = st.renderScale;
+    state.counters["gl_objects_mib"] = double(st.gpuBytes) / (1024.0 * 1024.0);
 }
 
 // Level 19 ("Skyway Finale", the longest and busiest level) driven by the autopilot: its start view (the

@@ -254,6 +254,18 @@ enum class Program { Mesh, Water, Shadow, Sky, Particle, Upscale };
 constexpr int kProgramCount = int(Program::Upscale) + 1;
 constexpr GLint kSceneUnit = 3;  // the texture unit of the scene drawn at a lower render scale
 
+struct ProgramSource {
+    const char *label, *vertex, *fragment, *defines;
+};
+const ProgramSource kProgramSources[kProgramCount] = {
+    {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, ""},
+    {"water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n"},
+    {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
+    {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
+    {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
+    {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""},
+};
+
 struct Renderer::Gpu {
     explicit Gpu(const std::string& cacheFolder) : cache(cacheFolder) {}
 
@@ -285,6 +297,19 @@ struct Renderer::Gpu {
     Material fallbackSky = defaultSky();
     int drawCalls = 0;
     long vertices = 0;
+    long framesDrawn = 0;
+    size_t staticBytes = 0;          // meshes and the noise texture
+    size_t ringBytes[3][4] = {};     // what each buffer of the ring holds now
+    // Bytes of the GL objects the renderer owns now, and of the drawable it draws to (two colour
+    // buffers and a depth-stencil buffer of 32 bits a pixel each).
+    size_t objectBytes(int W, int H) const {
+        size_t n = staticBytes + size_t(shadowSize) * size_t(shadowSize) * 4 + size_t(sceneW) * size_t(sceneH) * 8;
+        for (const auto& slot : ringBytes)
+            for (size_t b : slot) n += b;
+        return n + size_t(W) * size_t(H) * 12;
+    }
+    bool lean = false;  // this frame builds only the programs it cannot draw without (programs ahead)
+    int builtAtStart = 0;
 
     // Per-frame scratch, kept so a frame allocates nothing once the scene has been seen.
     const std::vector<DrawItem>* drawItems = nullptr;  // this frame's, from the draw list
@@ -377,22 +402,31 @@ struct Renderer::Gpu {
     // The scene's programs, each built (or loaded from the cache) when a pass first needs it: a frame
     // without water, particles or shadows compiles none of theirs. Null after a failure, which is
     // kept in `failure` (the renderer then stops).
+    // Whether `which` is built, or likely quick to build (its file is in the cache).
+    bool ready(Program which) const {
+        return programs[int(which)].built || cache.holds(kProgramSources[int(which)].label);
+    }
+    // Builds the next program not built yet, those of every frame's passes first; false when all are.
+    bool buildNext() {
+        for (Program p : {Program::Mesh, Program::Shadow, Program::Sky, Program::Upscale, Program::Water, Program::Particle})
+            if (!programs[int(p)].built) {
+                program(p);
+                return true;
+            }
+        return false;
+    }
+    int programsBuilt() const { return cache.compiled() + cache.loadedFromFiles(); }
+    bool allBuilt() const {
+        for (const ProgramSlot& p : programs)
+            if (!p.built) return false;
+        return true;
+    }
+
     GlProgram* program(Program which) {
         ProgramSlot& slot = programs[int(which)];
         if (slot.built) return slot.ok ? &slot.program : nullptr;
         slot.built = true;
-        struct Source {
-            const char *label, *vertex, *fragment, *defines;
-        };
-        static const Source sources[] = {
-            {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, ""},
-            {"water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n"},
-            {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
-            {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
-            {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
-            {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""},
-        };
-        const Source& src = sources[int(which)];
+        const ProgramSource& src = kProgramSources[int(which)];
         std::string err;
         if (!cache.build(slot.program, src.label, src.vertex, src.fragment, src.defines, err)) {
             if (failure.empty()) failure = err;
@@ -434,6 +468,7 @@ struct Renderer::Gpu {
         int size = 256;
         for (int level = 0;; ++level) {
             glTexImage2D(GL_TEXTURE_2D, level, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+            staticBytes += size_t(size) * size_t(size);
             if (size == 1) break;
             noise = halve(noise, size);
             size /= 2;
@@ -460,6 +495,7 @@ struct Renderer::Gpu {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+            staticBytes += d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * 2;
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
             glEnableVertexAttribArray(1);
@@ -502,6 +538,7 @@ struct Renderer::Gpu {
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, facedIbo);
                 if (shape == 0)
                     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(faced.size() * 2), faced.data(), GL_STATIC_DRAW);
+                staticBytes += shape == 0 ? faced.size() * 2 : 0;
                 for (int v = 0; v < kFaceVariants; ++v) {
                     GpuMesh& g = meshes[(shape == 0 ? kFacedBox : kFacedSlab) + v];
                     g.vao = v == 0 ? vao : 0;  // the first owns the vertex array (deleted once)
@@ -816,6 +853,8 @@ void Renderer::render() {
     if (W <= 0 || H <= 0) return;  // minimised
     if (!startGpu()) return;
     Frame f(*gpu_, t0, cpu0, W, H);
+    gpu_->lean = programsAhead_ && !gpu_->allBuilt();
+    gpu_->builtAtStart = gpu_->programsBuilt();
     f.SW = W;
     f.SH = H;
     if (renderScale_ < 0.999f) {
@@ -940,7 +979,7 @@ void Renderer::shadow(Frame& f) {
     std::vector<uint8_t>& shadowMesh = g.shadowMesh;
     shadowList.clear();
     shadowMesh.clear();
-    f.shadowPass = f.shadows && !f.sg.cameras.empty() && f.shadowStrength > 0;
+    f.shadowPass = f.shadows && !f.sg.cameras.empty() && f.shadowStrength > 0 && (!g.lean || g.ready(Program::Shadow));
     if (f.shadowPass) {
         Camera* main = f.sg.cameras.front();
         Vec3 camPos = main->transform().position();
@@ -1134,7 +1173,10 @@ void Renderer::upload(Frame& f) {
     FrameBuffers& buf = *f.buf;
     f.st.prepareCpuMs = threadCpuMs() - f.cpu0;
     f.st.refreshedItems = int(drawList_.refreshedLastFrame());
-    auto upload = [](GLenum target, GLuint b, const void* data, size_t bytes) {
+    size_t* held = g.ringBytes[size_t(f.buf - g.ring)];
+    int k = 0;
+    auto upload = [&](GLenum target, GLuint b, const void* data, size_t bytes) {
+        held[k++] = bytes;
         if (!bytes) return;
         glBindBuffer(target, b);
         glBufferData(target, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
@@ -1218,7 +1260,7 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     f.spent(st.opaqueCpuMs);
 
     // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
-    if (cam->clearSky && f.use(Program::Sky)) {
+    if (cam->clearSky && (!g.lean || g.ready(Program::Sky)) && f.use(Program::Sky)) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         Mat4 inv = pass.vp.inverse();
@@ -1311,6 +1353,11 @@ void Renderer::finish(Frame& f) {
     glDepthMask(GL_TRUE);
     glViewport(0, 0, f.W, f.H);
 
+    // After the first frame, one missing program a frame when the frame built none itself (the menu's
+    // first seconds), so that no later frame, and no level's first, waits for a compile.
+    if (g.lean && g.framesDrawn > 0 && g.programsBuilt() == g.builtAtStart && g.buildNext()) glUseProgram(0);
+    ++g.framesDrawn;
+    st.gpuBytes = g.objectBytes(f.W, f.H);
     st.drawCalls = g.drawCalls;
     st.renderScale = f.target ? float(f.SW) / float(f.W) : 1.0f;
     st.vertices = g.vertices;

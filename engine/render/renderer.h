@@ -33,6 +33,7 @@ struct RenderStats {
     int refreshedItems = 0;   // draw items worked out again (moved or changed meshes)
     int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
     int programsFromCache = 0;  // shader programs linked from the binary cache so far
+    size_t gpuBytes = 0;        // the renderer's GL objects and the drawable's buffers (an estimate by size)
     float renderScale = 1.0f;   // the scene's resolution over the drawable's (drops when frames run long)
 };
 
@@ -61,6 +62,11 @@ public:
     // Where linked shader programs are kept between runs (the game's data folder); "" keeps none.
     // Takes effect before the first render.
     void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
+    // A quick first frame (the windowed game): frames build only the programs they cannot draw without
+    // (the shadow map and the sky's gradient wait while their programs are not in the cache: the sky
+    // shows its horizon colour), and each frame after the first that built none builds one still
+    // missing, so within a few menu frames every program is there and a level's first frame compiles none.
+    void setProgramsAhead(bool on) { programsAhead_ = on; }
     const RenderStats& stats() const { return stats_; }
     // Big groups of boxes and slabs (a track's road and rails) draw only the faces that can face the
     // camera: the same picture for half the vertices. On by default; off only to compare.
@@ -113,6 +119,7 @@ private:
     std::string programCacheFolder_;
     bool overlay_ = false;
     bool drawByFaces_ = true;
+    bool programsAhead_ = false;
     bool adaptiveScale_ = false;
     float renderScale_ = 1.0f;
     float slowFrames_ = 0, fastFrames_ = 0;  // seconds in a row of long, of quick frames

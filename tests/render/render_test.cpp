@@ -250,6 +250,31 @@ TEST_F(RenderTest, BigGroupsOfBoxesDrawOnlyTheFacesTheCameraCanSee) {
     EXPECT_LT(double(facedVertices), 0.8 * double(wholeVertices)) << renderer->stats().instances << " drawn";
 }
 
+// A quick first frame: only the mesh program is built for it (no shadow map, the sky's horizon colour
+// behind the scene); the frames after build one program each until all are there and the picture is
+// the whole one, so no later frame compiles anything.
+TEST_F(RenderTest, ProgramsAheadBuildOneProgramForTheFirstFrameAndTheRestOneAFrame) {
+    renderer->setProgramsAhead(true);
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 1, -10});
+    addMesh(MeshShape::Box, {1.5f, 1, 0}, {2, 2, 2}, colour(kRed));
+    ASSERT_TRUE(grab());
+    EXPECT_EQ(renderer->stats().programsCompiled, 1);
+    int frames = 0;
+    for (int before = 1; frames < 20; ++frames) {
+        ASSERT_TRUE(grab());
+        const int now = renderer->stats().programsCompiled;
+        EXPECT_LE(now - before, 1) << "programs built in one frame";
+        if (now == before) break;
+        before = now;
+    }
+    EXPECT_GE(renderer->stats().programsCompiled, 4);
+    EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
+}
+
 TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
     std::string err;
     auto red = eng->assets().get<Material>("materials/red", &err);
