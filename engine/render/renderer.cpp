@@ -61,6 +61,14 @@ constexpr size_t kFacedGroup = 100;
 // A side seen by fewer boxes of the group than this joins the group's one draw of whole boxes.
 constexpr int kFacedRun = 64;
 
+// Water on the coarse grid: far away (its radius under a quarter of its distance: the waves are under
+// a pixel), or so big that even the fine grid's cells are longer than its longest wave (about 18 m), so
+// the grid never showed the waves themselves, only their slopes sampled far apart.
+bool coarseWater(const DrawItem& it, float dist) {
+    const float across = it.radius * 1.41421356f;  // a square's side from its bounding sphere
+    return it.radius < dist * 0.25f || across / 32.0f > 18.0f;
+}
+
 bool isRound(MeshShape s) { return s == MeshShape::Cylinder || s == MeshShape::Sphere || s == MeshShape::Capsule; }
 uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRound(s) ? kShapeCount : 0)); }
 // The model matrix's top three rows (an affine 3x4). Normals are derived from it in the shader: every
@@ -1083,7 +1091,7 @@ void Renderer::preparePasses(Frame& f) {
         for (uint32_t i : pass.opaque) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         for (uint32_t i : pass.blended)
             lod[i] = items[i].shape == MeshShape::Water
-                         ? uint8_t(int(MeshShape::Water) + (items[i].radius < dist[i] * 0.25f ? kShapeCount : 0))
+                         ? uint8_t(int(MeshShape::Water) + (coarseWater(items[i], dist[i]) ? kShapeCount : 0))
                          : meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
