@@ -703,34 +703,41 @@ void Renderer::beginFrame() {
 void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.5f, 1.0f); }
 
 void Renderer::adaptScale(double frameSeconds) {
-    // Steps of 1/8 between 1 and 0.5: down after half a second of frames under 50 per second, up again
-    // after two seconds at 56 or more. A scale that ran long is not tried again for 20 s, so the picture
-    // does not pump between two sizes. A frame over half a second (a load) says nothing of the GPU.
+    // Steps of 1/8 between 1 and 0.5: down after half a second of frames under 50 a second; up when
+    // two seconds of frames say the next step up would still keep 56 a second, reckoning the whole
+    // frame grows with the pixels (it does not quite, so the estimate errs on the slow side and the
+    // picture does not pump between two sizes). The first second of a scene (its load, first compiles)
+    // and frames over half a second say nothing of the GPU.
     if (!adaptiveScale_ || frameSeconds <= 0 || frameSeconds > 0.5) return;
     const float dt = float(frameSeconds);
-    if (ceilingSeconds_ > 0 && (ceilingSeconds_ -= dt) <= 0) scaleCeiling_ = 1.0f;
+    if (settleSeconds_ > 0) {
+        settleSeconds_ -= dt;
+        return;
+    }
+    constexpr float kStep = 0.125f;
+    const float up = std::min(1.0f, renderScale_ + kStep);
+    const double grown = frameSeconds * double(up * up) / double(renderScale_ * renderScale_);
     if (frameSeconds > 1.0 / 50) {
         slowFrames_ += dt;
         fastFrames_ = 0;
-    } else if (frameSeconds < 1.0 / 56) {
+    } else if (up > renderScale_ && grown < 1.0 / 56) {
         fastFrames_ += dt;
         slowFrames_ = 0;
     } else {
         slowFrames_ = fastFrames_ = 0;
     }
-    constexpr float kStep = 0.125f;
     if (slowFrames_ > 0.5f && renderScale_ > 0.5f) {
         renderScale_ = std::max(0.5f, renderScale_ - kStep);
-        scaleCeiling_ = renderScale_;
-        ceilingSeconds_ = 20;
         slowFrames_ = 0;
-    } else if (fastFrames_ > 2.0f && renderScale_ < scaleCeiling_ - 0.01f) {
-        renderScale_ = std::min(scaleCeiling_, renderScale_ + kStep);
+    } else if (fastFrames_ > 2.0f) {
+        renderScale_ = up;
         fastFrames_ = 0;
     }
 }
 
 void Renderer::sceneActivated(Scene& scene) {
+    settleSeconds_ = 1.0f;
+    slowFrames_ = fastFrames_ = 0;
     // A SkyBox kept across loads woke only once: the new scene without its own sky gets it back.
     if (SkySettings::skyMaterial()) return;
     std::function<SkyBox*(SceneObject&)> find = [&](SceneObject& o) -> SkyBox* {

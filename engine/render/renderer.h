@@ -76,8 +76,9 @@ public:
     const std::string& error() const { return error_; }
 
     // The scene's resolution over the drawable's. With adaptive scale on (the windowed game) it drops by
-    // steps to 0.5 while frames run long (under 50 per second) and comes back when they keep up; the
-    // interface and the F3 overlay stay sharp at the full size. Off (1.0, fixed) unless asked for.
+    // steps to 0.5 while frames run long (under 50 per second) and comes back when the next step up
+    // would keep 56; the interface and the F3 overlay stay sharp at the full size. Off (1.0) unless
+    // asked for.
     void setAdaptiveScale(bool on) { adaptiveScale_ = on; if (!on) renderScale_ = 1.0f; }
     void setRenderScale(float scale);  // a fixed scale, 0.5..1 (tests and benchmarks)
     float renderScale() const { return renderScale_; }
@@ -122,9 +123,8 @@ private:
     bool programsAhead_ = false;
     bool adaptiveScale_ = false;
     float renderScale_ = 1.0f;
-    float slowFrames_ = 0, fastFrames_ = 0;  // seconds in a row of long, of quick frames
-    float scaleCeiling_ = 1.0f;              // a scale that ran long is not tried again soon
-    float ceilingSeconds_ = 0;
+    float slowFrames_ = 0, fastFrames_ = 0;  // seconds in a row of long frames, of frames with room to grow
+    float settleSeconds_ = 0;                // a scene's first second is not counted
     float smoothedFps_ = 0;  // from the wall time between frame starts
     std::chrono::steady_clock::time_point lastFrameStart_{};
 };

@@ -275,6 +275,28 @@ TEST_F(RenderTest, ProgramsAheadBuildOneProgramForTheFirstFrameAndTheRestOneAFra
     EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
 }
 
+// At half the render scale the scene is drawn into a quarter of the pixels and filtered up to the
+// whole drawable: the same picture, softer.
+TEST_F(RenderTest, AHalfRenderScaleFillsTheDrawableWithTheSamePicture) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 1, -10});
+    addMesh(MeshShape::Box, {1.5f, 1, 0}, {2, 2, 2}, colour(kRed));
+    ASSERT_TRUE(grab());
+    const std::vector<uint8_t> full = pixels;
+    renderer->setRenderScale(0.5f);
+    ASSERT_TRUE(grab());
+    EXPECT_FLOAT_EQ(renderer->stats().renderScale, 0.5f);
+    ASSERT_EQ(pixels.size(), full.size());
+    long sum = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) sum += std::abs(int(pixels[i]) - int(full[i]));
+    EXPECT_LT(double(sum) / double(pixels.size()), 4.0) << "mean difference per channel";
+    EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
+    EXPECT_GT(at(kW / 2 + 26, kH / 2).r, 150);
+}
+
 TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
     std::string err;
     auto red = eng->assets().get<Material>("materials/red", &err);
