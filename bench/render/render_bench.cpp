@@ -469,7 +469,7 @@ bool levelView(int kind, std::string& error) {
 }
 
 // The goals of the level-19 views: 60 fps at the busiest view on three cores of llvmpipe, at most 40
-// draw calls and half the vertices of before (79.4k at the start view, 106.1k at the busiest).
+// draw calls and half the vertices of before (80,358 at the start view, 105,798 at the busiest: commit a7b12c8).
 void BM_RenderLevel19(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::string err;
@@ -489,7 +489,7 @@ void BM_RenderLevel19(benchmark::State& state) {
         ++frames;
     }
     putFrameCounters(state, v, frames, wall, cpu, submitCpu);
-    const double beforeVertices = kind == 0 ? 79400 : 106100;
+    const double beforeVertices = kind == 0 ? 80358 : 105798;
     const RenderStats& st = v.renderer->stats();
     const double fps = wall > 0 ? 1000.0 * double(frames) / wall : 0;
     state.counters["vertices_over_before"] = double(st.vertices) / beforeVertices;
