@@ -1295,7 +1295,9 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     f.spent(st.skyCpuMs);
 
     // Water and transparent meshes, back to front, neighbours of one mesh and material in one draw.
-    if (!pass.blended.empty()) {
+    // A quick first frame (programs ahead) leaves them for the next: blending is a second compile of
+    // the mesh shader on a software rasteriser.
+    if (!pass.blended.empty() && !(g.lean && g.framesDrawn == 0)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
