@@ -116,6 +116,8 @@ bool ModuleHost::install(std::string& error) {
                 return false;
             }
             Renderer& renderer = installRenderer(e, *impl_->window);
+            renderer.setAdaptiveScale(true);  // the scene's resolution drops while frames run long
+            renderer.setProgramsAhead(true);  // a quick first frame; the other programs in the frames after
             // Linked shader programs are kept for the next start (headless runs leave the folder alone;
             // WebGL has no program binaries to keep).
 #ifndef __EMSCRIPTEN__

@@ -28,6 +28,17 @@
 #include "engine/window/window.h"
 #include "engine/io/assets.h"
 
+#ifdef SKY_BENCH_GAME
+#include "app/headless_game.h"
+#include "bench/render/track_gen.h"
+#include "engine/core/scene_manager.h"
+#include "engine/io/load_context.h"
+#include "engine/io/scene_file.h"
+#include "engine/io/template.h"
+#include "engine/store/pref_store.h"
+#include "game/track/track_builder.h"
+#endif
+
 #ifdef SKY_BENCH_PARTICLES
 #include "engine/anim/particle_system.h"
 #endif
@@ -232,9 +243,17 @@ struct World {
     }
 };
 
+// One fixture at a time (each owns an engine, and the engine is process-wide current): a benchmark asks
+// for its own and the one before it goes first.
+std::unique_ptr<World> synthetic;
+void dropFixtures();
+
 World& world() {
-    static World w;
-    return w;
+    if (!synthetic) {
+        dropFixtures();
+        synthetic = std::make_unique<World>();
+    }
+    return *synthetic;
 }
 
 double threadCpuMs() {
@@ -349,6 +368,251 @@ void BM_RenderTrackFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTrackFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 
+
+#ifdef SKY_BENCH_GAME
+// The real game's views: the whole game headless (every component, the real scenes), drawn through an
+// offscreen window at 1280x720. Each measured frame is the scene and the interface, as a player sees it,
+// waited for with glFinish, so the time is what the GL (llvmpipe: every core it has) needs to make the
+// picture: vertices, triangles and every pixel's shading.
+struct GameView {
+    std::unique_ptr<HeadlessGame> game;
+    Renderer* renderer = nullptr;
+    std::string error;
+
+    GameView() {
+        game = std::make_unique<HeadlessGame>();
+        if (!game->error.empty()) { error = game->error; return; }
+        game->engine->log().setEcho(false);
+        renderer = game->engine->module<Renderer>();
+        if (!renderer) { error = "no renderer in this build"; return; }
+        renderer->surface().makeCurrent();  // opens the offscreen window
+        if (!renderer->surface().drawableWidth()) error = "no offscreen GL context";
+    }
+    ~GameView() { game.reset(); }
+
+    // One whole picture; its wall time and the game thread's CPU in ms.
+    void draw(double& wallMs, double& cpuMs) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
+        renderer->surface().makeCurrent();
+        for (auto& m : game->engine->modules()) Engine::guarded(m->name(), [&] { m->render(); });
+        glFinish();
+        cpuMs = threadCpuMs() - c0;
+        wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+std::unique_ptr<GameView> gameView;
+int gameViewKind = -1;  // which view the fixture shows
+
+void putFrameCounters(benchmark::State& state, GameView& v, long frames, double wall, double cpu, double submitCpu) {
+    const double n = double(std::max(1L, frames));
+    const RenderStats& st = v.renderer->stats();
+    state.counters["frame_ms"] = wall / n;
+    state.counters["fps"] = wall > 0 ? 1000.0 * n / wall : 0;
+    state.counters["thread_cpu_ms"] = cpu / n;
+    state.counters["submit_cpu_ms"] = submitCpu / n;
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["meshes_drawn"] = st.instances;
+    state.counters["meshes_culled"] = st.culled;
+    state.counters["vertices"] = double(st.vertices);
+    state.counters["render_scale"] = st.renderScale;
+    state.counters["gl_objects_mib"] = double(st.gpuBytes) / (1024.0 * 1024.0);
+}
+
+// Level 19 ("Skyway Finale", the longest and busiest level) driven by the autopilot: its start view (the
+// first frames after the spawn) and its busiest stretch (the moment of the run whose view held the most
+// meshes before the renderer culled by faces: 5 s in, on the run-up to the first jump with the whole
+// snaking track ahead; SKY_BENCH_SCAN=1 prints every second of the run to find it again).
+constexpr double kBusiestSeconds = 5.0;
+
+bool levelView(int kind, std::string& error) {
+    if (gameView && gameViewKind == kind) return true;
+    dropFixtures();
+    gameView = std::make_unique<GameView>();
+    gameViewKind = kind;
+    GameView& v = *gameView;
+    if (!v.error.empty()) { error = v.error; return false; }
+    Engine& e = *v.game->engine;
+    e.prefs().setInt("LevelToPlay", 19);
+    if (!e.scenes().loadSceneNow(e.scenes().buildIndexOf("gameplay"), error)) return false;
+    v.game->host->step(1.0f / 60);
+    if (!e.scenarioHooks().autopilot || !e.scenarioHooks().autopilot(true, error)) {
+        if (error.empty()) error = "no autopilot in this build";
+        return false;
+    }
+    const bool scan = std::getenv("SKY_BENCH_SCAN") != nullptr;
+    const double until = kind == 0 ? 1.5 : kBusiestSeconds;
+    int frame = 0;
+    for (; frame < int(until * 60); ++frame) {
+        v.game->host->step(1.0f / 60);
+        if (scan && frame % 60 == 0) {
+            double wall = 0, cpu = 0;
+            v.draw(wall, cpu);
+            const RenderStats& st = v.renderer->stats();
+            std::printf("scan %3d s: meshes %5d  vertices %7ld  draw calls %3d  %.1f ms\n", frame / 60, st.instances,
+                        st.vertices, st.drawCalls, wall);
+        }
+    }
+    if (scan && kind == 1)
+        for (; frame < 100 * 60; ++frame) {
+            v.game->host->step(1.0f / 60);
+            if (frame % 60 == 0) {
+                double wall = 0, cpu = 0;
+                v.draw(wall, cpu);
+                const RenderStats& st = v.renderer->stats();
+                std::printf("scan %3d s: meshes %5d  vertices %7ld  draw calls %3d  %.1f ms\n", frame / 60,
+                            st.instances, st.vertices, st.drawCalls, wall);
+            }
+        }
+    return true;
+}
+
+// The goals of the level-19 views: 60 fps at the busiest view on three cores of llvmpipe, at most 40
+// draw calls and half the vertices of before (80,358 at the start view, 105,798 at the busiest: commit a7b12c8).
+void BM_RenderLevel19(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    std::string err;
+    if (!levelView(kind, err)) { state.SkipWithError(err.c_str()); return; }
+    GameView& v = *gameView;
+    const float scale = float(state.range(1)) / 100.0f;
+    v.renderer->setRenderScale(scale);
+    // The picture stands still (the game is not stepped): every frame draws the same view.
+    double wall = 0, cpu = 0, submitCpu = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        double w = 0, c = 0;
+        v.draw(w, c);
+        wall += w;
+        cpu += c;
+        submitCpu += v.renderer->stats().submitCpuMs;
+        ++frames;
+    }
+    putFrameCounters(state, v, frames, wall, cpu, submitCpu);
+    const double beforeVertices = kind == 0 ? 80358 : 105798;
+    const RenderStats& st = v.renderer->stats();
+    const double fps = wall > 0 ? 1000.0 * double(frames) / wall : 0;
+    state.counters["vertices_over_before"] = double(st.vertices) / beforeVertices;
+    char label[160];
+    std::snprintf(label, sizeof label, "%s: goal draw calls <= 40 %s, vertices <= 0.5x before %s%s",
+                  kind == 0 ? "start view" : "busiest view", st.drawCalls <= 40 ? "met" : "not met",
+                  double(st.vertices) <= 0.5 * beforeVertices ? "met" : "not met",
+                  kind == 1 ? (fps >= 60 ? ", 60 fps met" : ", 60 fps not met") : "");
+    state.SetLabel(label);
+    if (const char* shot = scale < 1 ? nullptr : std::getenv(kind == 0 ? "SKY_BENCH_SHOT_START" : "SKY_BENCH_SHOT_BUSIEST")) {
+        std::string e2;
+        if (!captureFrame(shot, e2)) std::fprintf(stderr, "%s\n", e2.c_str());
+    }
+}
+// Arguments: the view (0 start, 1 busiest) and the render scale in percent.
+BENCHMARK(BM_RenderLevel19)->Args({0, 100})->Args({1, 100})->Args({1, 75})->Args({1, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Tracks of 25 to 500 pieces from the track builder, with the gameplay scene's sky, sun and fog and its
+// camera where the follow camera is at the spawn. The track's meshes only: what the level adds to the
+// renderer's work. The goal: the render cost at the car stays within 1.3x of the 25-piece track's.
+double pieces25FrameMs = 0;
+
+bool trackView(int pieces, std::string& error) {
+    if (gameView && gameViewKind == 100 + pieces) return true;
+    dropFixtures();
+    gameView = std::make_unique<GameView>();
+    gameViewKind = 100 + pieces;
+    GameView& v = *gameView;
+    if (!v.error.empty()) { error = v.error; return false; }
+    Engine& e = *v.game->engine;
+    game::track::BuiltLevel built;
+    if (!game::track::buildLevel("bench.track.json", bench::generatedTrack(pieces), 1, built, error)) return false;
+    // Only what is drawn: the colliders, triggers and scripts of the level stay out.
+    std::function<void(nlohmann::json&)> keepMeshes = [&](nlohmann::json& o) {
+        if (o.contains("components")) {
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& c : o["components"])
+                if (c.value("class", "") == "MeshRenderer") kept.push_back(c);
+            o["components"] = kept;
+        }
+        if (o.contains("children"))
+            for (auto& ch : o["children"]) keepMeshes(ch);
+    };
+    keepMeshes(built.level);
+    auto store = std::make_unique<Scene>("track store", -1);
+    LoadContext ctx("bench.track.json", e.assets());
+    auto root = buildObject(built.level, store.get(), ctx, error);
+    if (!root || !ctx.resolve({root.get()}, error)) return false;
+    SceneObject* rootPtr = root.get();
+    store->adoptRoot(std::move(root));
+    Template tpl("bench track", std::move(store), rootPtr);
+    e.scenes().setActive(std::make_unique<Scene>("bench", 1));
+    Scene& s = *e.scenes().active();
+    SceneObject* sky = s.create("Sky");
+    sky->addComponent<SkyBox>()->material = mat("sky_day");
+    sky->getComponent<SkyBox>()->awake();
+    auto* env = sky->addComponent<Environment>();
+    env->fogStart = 140;
+    env->fogEnd = 650;
+    SceneObject* sun = s.create("Sun");
+    sun->transform().setEulerAngles({50, -35, 0});
+    auto* light = sun->addComponent<Light>();
+    light->shadowDistance = 80;
+    light->shadowStrength = 0.55f;
+    instantiate(tpl, {0, 0, 0}, Quat{});
+    SceneObject* cam = s.create("Camera");
+    cam->transform().setPosition({0, 14.5f, -9});
+    cam->transform().setEulerAngles({14, 0, 0});
+    auto* c = cam->addComponent<Camera>();
+    c->fieldOfView = 50;
+    c->nearClip = 0.2f;
+    c->farClip = 1600;
+    for (int i = 0; i < 3; ++i) v.game->host->step(1.0f / 60);
+    return true;
+}
+
+void BM_RenderTrackPieces(benchmark::State& state) {
+    const int pieces = int(state.range(0));
+    std::string err;
+    if (!trackView(pieces, err)) { state.SkipWithError(err.c_str()); return; }
+    GameView& v = *gameView;
+    double wall = 0, cpu = 0, submitCpu = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        double w = 0, c = 0;
+        v.draw(w, c);
+        wall += w;
+        cpu += c;
+        submitCpu += v.renderer->stats().submitCpuMs;
+        ++frames;
+    }
+    putFrameCounters(state, v, frames, wall, cpu, submitCpu);
+    const double ms = wall / double(std::max(1L, frames));
+    if (pieces == 25) pieces25FrameMs = ms;
+    char label[128];
+    if (pieces25FrameMs > 0) {
+        const double ratio = ms / pieces25FrameMs;
+        state.counters["over_25_pieces"] = ratio;
+        std::snprintf(label, sizeof label, "%.2fx the 25-piece frame, goal <= 1.3x: %s", ratio, ratio <= 1.3 ? "met" : "not met");
+    } else {
+        std::snprintf(label, sizeof label, "the 25-piece track is the base");
+    }
+    state.SetLabel(label);
+}
+BENCHMARK(BM_RenderTrackPieces)->Arg(25)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void dropFixtures() {
+    synthetic.reset();
+    gameView.reset();
+    gameViewKind = -1;
+}
+#else
+void dropFixtures() { synthetic.reset(); }
+#endif
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The fixtures go before the process's own teardown (SDL and the GL driver).
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    dropFixtures();
+    benchmark::Shutdown();
+    return 0;
+}

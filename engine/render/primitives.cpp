@@ -151,7 +151,7 @@ MeshData buildPrimitive(MeshShape shape, bool lowDetail) {
         case MeshShape::Sphere: return rounded(0.5f, d);
         case MeshShape::Capsule: return rounded(0.25f, d);  // size (d, 2d, d) gives round ends
         case MeshShape::Plane: return grid(1);
-        case MeshShape::Water: return grid(32);
+        case MeshShape::Water: return grid(lowDetail ? 12 : 32);  // far lakes: their waves are under a pixel
         case MeshShape::Slab: return slab();
     }
     return box();

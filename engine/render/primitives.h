@@ -22,7 +22,8 @@ struct MeshData {
     std::vector<uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-// `lowDetail`: fewer segments for round shapes (far away, and in the shadow map); others are unchanged.
+// `lowDetail`: fewer segments for round shapes (far away, and in the shadow map), a coarser grid for
+// water far away; others are unchanged.
 MeshData buildPrimitive(MeshShape shape, bool lowDetail = false);
 
 }  // namespace sky

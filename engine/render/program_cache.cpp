@@ -41,6 +41,11 @@ uint64_t fnvText(std::string_view s, uint64_t h) {
 
 ProgramCache::ProgramCache(std::string folder) : folder_(std::move(folder)) {}
 
+bool ProgramCache::holds(const char* label) const {
+    std::error_code ec;
+    return !folder_.empty() && std::filesystem::is_regular_file(pathOf(label), ec);
+}
+
 std::string ProgramCache::pathOf(const char* label) const {
     return (std::filesystem::path(folder_) / (std::string(label) + ".glprogram")).string();
 }

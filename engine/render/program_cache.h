@@ -21,6 +21,9 @@ public:
     bool build(GlProgram& program, const char* label, const char* vertex, const char* fragment,
                const std::string& defines, std::string& error);
 
+    // Whether a file for `label` is there (it may still turn out stale): a build would likely be quick.
+    bool holds(const char* label) const;
+
     int loadedFromFiles() const { return loaded_; }  // programs linked from a cached binary so far
     int compiled() const { return compiled_; }       // programs compiled from their sources so far
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -48,6 +49,25 @@ namespace {
 constexpr int kShapeCount = int(MeshShape::Slab) + 1;
 // Meshes by index: the shapes, then their low-detail versions (round shapes far away, shadow casters).
 constexpr int kMeshCount = kShapeCount * 2;
+// Then boxes and slabs with only the faces that can face the camera: of each pair of opposite faces the
+// one on the camera's side (the other is a back face, which the opaque pass culls anyway). Three faces
+// instead of six: half the vertices for the same picture. Eight variants (the side per axis) per shape.
+constexpr int kFaceVariants = 8;
+constexpr int kFacedBox = kMeshCount, kFacedSlab = kMeshCount + kFaceVariants;
+constexpr int kAllMeshes = kMeshCount + 2 * kFaceVariants;
+// An opaque group (shape and material) this big draws its boxes by faces: more draw calls (one per side
+// the camera sees them from), far fewer vertices (the road and its rails). Smaller groups keep one draw.
+constexpr size_t kFacedGroup = 100;
+// A side seen by fewer boxes of the group than this joins the group's one draw of whole boxes.
+constexpr int kFacedRun = 64;
+
+// Water on the coarse grid: far away (its radius under a quarter of its distance: the waves are under
+// a pixel), or so big that even the fine grid's cells are longer than its longest wave (about 18 m), so
+// the grid never showed the waves themselves, only their slopes sampled far apart.
+bool coarseWater(const DrawItem& it, float dist) {
+    const float across = it.radius * 1.41421356f;  // a square's side from its bounding sphere
+    return it.radius < dist * 0.25f || across / 32.0f > 18.0f;
+}
 
 bool isRound(MeshShape s) { return s == MeshShape::Cylinder || s == MeshShape::Sphere || s == MeshShape::Capsule; }
 uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRound(s) ? kShapeCount : 0)); }
@@ -56,7 +76,10 @@ uint8_t meshIndex(MeshShape s, bool low) { return uint8_t(int(s) + (low && isRou
 constexpr int kInstanceFloats = 12;
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 // 1024 texels over the default 2 x 40 m is about 8 cm a texel; a software rasteriser pays for every one.
-constexpr int kShadowSize = 1024;
+// A scene drawn under 960 pixels across (a phone's screen, a lower render scale) has no use for more
+// than half that: its shadow map is 512 square.
+constexpr int kShadowSize = 1024, kSmallShadowSize = 512;
+int shadowSizeFor(int sceneW, int sceneH) { return std::max(sceneW, sceneH) >= 960 ? kShadowSize : kSmallShadowSize; }
 constexpr GLuint kFrameBinding = 0;
 
 // Mirrors the "Frame" uniform block of shaders.cpp (std140).
@@ -131,7 +154,21 @@ Mat4 viewMatrix(Vec3 eye, Quat rot) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    uintptr_t offset = 0;  // into ibo, bytes (the faced variants share one index buffer)
 };
+
+// The variant of a box or slab under the 3x4 matrix `m` whose faces are those on the camera's side:
+// bit k set when the camera is on the + side of axis k in the box's own space (planes at +-0.5). Any
+// affine map keeps which side of a plane a point is on, so this is exact for sheared and scaled boxes.
+uint8_t faceVariant(const float* m, Vec3 eye) {
+    const Vec3 c0{m[0], m[4], m[8]}, c1{m[1], m[5], m[9]}, c2{m[2], m[6], m[10]};
+    const Vec3 d = eye - Vec3{m[3], m[7], m[11]};
+    // Local eye = inverse(c0 c1 c2) * d, by Cramer's rule; only the signs matter.
+    const float det = dot(c0, cross(c1, c2));
+    const float x = dot(d, cross(c1, c2)), y = dot(c0, cross(d, c2)), z = dot(c0, cross(c1, d));
+    const float s = det < 0 ? -1.0f : 1.0f;
+    return uint8_t((x * s > 0 ? 1 : 0) | (y * s > 0 ? 2 : 0) | (z * s > 0 ? 4 : 0));
+}
 
 struct MaterialUniforms {
     GLint color = -1, second = -1, tex = -1, surface = -1, pattern = -1, boxMap = -1;
@@ -221,13 +258,26 @@ struct FrameBuffers {
     GLuint ubo = 0, instances = 0, shadowInstances = 0, particles = 0;
 };
 
-enum class Program { Mesh, Water, Shadow, Sky, Particle };
-constexpr int kProgramCount = int(Program::Particle) + 1;
+enum class Program { Mesh, Water, Shadow, Sky, Particle, Upscale };
+constexpr int kProgramCount = int(Program::Upscale) + 1;
+constexpr GLint kSceneUnit = 3;  // the texture unit of the scene drawn at a lower render scale
+
+struct ProgramSource {
+    const char *label, *vertex, *fragment, *defines;
+};
+const ProgramSource kProgramSources[kProgramCount] = {
+    {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, ""},
+    {"water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n"},
+    {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
+    {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
+    {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
+    {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""},
+};
 
 struct Renderer::Gpu {
     explicit Gpu(const std::string& cacheFolder) : cache(cacheFolder) {}
 
-    GpuMesh meshes[kMeshCount];
+    GpuMesh meshes[kAllMeshes];
     struct ProgramSlot {
         GlProgram program;
         bool built = false, ok = false;
@@ -236,18 +286,38 @@ struct Renderer::Gpu {
     ProgramCache cache;
     std::string failure;  // the first program that could not be built
     MaterialUniforms meshU, waterU;
+    GLint upscalePart = -1;
+    // The scene at a render scale under 1: drawn here, then filtered up to the drawable.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     GLint shadowLvp = -1, skyInvVp = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyParams = -1;
     FrameBuffers ring[3];
     int ringIndex = 0;
     GLint uboAlign = 256;
     GLuint shadowFbo = 0, shadowTex = 0, noiseTex = 0;
+    int shadowSize = kShadowSize;
     GLuint emptyVao = 0;
+    GLuint facedIbo = 0;  // the faced variants' indices, box and slab alike
+    GLuint facedVao[2] = {0, 0};  // box, slab
     GLuint particleVao = 0, particleQuad = 0;
     FrameOverlay overlay;
     bool overlayReady = false;  // built when first shown
     Material fallbackSky = defaultSky();
     int drawCalls = 0;
     long vertices = 0;
+    long framesDrawn = 0;
+    size_t staticBytes = 0;          // meshes and the noise texture
+    size_t ringBytes[3][4] = {};     // what each buffer of the ring holds now
+    // Bytes of the GL objects the renderer owns now, and of the drawable it draws to (two colour
+    // buffers and a depth-stencil buffer of 32 bits a pixel each).
+    size_t objectBytes(int W, int H) const {
+        size_t n = staticBytes + size_t(shadowSize) * size_t(shadowSize) * 4 + size_t(sceneW) * size_t(sceneH) * 8;
+        for (const auto& slot : ringBytes)
+            for (size_t b : slot) n += b;
+        return n + size_t(W) * size_t(H) * 12;
+    }
+    bool lean = false;  // this frame builds only the programs it cannot draw without (programs ahead)
+    int builtAtStart = 0;
 
     // Per-frame scratch, kept so a frame allocates nothing once the scene has been seen.
     const std::vector<DrawItem>* drawItems = nullptr;  // this frame's, from the draw list
@@ -259,6 +329,12 @@ struct Renderer::Gpu {
     std::vector<uint8_t> shadowMesh;
     std::vector<float> dist;    // per draw item: distance from the camera of the pass being prepared
     std::vector<uint8_t> lod;   // per draw item: its mesh for that camera
+    struct Run {
+        float nearest;
+        uint32_t first, end;
+    };
+    std::vector<Run> runs;        // a pass's opaque draws, to order them front to back
+    std::vector<uint32_t> order;  // the opaque list in that order
     struct ParticleSpan {
         size_t first, count;
         bool additive;
@@ -276,11 +352,11 @@ struct Renderer::Gpu {
     std::vector<PointLight*> pointLights;
 
     ~Gpu() {
-        for (auto& m : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (int s = 0; s < kMeshCount; ++s) glDeleteVertexArrays(1, &meshes[s].vao);
+        glDeleteVertexArrays(2, facedVao);
+        for (int s = 0; s < kMeshCount; ++s) glDeleteBuffers(1, &meshes[s].vbo);
+        for (int s = 0; s < kMeshCount; ++s) glDeleteBuffers(1, &meshes[s].ibo);
+        glDeleteBuffers(1, &facedIbo);
         for (auto& r : ring) {
             GLuint bufs[] = {r.ubo, r.instances, r.shadowInstances, r.particles};
             glDeleteBuffers(4, bufs);
@@ -291,26 +367,74 @@ struct Renderer::Gpu {
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowTex);
         glDeleteTextures(1, &noiseTex);
+        dropSceneTarget();
+    }
+
+    void dropSceneTarget() {
+        glDeleteFramebuffers(1, &sceneFbo);
+        glDeleteTextures(1, &sceneColor);
+        glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneW = sceneH = 0;
+    }
+    // The framebuffer the scene is drawn into at w x h; false (the scene then draws at full size) when
+    // the driver refuses it.
+    bool sceneTarget(int w, int h) {
+        if (sceneFbo && sceneW == w && sceneH == h) return true;
+        dropSceneTarget();
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            dropSceneTarget();
+            return false;
+        }
+        sceneW = w;
+        sceneH = h;
+        return true;
     }
 
     // The scene's programs, each built (or loaded from the cache) when a pass first needs it: a frame
     // without water, particles or shadows compiles none of theirs. Null after a failure, which is
     // kept in `failure` (the renderer then stops).
+    // Whether `which` is built, or likely quick to build (its file is in the cache).
+    bool ready(Program which) const {
+        return programs[int(which)].built || cache.holds(kProgramSources[int(which)].label);
+    }
+    // Builds the next program not built yet, those of every frame's passes first; false when all are.
+    bool buildNext() {
+        for (Program p : {Program::Mesh, Program::Shadow, Program::Sky, Program::Upscale, Program::Water, Program::Particle})
+            if (!programs[int(p)].built) {
+                program(p);
+                return true;
+            }
+        return false;
+    }
+    int programsBuilt() const { return cache.compiled() + cache.loadedFromFiles(); }
+    bool allBuilt() const {
+        for (const ProgramSlot& p : programs)
+            if (!p.built) return false;
+        return true;
+    }
+
     GlProgram* program(Program which) {
         ProgramSlot& slot = programs[int(which)];
         if (slot.built) return slot.ok ? &slot.program : nullptr;
         slot.built = true;
-        struct Source {
-            const char *label, *vertex, *fragment, *defines;
-        };
-        static const Source sources[] = {
-            {"mesh", shaders::kMeshVertex, shaders::kMeshFragment, ""},
-            {"water", shaders::kMeshVertex, shaders::kMeshFragment, "#define WATER 1\n"},
-            {"shadow", shaders::kShadowVertex, shaders::kShadowFragment, ""},
-            {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
-            {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
-        };
-        const Source& src = sources[int(which)];
+        const ProgramSource& src = kProgramSources[int(which)];
         std::string err;
         if (!cache.build(slot.program, src.label, src.vertex, src.fragment, src.defines, err)) {
             if (failure.empty()) failure = err;
@@ -318,7 +442,7 @@ struct Renderer::Gpu {
         }
         slot.ok = true;
         GlProgram& p = slot.program;
-        if (which != Program::Shadow) p.bindBlock("Frame", kFrameBinding);
+        if (which != Program::Shadow && which != Program::Upscale) p.bindBlock("Frame", kFrameBinding);
         if (which == Program::Mesh || which == Program::Water || which == Program::Sky) {
             p.use();
             glUniform1i(p.uniform("uShadowMap"), 1);
@@ -327,6 +451,11 @@ struct Renderer::Gpu {
         if (which == Program::Mesh) meshU.find(p);
         if (which == Program::Water) waterU.find(p);
         if (which == Program::Shadow) shadowLvp = p.uniform("uLightViewProj");
+        if (which == Program::Upscale) {
+            p.use();
+            glUniform1i(p.uniform("uScene"), kSceneUnit);
+            upscalePart = p.uniform("uPart");
+        }
         if (which == Program::Sky) {
             skyInvVp = p.uniform("uInvViewProj");
             skyTop = p.uniform("uTop");
@@ -347,6 +476,7 @@ struct Renderer::Gpu {
         int size = 256;
         for (int level = 0;; ++level) {
             glTexImage2D(GL_TEXTURE_2D, level, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+            staticBytes += size_t(size) * size_t(size);
             if (size == 1) break;
             noise = halve(noise, size);
             size /= 2;
@@ -373,6 +503,7 @@ struct Renderer::Gpu {
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+            staticBytes += d.vertices.size() * sizeof(MeshVertex) + d.indices.size() * 2;
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
             glEnableVertexAttribArray(1);
@@ -386,6 +517,44 @@ struct Renderer::Gpu {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * 2), d.indices.data(), GL_STATIC_DRAW);
             g.count = GLsizei(d.indices.size());
+        }
+        // The faced variants: box and slab lay out their faces alike (+z, -z, +x, -x, +y, -y, six indices
+        // each), so one index buffer serves both, over each shape's own vertices.
+        {
+            const MeshData d = buildPrimitive(MeshShape::Box);
+            std::vector<uint16_t> faced;
+            for (int v = 0; v < kFaceVariants; ++v)
+                for (int face : {(v & 1) ? 2 : 3, (v & 2) ? 4 : 5, (v & 4) ? 0 : 1})
+                    faced.insert(faced.end(), d.indices.begin() + face * 6, d.indices.begin() + face * 6 + 6);
+            glGenBuffers(1, &facedIbo);
+            for (int shape = 0; shape < 2; ++shape) {
+                const GpuMesh& full = meshes[int(shape == 0 ? MeshShape::Box : MeshShape::Slab)];
+                GLuint vao = 0;
+                glGenVertexArrays(1, &vao);
+                glBindVertexArray(vao);
+                glBindBuffer(GL_ARRAY_BUFFER, full.vbo);
+                glEnableVertexAttribArray(0);
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+                glEnableVertexAttribArray(1);
+                glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+                glEnableVertexAttribArray(2);
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+                for (GLuint a = 3; a <= 5; ++a) {
+                    glEnableVertexAttribArray(a);
+                    glVertexAttribDivisor(a, 1);
+                }
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, facedIbo);
+                if (shape == 0)
+                    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(faced.size() * 2), faced.data(), GL_STATIC_DRAW);
+                staticBytes += shape == 0 ? faced.size() * 2 : 0;
+                for (int v = 0; v < kFaceVariants; ++v) {
+                    GpuMesh& g = meshes[(shape == 0 ? kFacedBox : kFacedSlab) + v];
+                    g.vao = v == 0 ? vao : 0;  // the first owns the vertex array (deleted once)
+                    g.count = 18;
+                    g.offset = uintptr_t(v) * 18 * sizeof(uint16_t);
+                }
+                facedVao[shape] = vao;
+            }
         }
 
         glGenVertexArrays(1, &emptyVao);
@@ -405,7 +574,7 @@ struct Renderer::Gpu {
 
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -451,7 +620,7 @@ struct Renderer::Gpu {
             size_t j = i + 1;
             while (j < list.size() && mesh[j] == mesh[i] && (!mu || items[list[j]].material == head.material)) ++j;
             const GpuMesh& g = meshes[mesh[i]];
-            glBindVertexArray(g.vao);
+            glBindVertexArray(mesh[i] >= kMeshCount ? facedVao[mesh[i] >= kFacedSlab ? 1 : 0] : g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             auto base = uintptr_t(first + i) * kInstanceStride;
             for (GLuint k = 0; k < 3; ++k)
@@ -465,7 +634,7 @@ struct Renderer::Gpu {
                            head.shape == MeshShape::Water || head.shape == MeshShape::Slab;
                 glUniform1i(mu->boxMap, box ? 1 : 0);
             }
-            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_SHORT, (void*)g.offset, GLsizei(j - i));
             ++drawCalls;
             vertices += long(g.count) * long(j - i);
             i = j;
@@ -522,6 +691,7 @@ void Renderer::beginFrame() {
     auto now = std::chrono::steady_clock::now();
     if (lastFrameStart_ != std::chrono::steady_clock::time_point{}) {
         double seconds = std::chrono::duration<double>(now - lastFrameStart_).count();
+        adaptScale(seconds);
         if (seconds > 0) {
             float fps = float(1.0 / seconds);
             smoothedFps_ = smoothedFps_ <= 0 ? fps : smoothedFps_ * 0.9f + fps * 0.1f;
@@ -530,7 +700,44 @@ void Renderer::beginFrame() {
     lastFrameStart_ = now;
 }
 
+void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.5f, 1.0f); }
+
+void Renderer::adaptScale(double frameSeconds) {
+    // Steps of 1/8 between 1 and 0.5: down after half a second of frames under 50 a second; up when
+    // two seconds of frames say the next step up would still keep 56 a second, reckoning the whole
+    // frame grows with the pixels (it does not quite, so the estimate errs on the slow side and the
+    // picture does not pump between two sizes). The first second of a scene (its load, first compiles)
+    // and frames over half a second say nothing of the GPU.
+    if (!adaptiveScale_ || frameSeconds <= 0 || frameSeconds > 0.5) return;
+    const float dt = float(frameSeconds);
+    if (settleSeconds_ > 0) {
+        settleSeconds_ -= dt;
+        return;
+    }
+    constexpr float kStep = 0.125f;
+    const float up = std::min(1.0f, renderScale_ + kStep);
+    const double grown = frameSeconds * double(up * up) / double(renderScale_ * renderScale_);
+    if (frameSeconds > 1.0 / 50) {
+        slowFrames_ += dt;
+        fastFrames_ = 0;
+    } else if (up > renderScale_ && grown < 1.0 / 56) {
+        fastFrames_ += dt;
+        slowFrames_ = 0;
+    } else {
+        slowFrames_ = fastFrames_ = 0;
+    }
+    if (slowFrames_ > 0.5f && renderScale_ > 0.5f) {
+        renderScale_ = std::max(0.5f, renderScale_ - kStep);
+        slowFrames_ = 0;
+    } else if (fastFrames_ > 2.0f) {
+        renderScale_ = up;
+        fastFrames_ = 0;
+    }
+}
+
 void Renderer::sceneActivated(Scene& scene) {
+    settleSeconds_ = 1.0f;
+    slowFrames_ = fastFrames_ = 0;
     // A SkyBox kept across loads woke only once: the new scene without its own sky gets it back.
     if (SkySettings::skyMaterial()) return;
     std::function<SkyBox*(SceneObject&)> find = [&](SceneObject& o) -> SkyBox* {
@@ -616,6 +823,8 @@ struct Renderer::Frame {
     const std::chrono::steady_clock::time_point t0;
     const double cpu0;
     const int W, H;
+    int SW = 0, SH = 0;   // the scene's size: the drawable's times the render scale
+    GLuint target = 0;    // where the scene is drawn: 0, or the lower-scale framebuffer
     RenderStats st;
     const std::vector<DrawItem>* items = nullptr;
     SceneGather sg;
@@ -659,6 +868,25 @@ void Renderer::render() {
     if (W <= 0 || H <= 0) return;  // minimised
     if (!startGpu()) return;
     Frame f(*gpu_, t0, cpu0, W, H);
+    gpu_->lean = programsAhead_ && !gpu_->allBuilt();
+    gpu_->builtAtStart = gpu_->programsBuilt();
+    f.SW = W;
+    f.SH = H;
+    if (renderScale_ < 0.999f) {
+        const int sw = std::max(1, int(std::lround(float(W) * renderScale_))), sh = std::max(1, int(std::lround(float(H) * renderScale_)));
+        if (gpu_->sceneTarget(sw, sh)) {
+            f.SW = sw;
+            f.SH = sh;
+            f.target = gpu_->sceneFbo;
+        }
+    } else if (gpu_->sceneFbo) {
+        gpu_->dropSceneTarget();
+    }
+    if (const int size = shadowSizeFor(f.SW, f.SH); size != gpu_->shadowSize) {
+        gpu_->shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, gpu_->shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
     // Prepare everything, so each buffer is written once per frame before any draw reads it.
     gather(f);
     lights(f);
@@ -732,7 +960,7 @@ void Renderer::lights(Frame& f) {
     put4(fb.fogColor, fogColor, 1, env.fog ? 1.0f : 0.0f);
     fb.fogParams[0] = env.fogStart;
     fb.fogParams[1] = env.fogEnd;
-    fb.fogParams[2] = 0.5f / kShadowSize;
+    fb.fogParams[2] = 0.5f / float(g.shadowSize);
     f.time = float(engine().time().time);
     f.buf = &g.ring[size_t(g.ringIndex)];
     g.ringIndex = (g.ringIndex + 1) % 3;
@@ -744,9 +972,14 @@ void Renderer::lights(Frame& f) {
         std::sort(pls.begin(), pls.end(), [&](PointLight* a, PointLight* b) {
             return (a->transform().position() - eye).lengthSq() < (b->transform().position() - eye).lengthSq();
         });
-        for (size_t i = 0; i < pls.size() && i < size_t(kMaxPointLights); ++i) {
-            put4(fb.pointPos[i], pls[i]->transform().position(), std::max(0.0f, pls[i]->range));
-            put4(fb.pointColor[i], pls[i]->color, pls[i]->intensity, 1);
+        // Packed from the first slot, lights that reach nowhere left out: the shader stops at the first
+        // empty slot.
+        size_t used = 0;
+        for (size_t i = 0; i < pls.size() && used < size_t(kMaxPointLights); ++i) {
+            if (pls[i]->range <= 0) continue;
+            put4(fb.pointPos[used], pls[i]->transform().position(), pls[i]->range);
+            put4(fb.pointColor[used], pls[i]->color, pls[i]->intensity, 1);
+            ++used;
         }
     }
 }
@@ -761,7 +994,7 @@ void Renderer::shadow(Frame& f) {
     std::vector<uint8_t>& shadowMesh = g.shadowMesh;
     shadowList.clear();
     shadowMesh.clear();
-    f.shadowPass = f.shadows && !f.sg.cameras.empty() && f.shadowStrength > 0;
+    f.shadowPass = f.shadows && !f.sg.cameras.empty() && f.shadowStrength > 0 && (!g.lean || g.ready(Program::Shadow));
     if (f.shadowPass) {
         Camera* main = f.sg.cameras.front();
         Vec3 camPos = main->transform().position();
@@ -770,7 +1003,7 @@ void Renderer::shadow(Frame& f) {
         Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
         Mat4 lv = Mat4::lookAt({0, 0, 0}, lightDir, up);
         Vec3 c = lv.transformPoint(focus);
-        float texel = 2 * R / kShadowSize;  // snap to texels so the shadows don't shimmer as the camera moves
+        float texel = 2 * R / float(g.shadowSize);  // snap to texels so the shadows don't shimmer as the camera moves
         c.x = std::floor(c.x / texel) * texel;
         c.y = std::floor(c.y / texel) * texel;
         Mat4 lp = Mat4::ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - 4 * R, -c.z + 4 * R);
@@ -786,9 +1019,12 @@ void Renderer::shadow(Frame& f) {
             if (std::fabs(p.x - c.x) > R + it.radius || std::fabs(p.y - c.y) > R + it.radius) continue;
             shadowList.push_back(i);
         }
-        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return items[a].shape < items[b].shape; });
+        auto shadowKey = [&](uint32_t i) { return items[i].shape == MeshShape::Slab ? MeshShape::Box : items[i].shape; };
+        std::sort(shadowList.begin(), shadowList.end(), [&](uint32_t a, uint32_t b) { return shadowKey(a) < shadowKey(b); });
         // Soft shadows hide facets: round casters use their low-detail meshes.
-        for (uint32_t i : shadowList) shadowMesh.push_back(meshIndex(items[i].shape, true));
+        // A slab's depth is a box's (only its normals differ): both are one draw.
+        for (uint32_t i : shadowList)
+            shadowMesh.push_back(items[i].shape == MeshShape::Slab ? uint8_t(MeshShape::Box) : meshIndex(items[i].shape, true));
         f.fb.lightDir[3] = f.shadowStrength;
     }
     std::memcpy(f.fb.shadowMatrix, f.shadowMatrix.m, sizeof(f.fb.shadowMatrix));
@@ -860,7 +1096,10 @@ void Renderer::preparePasses(Frame& f) {
         // pixels fail the depth test early; huge pieces (the ground) last, as they are mostly covered.
         // Round shapes that cover only a few pixels use their low-detail meshes.
         for (uint32_t i : pass.opaque) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
-        for (uint32_t i : pass.blended) lod[i] = meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
+        for (uint32_t i : pass.blended)
+            lod[i] = items[i].shape == MeshShape::Water
+                         ? uint8_t(int(MeshShape::Water) + (coarseWater(items[i], dist[i]) ? kShapeCount : 0))
+                         : meshIndex(items[i].shape, items[i].radius < dist[i] * 0.04f);
         std::sort(pass.opaque.begin(), pass.opaque.end(), [&](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
             bool hx = x.radius > 150, hy = y.radius > 150;
@@ -869,7 +1108,59 @@ void Renderer::preparePasses(Frame& f) {
             if (x.material != y.material) return std::less<const Material*>()(x.material, y.material);
             return dist[a] < dist[b];
         });
-        std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
+        // Far to near in bands of 4 m, and inside a band by mesh and material, so the glass and lights of
+        // one car are a draw or two rather than one each.
+        std::sort(pass.blended.begin(), pass.blended.end(), [&](uint32_t a, uint32_t b) {
+            const float ba = std::floor(dist[a] * 0.25f), bb = std::floor(dist[b] * 0.25f);
+            if (ba != bb) return ba > bb;
+            if (lod[a] != lod[b]) return lod[a] < lod[b];
+            if (items[a].material != items[b].material) return std::less<const Material*>()(items[a].material, items[b].material);
+            return dist[a] > dist[b];
+        });
+        // Big groups of boxes and slabs (road, rails) draw only the faces on the camera's side.
+        for (size_t a = 0; a < pass.opaque.size();) {
+            const DrawItem& head = items[pass.opaque[a]];
+            size_t b = a + 1;
+            while (b < pass.opaque.size() && lod[pass.opaque[b]] == lod[pass.opaque[a]] && items[pass.opaque[b]].material == head.material) ++b;
+            const bool boxy = head.shape == MeshShape::Box || head.shape == MeshShape::Slab;
+            if (drawByFaces_ && boxy && b - a >= kFacedGroup && head.radius <= 150) {
+                const int base = head.shape == MeshShape::Box ? kFacedBox : kFacedSlab;
+                int seen[kFaceVariants] = {};
+                for (size_t k = a; k < b; ++k) {
+                    const uint32_t i = pass.opaque[k];
+                    lod[i] = uint8_t(base + faceVariant(items[i].data, eye));
+                    ++seen[lod[i] - base];
+                }
+                for (size_t k = a; k < b; ++k)
+                    if (seen[lod[pass.opaque[k]] - base] < kFacedRun) lod[pass.opaque[k]] = uint8_t(head.shape);
+                std::sort(pass.opaque.begin() + long(a), pass.opaque.begin() + long(b), [&](uint32_t x, uint32_t y) {
+                    return lod[x] != lod[y] ? lod[x] < lod[y] : dist[x] < dist[y];
+                });
+            }
+            a = b;
+        }
+        // Front to back between draws as well as inside them: the draws go in the order of their nearest
+        // mesh, so what stands near the camera fills the depth buffer first and hides the rest early
+        // (the ground, huge and mostly covered, stays last).
+        {
+            auto& runs = g.runs;
+            runs.clear();
+            for (size_t a = 0; a < pass.opaque.size();) {
+                size_t b = a + 1;
+                while (b < pass.opaque.size() && lod[pass.opaque[b]] == lod[pass.opaque[a]] &&
+                       items[pass.opaque[b]].material == items[pass.opaque[a]].material)
+                    ++b;
+                const bool huge = items[pass.opaque[a]].radius > 150;
+                runs.push_back({huge ? 1e30f : dist[pass.opaque[a]], uint32_t(a), uint32_t(b)});
+                a = b;
+            }
+            std::sort(runs.begin(), runs.end(), [](const Gpu::Run& x, const Gpu::Run& y) {
+                return x.nearest != y.nearest ? x.nearest < y.nearest : x.first < y.first;
+            });
+            g.order.clear();
+            for (const Gpu::Run& r : runs) g.order.insert(g.order.end(), pass.opaque.begin() + r.first, pass.opaque.begin() + r.end);
+            pass.opaque.swap(g.order);
+        }
         for (uint32_t i : pass.opaque) pass.opaqueMesh.push_back(lod[i]);
         for (uint32_t i : pass.blended) pass.blendedMesh.push_back(lod[i]);
         pass.opaqueFirst = g.append(g.mainData, pass.opaque);
@@ -897,7 +1188,10 @@ void Renderer::upload(Frame& f) {
     FrameBuffers& buf = *f.buf;
     f.st.prepareCpuMs = threadCpuMs() - f.cpu0;
     f.st.refreshedItems = int(drawList_.refreshedLastFrame());
-    auto upload = [](GLenum target, GLuint b, const void* data, size_t bytes) {
+    size_t* held = g.ringBytes[size_t(f.buf - g.ring)];
+    int k = 0;
+    auto upload = [&](GLenum target, GLuint b, const void* data, size_t bytes) {
+        held[k++] = bytes;
         if (!bytes) return;
         glBindBuffer(target, b);
         glBufferData(target, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
@@ -916,7 +1210,7 @@ void Renderer::draw(Frame& f) {
     f.mark = threadCpuMs();
     if (f.shadowPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, g.shadowSize, g.shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -929,11 +1223,11 @@ void Renderer::draw(Frame& f) {
             g.drawRuns(buf.shadowInstances, 0, g.shadowList, g.shadowMesh, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         f.spent(f.st.shadowCpuMs);
     }
 
-    glViewport(0, 0, f.W, f.H);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+    glViewport(0, 0, f.SW, f.SH);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glActiveTexture(GL_TEXTURE2);
@@ -981,7 +1275,7 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     f.spent(st.opaqueCpuMs);
 
     // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
-    if (cam->clearSky && f.use(Program::Sky)) {
+    if (cam->clearSky && (!g.lean || g.ready(Program::Sky)) && f.use(Program::Sky)) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         Mat4 inv = pass.vp.inverse();
@@ -1000,17 +1294,25 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     }
     f.spent(st.skyCpuMs);
 
-    // Water and transparent meshes, back to front, one at a time.
-    if (!pass.blended.empty()) {
+    // Water and transparent meshes, back to front, neighbours of one mesh and material in one draw.
+    // A quick first frame (programs ahead) leaves them for the next: blending is a second compile of
+    // the mesh shader on a software rasteriser.
+    if (!pass.blended.empty() && !(g.lean && g.framesDrawn == 0)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        for (size_t k = 0; k < pass.blended.size(); ++k) {
-            bool water = items[pass.blended[k]].shape == MeshShape::Water;
-            if (!f.use(water ? Program::Water : Program::Mesh)) continue;
-            g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, 1),
-                       std::span(pass.blendedMesh).subspan(k, 1), water ? &g.waterU : &g.meshU);
+        for (size_t k = 0; k < pass.blended.size();) {
+            const DrawItem& head = items[pass.blended[k]];
+            size_t end = k + 1;
+            while (end < pass.blended.size() && pass.blendedMesh[end] == pass.blendedMesh[k] &&
+                   items[pass.blended[end]].material == head.material)
+                ++end;
+            const bool water = head.shape == MeshShape::Water;
+            if (f.use(water ? Program::Water : Program::Mesh))
+                g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, end - k),
+                           std::span(pass.blendedMesh).subspan(k, end - k), water ? &g.waterU : &g.meshU);
+            k = end;
         }
         glDepthMask(GL_TRUE);
     }
@@ -1040,7 +1342,25 @@ void Renderer::drawPass(Frame& f, size_t ci) {
 void Renderer::finish(Frame& f) {
     Gpu& g = f.g;
     RenderStats& st = f.st;
+    // A lower render scale: the scene filtered up to the whole drawable.
+    if (f.target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.W, f.H);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        if (f.use(Program::Upscale)) {
+            glUniform2f(g.upscalePart, 1.0f, 1.0f);
+            glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+            glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+            glActiveTexture(GL_TEXTURE0);
+            glBindVertexArray(g.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++g.drawCalls;
+        }
+    }
     // Leave a plain state for the interface: whole drawable, no depth test, no culling, no blending.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
@@ -1050,7 +1370,13 @@ void Renderer::finish(Frame& f) {
     glDepthMask(GL_TRUE);
     glViewport(0, 0, f.W, f.H);
 
+    // After the first frame, one missing program a frame when the frame built none itself (the menu's
+    // first seconds), so that no later frame, and no level's first, waits for a compile.
+    if (g.lean && g.framesDrawn > 0 && g.programsBuilt() == g.builtAtStart && g.buildNext()) glUseProgram(0);
+    ++g.framesDrawn;
+    st.gpuBytes = g.objectBytes(f.W, f.H);
     st.drawCalls = g.drawCalls;
+    st.renderScale = f.target ? float(f.SW) / float(f.W) : 1.0f;
     st.vertices = g.vertices;
     st.programsCompiled = g.cache.compiled();
     st.programsFromCache = g.cache.loadedFromFiles();
@@ -1089,6 +1415,8 @@ void Renderer::drawOverlay() {
     lines.emplace_back(buf);
     std::snprintf(buf, sizeof buf, "draw calls %d  meshes %d  culled %d  particles %d  vertices %ld", stats_.drawCalls,
                   stats_.instances, stats_.culled, stats_.particles, stats_.vertices);
+    lines.emplace_back(buf);
+    std::snprintf(buf, sizeof buf, "render scale %.0f%%%s", stats_.renderScale * 100.0f, adaptiveScale_ ? "  (adaptive)" : "");
     lines.emplace_back(buf);
     int W = surface_.drawableWidth(), H = surface_.drawableHeight();
     float scale = std::max(1.0f, std::floor(float(H) / 300.0f));

@@ -33,6 +33,8 @@ struct RenderStats {
     int refreshedItems = 0;   // draw items worked out again (moved or changed meshes)
     int programsCompiled = 0;   // shader programs built from source so far (each when first needed)
     int programsFromCache = 0;  // shader programs linked from the binary cache so far
+    size_t gpuBytes = 0;        // the renderer's GL objects and the drawable's buffers (an estimate by size)
+    float renderScale = 1.0f;   // the scene's resolution over the drawable's (drops when frames run long)
 };
 
 class Renderer : public EngineModule
@@ -60,10 +62,26 @@ public:
     // Where linked shader programs are kept between runs (the game's data folder); "" keeps none.
     // Takes effect before the first render.
     void setProgramCacheFolder(std::string folder) { programCacheFolder_ = std::move(folder); }
+    // A quick first frame (the windowed game): frames build only the programs they cannot draw without
+    // (the shadow map and the sky's gradient wait while their programs are not in the cache: the sky
+    // shows its horizon colour), and each frame after the first that built none builds one still
+    // missing, so within a few menu frames every program is there and a level's first frame compiles none.
+    void setProgramsAhead(bool on) { programsAhead_ = on; }
     const RenderStats& stats() const { return stats_; }
+    // Big groups of boxes and slabs (a track's road and rails) draw only the faces that can face the
+    // camera: the same picture for half the vertices. On by default; off only to compare.
+    void setDrawByFaces(bool on) { drawByFaces_ = on; }
     // False when the GL programs could not be built (the reason is logged once and kept here).
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
+
+    // The scene's resolution over the drawable's. With adaptive scale on (the windowed game) it drops by
+    // steps to 0.5 while frames run long (under 50 per second) and comes back when the next step up
+    // would keep 56; the interface and the F3 overlay stay sharp at the full size. Off (1.0) unless
+    // asked for.
+    void setAdaptiveScale(bool on) { adaptiveScale_ = on; if (!on) renderScale_ = 1.0f; }
+    void setRenderScale(float scale);  // a fixed scale, 0.5..1 (tests and benchmarks)
+    float renderScale() const { return renderScale_; }
 
     bool overlayVisible() const { return overlay_; }
     float framesPerSecond() const { return smoothedFps_; }  // smoothed, measured by the wall clock
@@ -87,7 +105,8 @@ private:
     void upload(Frame& f);                // this frame's buffers, written once
     void draw(Frame& f);                  // the shadow map, then every camera's pass
     void drawPass(Frame& f, size_t camera);
-    void finish(Frame& f);                // plain GL state for the interface, the frame's figures
+    void finish(Frame& f);                // the scene up to the drawable, plain GL state, the frame's figures
+    void adaptScale(double frameSeconds); // the render scale from how long frames take
 
     RenderSurface& surface_;
     DrawList drawList_;
@@ -100,6 +119,12 @@ private:
     std::string error_;
     std::string programCacheFolder_;
     bool overlay_ = false;
+    bool drawByFaces_ = true;
+    bool programsAhead_ = false;
+    bool adaptiveScale_ = false;
+    float renderScale_ = 1.0f;
+    float slowFrames_ = 0, fastFrames_ = 0;  // seconds in a row of long frames, of frames with room to grow
+    float settleSeconds_ = 0;                // a scene's first second is not counted
     float smoothedFps_ = 0;  // from the wall time between frame starts
     std::chrono::steady_clock::time_point lastFrameStart_{};
 };

@@ -141,9 +141,11 @@ void main() {
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
     // Small coloured lights (a car's neon): diffuse only, fading smoothly to nothing at their range.
+    // The lights in use come first: the loop stops at the first unused one for every pixel alike, so
+    // a software rasteriser skips the rest instead of masking them out.
     for (int i = 0; i < 4; ++i) {
       float range = uPointPos[i].w;
-      if (range <= 0.0) continue;
+      if (range <= 0.0) break;
       vec3 d = uPointPos[i].xyz - vWorld;
       float len = length(d);
       float fall = clamp(1.0 - len / range, 0.0, 1.0);
@@ -246,6 +248,23 @@ void main() {
   if (a <= 0.0) discard;
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
+)";
+
+const char* const kUpscaleVertex = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUV = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uPart;  // the part of the texture the scene covers
+in vec2 vUV;
+out vec4 fragColor;
+void main() { fragColor = vec4(textureLod(uScene, vUV * uPart, 0.0).rgb, 1.0); }
 )";
 
 const char* const kOverlayVertex = R"(

@@ -13,6 +13,8 @@ extern const char* const kSkyVertex;      // full-screen triangle
 extern const char* const kSkyFragment;    // gradient dome, sun glow, drifting clouds
 extern const char* const kParticleVertex; // camera-facing quads
 extern const char* const kParticleFragment;
+extern const char* const kUpscaleVertex;   // full-screen triangle
+extern const char* const kUpscaleFragment; // the scene drawn at a lower render scale, filtered up
 extern const char* const kOverlayVertex;  // 2D pixels, for the frame-time overlay
 extern const char* const kOverlayFragment;
 

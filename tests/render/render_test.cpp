@@ -219,6 +219,84 @@ TEST_F(RenderTest, ASlabsEndFaceReadsAsRoadWhereABoxShowsASeam) {
     }
 }
 
+// A road of slabs and rails ahead of the camera, turned a little, on both sides of it and some above its
+// eye (their bottoms show): drawn by the faces that can face the camera, the picture is the one of
+// whole boxes, for far fewer vertices.
+TEST_F(RenderTest, BigGroupsOfBoxesDrawOnlyTheFacesTheCameraCanSee) {
+    SceneObject* sun = scene().create("Sun");
+    sun->transform().setEulerAngles({50, -35, 0});
+    sun->addComponent<Light>();
+    addCamera({0, 3, -6}, {10, 0, 0})->fieldOfView = 80;
+    auto grey = colour({0.45f, 0.47f, 0.5f, 1}), stripes = colour({0.9f, 0.75f, 0.1f, 1});
+    for (int i = 0; i < 240; ++i) {
+        const Vec3 at{float(i % 10) * 4.0f - 18.0f, i % 8 == 7 ? 5.0f : -1.0f, float(i / 10) * 3.0f + 2.0f};
+        MeshRenderer* road = addMesh(MeshShape::Slab, at, {3, 0.4f, 3}, grey);
+        road->object().transform().setEulerAngles({float(i % 7) - 3.0f, float(i % 9) * 2.0f - 8.0f, float(i % 5) * 2.0f});
+        MeshRenderer* rail = addMesh(MeshShape::Box, at + Vec3{1.4f, 0.6f, 0}, {0.3f, 0.8f, 3}, stripes);
+        rail->object().transform().setEulerAngles({0, float(i % 9) * 2.0f - 8.0f, 0});
+    }
+    ASSERT_TRUE(grab());  // a first frame: everything has joined the draw list
+    ASSERT_TRUE(grab());
+    const std::vector<uint8_t> byFaces = pixels;
+    const long facedVertices = renderer->stats().vertices;
+    renderer->setDrawByFaces(false);
+    ASSERT_TRUE(grab());
+    const long wholeVertices = renderer->stats().vertices;
+    size_t differ = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (!near(at(int(i / 4) % width, int(i / 4) / width), {byFaces[i], byFaces[i + 1], byFaces[i + 2]}, 2)) ++differ;
+    EXPECT_LE(differ, pixels.size() / 4 / 1000) << "pixels that differ";
+    // The shadow map keeps whole boxes; the scene's boxes are half.
+    EXPECT_LT(double(facedVertices), 0.8 * double(wholeVertices)) << renderer->stats().instances << " drawn";
+}
+
+// A quick first frame: only the mesh program is built for it (no shadow map, the sky's horizon colour
+// behind the scene); the frames after build one program each until all are there and the picture is
+// the whole one, so no later frame compiles anything.
+TEST_F(RenderTest, ProgramsAheadBuildOneProgramForTheFirstFrameAndTheRestOneAFrame) {
+    renderer->setProgramsAhead(true);
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 1, -10});
+    addMesh(MeshShape::Box, {1.5f, 1, 0}, {2, 2, 2}, colour(kRed));
+    ASSERT_TRUE(grab());
+    EXPECT_EQ(renderer->stats().programsCompiled, 1);
+    int frames = 0;
+    for (int before = 1; frames < 20; ++frames) {
+        ASSERT_TRUE(grab());
+        const int now = renderer->stats().programsCompiled;
+        EXPECT_LE(now - before, 1) << "programs built in one frame";
+        if (now == before) break;
+        before = now;
+    }
+    EXPECT_GE(renderer->stats().programsCompiled, 4);
+    EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
+}
+
+// At half the render scale the scene is drawn into a quarter of the pixels and filtered up to the
+// whole drawable: the same picture, softer.
+TEST_F(RenderTest, AHalfRenderScaleFillsTheDrawableWithTheSamePicture) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 1, -10});
+    addMesh(MeshShape::Box, {1.5f, 1, 0}, {2, 2, 2}, colour(kRed));
+    ASSERT_TRUE(grab());
+    const std::vector<uint8_t> full = pixels;
+    renderer->setRenderScale(0.5f);
+    ASSERT_TRUE(grab());
+    EXPECT_FLOAT_EQ(renderer->stats().renderScale, 0.5f);
+    ASSERT_EQ(pixels.size(), full.size());
+    long sum = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) sum += std::abs(int(pixels[i]) - int(full[i]));
+    EXPECT_LT(double(sum) / double(pixels.size()), 4.0) << "mean difference per channel";
+    EXPECT_TRUE(near(at(kW / 2, 2), rgb(kSky), 12)) << at(kW / 2, 2);
+    EXPECT_GT(at(kW / 2 + 26, kH / 2).r, 150);
+}
+
 TEST_F(RenderTest, MaterialFilesLoadAndBadOnesNameTheField) {
     std::string err;
     auto red = eng->assets().get<Material>("materials/red", &err);
