@@ -8,22 +8,25 @@ namespace {
 
 using nlohmann::json;
 
+// Whole numbers are written as integers, as the built-in track files have them.
+json number(double v) { return v == std::floor(v) && std::abs(v) < 1e9 ? json(int64_t(v)) : json(v); }
+
 ParamChoice metres(double v) {
     char s[32];
     std::snprintf(s, sizeof s, "%g m", v);
-    return {v, s};
+    return {number(v), s};
 }
 
 ParamChoice degreesOf(double v) {
     char s[32];
     std::snprintf(s, sizeof s, "%g°", v);
-    return {v, s};
+    return {number(v), s};
 }
 
 ParamChoice turn(double v) {
     char s[32];
     std::snprintf(s, sizeof s, "%g° %s", std::abs(v), v < 0 ? "left" : "right");
-    return {v, s};
+    return {number(v), s};
 }
 
 PieceParam lengths(std::initializer_list<double> values, size_t def) {
@@ -128,7 +131,16 @@ std::string describePiece(const json& piece) {
             const int i = choiceIndex(p, piece);
             std::string value;
             if (i >= 0 && p.choices[size_t(i)].value == piece[p.key]) value = p.choices[size_t(i)].label;
-            else value = piece[p.key].dump();
+            else if (piece[p.key].is_number()) {
+                // A number of the player's own, with the unit the offered values show ("35 m", "12°").
+                double v = piece[p.key].get<double>();
+                std::string unit = p.choices.empty() ? "" : p.choices[0].label;
+                unit.erase(0, unit.find_first_not_of("-0123456789."));
+                if (type == "curve" && p.key == "angle") unit = v < 0 ? "° left" : "° right", v = std::abs(v);
+                char number[32];
+                std::snprintf(number, sizeof number, "%g", v);
+                value = number + unit;
+            } else value = piece[p.key].dump();
             line += (first ? " " : ", ") + value;
             first = false;
         }

@@ -1,5 +1,6 @@
 #include "game/gameplay/custom_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -9,6 +10,8 @@
 #include "engine/io/template.h"
 #include "engine/physics/rigid_body.h"
 #include "game/common/scene_helpers.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_par.h"
 #include "game/state/level_catalogue.h"
@@ -45,6 +48,18 @@ ParTimes authorParTimes(int64_t authorMs) {
     if (authorMs <= 0) return {};
     const double gold = roundUpHalf(authorMs / 1000.0 * 1.03);
     return {float(gold), float(roundUpHalf(gold * 1.20)), float(roundUpHalf(gold * 1.45))};
+}
+
+// How far the proving car has come, for its progress bar.
+struct Progress {
+    bool started = false;
+    sky::Vec3 last{};
+    double travelled = 0;
+};
+
+Progress& progress() {
+    static Progress p;
+    return p;
 }
 
 }  // namespace
@@ -101,7 +116,10 @@ bool placeCustomMarkers(GameManager& gm) {
 
 void startCustomRun(GameManager& gm) {
     if (!customRun()) return;
+    progress() = {};
     if (track::customRunPlan().autopilot) {
+        // Headless-fast: the same fixed steps, several a frame.
+        sky::engine().time().timeScale = 4.0f;
         auto& hook = sky::engine().scenarioHooks().autopilot;
         std::string error;
         if (!hook || !hook(true, error)) sky::logError("The proving run has no autopilot: " + error);
@@ -137,6 +155,37 @@ void customRunFinished(double seconds, bool clean) {
     r.clean = clean;
     r.fromStart = customRunFromStart();
     track::reportCustomRun(r);
+    // A proving run is over at the line: its time is all the editor needs.
+    if (track::customRunPlan().autopilot) leaveCustomRun();
+}
+
+void updateCustomRun(GameManager& gm) {
+    if (!customRun() || !track::customRunPlan().autopilot) return;
+    auto* car = gm.carClone.get();
+    const track::BuiltLevel* built = track::activeBuild();
+    if (!car || !built || built->length <= 0) return;
+    Progress& p = progress();
+    const sky::Vec3 now = car->transform().position();
+    if (p.started) {
+        const sky::Vec3 d{now.x - p.last.x, now.y - p.last.y, now.z - p.last.z};
+        p.travelled += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    p.started = true;
+    p.last = now;
+    const double share = std::clamp(p.travelled / built->length, 0.0, 0.99);
+    const int filled = int(share * 10 + 0.5);
+    std::string bar;
+    for (int i = 0; i < 10; ++i) bar += i < filled ? "\u2588" : "\u2591";
+    setLabel(gm.levelNumberText, "Proving with the autopilot  " + bar + "  " + std::to_string(int(share * 100)) + "%");
+    if (auto* label = gm.levelNumberText.get())
+        if (auto* fade = label->object().getComponent<FadingLabel>()) fade->showAgain();
+}
+
+bool customRunFailed() {
+    if (!customRun() || !track::customRunPlan().autopilot) return false;
+    sky::logInfo("The autopilot lost the car: the track is not proved");
+    track::reportCustomRun({0, false, true});
+    return leaveCustomRun();
 }
 
 bool leavesOnBack() { return customRun() && !track::customRunPlan().returnScene.empty(); }

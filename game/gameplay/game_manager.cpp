@@ -248,6 +248,7 @@ void GameManager::closeCustomizePanel() {
 
 void GameManager::update() {
     holdIntroForAdvert();
+    updateCustomRun(*this);
     sky::Input& in = sky::engine().input();
     // Panels and adverts take the back action before this (they close); in play it pauses, or on a
     // test drive it goes back to the editor.

@@ -1,0 +1,44 @@
+// The editor's state for the whole run of the game: the track being edited with its history, the
+// camera, the title and id, and whether the content was proved (the author time belongs to the exact
+// piece list it was driven on). The editor scene comes and goes (a test drive loads the gameplay scene);
+// this stays. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/editor/track_edit.h"
+#include "game/track/custom_track.h"
+
+namespace game::editor {
+
+struct OrbitCamera {
+    double x = 0, y = 10, z = 40;  // the point looked at
+    double yaw = 35, pitch = 35;   // degrees; pitch looks down
+    double distance = 120;
+};
+
+struct EditorSession {
+    TrackEdit edit;
+    OrbitCamera camera;
+    std::string id;             // the library's id of the last save ("" before)
+    std::string author = "Me";
+    int64_t authorTimeMs = 0;   // of provedRevision's content
+    uint64_t provedRevision = 0;
+    uint64_t drivenRevision = 0;  // the content of the last test drive or proving run
+    bool proving = false;
+    bool opened = false;  // the editor has been open in this run
+
+    // The track as the seam plays it.
+    track::CustomTrack customTrack() const;
+    // An author time that still belongs to the content.
+    int64_t currentAuthorTime() const { return provedRevision == edit.revision() ? authorTimeMs : 0; }
+};
+
+EditorSession& session();
+
+// Where drafts and published tracks are kept until the track library takes them: "<the store's
+// folder>/tracks/<title>.track.json" (written to a temporary file, then renamed over). False with `error`.
+bool storeTrack(const track::CustomTrack& t, bool published, std::string& path, std::string& error);
+
+}  // namespace game::editor

@@ -1,0 +1,430 @@
+#include "game/editor/track_editor.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/io/load_context.h"
+#include "engine/io/registry.h"
+#include "engine/io/scene_file.h"
+#include "engine/io/template.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/common/scene_helpers.h"
+#include "game/editor/editor_session.h"
+#include "game/editor/piece_palette.h"
+#include "game/state/scene_names.h"
+#include "game/track/custom_track.h"
+
+namespace game::editor {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string clock(int64_t ms) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%d:%02d.%02d", int(ms / 60000), int(ms / 1000 % 60), int(ms / 10 % 100));
+    return s;
+}
+
+}  // namespace
+
+void TrackEditor::start() {
+    EditorSession& s = session();
+    // "Edit" from My tracks: the active track opens in the editor.
+    if (const auto* t = track::activeTrack(); t && t->track.is_object() && track::customRunPlan().returnScene.empty()) {
+        s.edit.reset(t->track);
+        s.id = t->id;
+        s.author = t->author.empty() ? s.author : t->author;
+        s.authorTimeMs = t->authorTimeMs;
+        s.provedRevision = t->authorTimeMs > 0 ? s.edit.revision() : 0;
+        s.camera = {};
+    }
+    // Back from a test drive or a proving run: a clean finish from the start proves what was driven.
+    const bool wasProving = s.proving;
+    bool proved = false;
+    if (const auto run = track::lastCustomRun(); run && run->clean && run->fromStart && s.drivenRevision == s.edit.revision()) {
+        s.authorTimeMs = run->timeMs;
+        s.provedRevision = s.edit.revision();
+        proved = true;
+        sky::logInfo("Track proved in " + clock(run->timeMs));
+    }
+    track::clearLastCustomRun();
+    s.proving = false;
+    s.opened = true;
+    sky::engine().time().timeScale = 1.0f;
+    rebuild();
+    placeCamera();
+    if (wasProving && !proved)
+        setLabel(problemText, "The autopilot could not finish this track. Drive it yourself from the start to prove it");
+}
+
+void TrackEditor::onDestroy() { preview_.reset(); }
+
+void TrackEditor::rebuild() {
+    EditorSession& s = session();
+    const auto t0 = std::chrono::steady_clock::now();
+    TrackCheck check = checkTrack(s.edit.document(), true);
+    if (auto* old = preview_.get()) sky::destroy(old);
+    preview_.reset();
+    if (check.preview.is_object()) {
+        sky::Scene store("template:editor-preview", -1);
+        sky::LoadContext ctx("the edited track", sky::engine().assets());
+        std::string error;
+        auto root = sky::buildObject(check.preview, &store, ctx, error);
+        if (root && ctx.resolve({root.get()}, error) && sky::validateTree(*root, "the edited track", error)) {
+            preview_ = sky::instantiate(*root, {}, sky::Quat::identity());
+            if (auto* p = preview_.get()) p->setActive(true);
+        } else {
+            sky::logWarn("Editor preview: " + error);
+        }
+    }
+    rebuildMs = float(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    pieceCount = int(s.edit.count());
+    selectedPiece = s.edit.selected();
+    problemCount = int(check.problems.size());
+    playable = check.playable;
+    authorTimeMs = int(s.currentAuthorTime());
+    // The selection marker on the selected piece, and the problems in words.
+    std::string status, problems;
+    selectedProblem.clear();
+    if (selectedPiece >= 0 && size_t(selectedPiece) < s.edit.count()) {
+        status = std::to_string(selectedPiece + 1) + "/" + std::to_string(pieceCount) + "  " +
+                 describePiece(s.edit.pieces()[size_t(selectedPiece)]);
+        const PieceSpot& spot = check.spots[size_t(selectedPiece)];
+        if (auto* m = selectionMarker.get()) {
+            m->setActive(spot.laid);
+            if (spot.laid) m->transform().setPositionAndRotation({float(spot.x), float(spot.y) + 4.0f, float(spot.z)},
+                                                                 sky::Quat::euler({0, float(spot.yaw), 0}));
+        }
+        for (const Problem& p : check.problems)
+            if (p.piece == selectedPiece) {
+                selectedProblem = p.text;
+                status += "\n" + p.text;
+                break;
+            }
+    }
+    for (const Problem& p : check.problems) {
+        if (!problems.empty()) problems += "\n";
+        problems += (p.piece >= 0 ? "Piece " + std::to_string(p.piece + 1) + ": " : std::string()) + p.text;
+        if (problems.size() > 400) break;
+    }
+    if (check.problems.empty())
+        problems = authorTimeMs > 0 ? "Proved: author time " + clock(authorTimeMs) + ". Ready to publish"
+                                    : "Ready to drive. Prove it to publish";
+    showParams();
+    setLabel(statusText, status);
+    setLabel(problemText, problems);
+    shownRevision_ = s.edit.revision();
+}
+
+// The selected piece's parameters: a row each, its values as buttons, the one it holds lit.
+void TrackEditor::showParams() {
+    EditorSession& s = session();
+    const int sel = s.edit.selected();
+    const json* piece = sel >= 0 && size_t(sel) < s.edit.count() ? &s.edit.pieces()[size_t(sel)] : nullptr;
+    const PieceKind* kind = piece ? pieceKind(piece->value("type", "")) : nullptr;
+    for (size_t r = 0; r < paramRows.size(); ++r) {
+        auto* row = paramRows[r].get();
+        if (!row) continue;
+        const PieceParam* param = kind && r < kind->params.size() ? &kind->params[r] : nullptr;
+        row->setActive(param != nullptr);
+        if (!param) continue;
+        if (auto* caption = row->find("Caption"))
+            if (auto* t = caption->getComponent<sky::Text>()) t->text = param->label;
+        const int held = choiceIndex(*param, *piece);
+        for (int c = 0; c < kValuesPerRow; ++c) {
+            const size_t at = r * kValuesPerRow + size_t(c);
+            auto* button = at < valueButtons.size() ? valueButtons[at].get() : nullptr;
+            if (!button) continue;
+            const bool used = size_t(c) < param->choices.size();
+            button->setActive(used);
+            if (!used) continue;
+            if (auto* label = button->find("Label"))
+                if (auto* t = label->getComponent<sky::Text>()) t->text = param->choices[size_t(c)].label;
+            if (auto* image = button->getComponent<sky::Image>())
+                image->color = c == held ? sky::Color{0.18f, 0.7f, 0.29f, 1} : sky::Color{0.16f, 0.26f, 0.45f, 1};
+        }
+    }
+}
+
+void TrackEditor::placeCamera() {
+    auto* cam = cameraObject.get();
+    if (!cam) return;
+    const OrbitCamera& c = session().camera;
+    const double yaw = c.yaw * kPi / 180, pitch = c.pitch * kPi / 180;
+    const sky::Vec3 dir{float(std::sin(yaw) * std::cos(pitch)), float(-std::sin(pitch)), float(std::cos(yaw) * std::cos(pitch))};
+    const sky::Vec3 eye{float(c.x) - dir.x * float(c.distance), float(c.y) - dir.y * float(c.distance),
+                        float(c.z) - dir.z * float(c.distance)};
+    cam->transform().setPositionAndRotation(eye, sky::Quat::euler({float(c.pitch), float(c.yaw), 0}));
+}
+
+void TrackEditor::update() {
+    EditorSession& s = session();
+    sky::Input& in = sky::engine().input();
+    const bool ctrl = in.key("Left Ctrl") || in.key("Right Ctrl");
+    if (ctrl && in.keyDown("Z")) undo();
+    if (ctrl && in.keyDown("Y")) redo();
+    if (!ctrl && in.keyDown("T")) testDrive();
+    if (in.keyDown("F")) frameSelected();
+    if (in.keyDown("Delete")) removeSelected();
+    if (in.keyDown("Page Down") || in.keyDown("Tab")) selectNext();
+    if (in.keyDown("Page Up")) selectPrevious();
+    const float dt = float(sky::engine().time().unscaledDeltaTime);
+    OrbitCamera& c = s.camera;
+    const double turn = 90.0 * dt;
+    if (in.key("Left")) c.yaw -= turn;
+    if (in.key("Right")) c.yaw += turn;
+    if (in.key("Up")) c.pitch = std::min(85.0, c.pitch + turn);
+    if (in.key("Down")) c.pitch = std::max(5.0, c.pitch - turn);
+    if (in.key("=") || in.key("Keypad +")) c.distance = std::max(15.0, c.distance * (1 - dt));
+    if (in.key("-") || in.key("Keypad -")) c.distance = std::min(1500.0, c.distance * (1 + dt));
+    const double pan = c.distance * dt;
+    const double yaw = c.yaw * kPi / 180;
+    if (in.key("W")) c.x += std::sin(yaw) * pan, c.z += std::cos(yaw) * pan;
+    if (in.key("S")) c.x -= std::sin(yaw) * pan, c.z -= std::cos(yaw) * pan;
+    if (in.key("D")) c.x += std::cos(yaw) * pan, c.z -= std::sin(yaw) * pan;
+    if (in.key("A")) c.x -= std::cos(yaw) * pan, c.z += std::sin(yaw) * pan;
+    if (in.backPressed()) {
+        in.takeBack();
+        back();
+        return;
+    }
+    if (shownRevision_ != s.edit.revision()) rebuild();
+    placeCamera();
+}
+
+// Pointer ------------------------------------------------------------------------------------------
+
+void TrackEditor::onPointerDown(const sky::PointerEvent& e) { pointers_[e.pointerId] = e.canvasPos; }
+
+void TrackEditor::onPointerDrag(const sky::PointerEvent& e) {
+    auto it = pointers_.find(e.pointerId);
+    if (it == pointers_.end()) return;
+    OrbitCamera& c = session().camera;
+    const sky::Vec2 last = it->second;
+    const sky::Vec2 d{e.canvasPos.x - last.x, e.canvasPos.y - last.y};
+    if (pointers_.size() == 1) {
+        c.yaw += d.x * 0.3;
+        c.pitch = std::clamp(c.pitch + d.y * 0.2, 5.0, 85.0);
+    } else {
+        // Two fingers: the middle pans, the spread zooms.
+        sky::Vec2 other{};
+        for (auto& [id, pos] : pointers_)
+            if (id != e.pointerId) other = pos;
+        const double before = std::hypot(last.x - other.x, last.y - other.y);
+        const double after = std::hypot(e.canvasPos.x - other.x, e.canvasPos.y - other.y);
+        if (before > 1 && after > 1) c.distance = std::clamp(c.distance * before / after, 15.0, 1500.0);
+        const double yaw = c.yaw * kPi / 180, k = c.distance / 1200.0 / 2;
+        c.x -= (std::cos(yaw) * d.x - std::sin(yaw) * d.y) * k;
+        c.z -= (-std::sin(yaw) * d.x - std::cos(yaw) * d.y) * k;
+    }
+    it->second = e.canvasPos;
+}
+
+void TrackEditor::onPointerUp(const sky::PointerEvent& e) { pointers_.erase(e.pointerId); }
+
+void TrackEditor::onScroll(float amount) {
+    OrbitCamera& c = session().camera;
+    c.distance = std::clamp(c.distance * std::pow(0.9, double(amount)), 15.0, 1500.0);
+}
+
+// Operations --------------------------------------------------------------------------------------
+
+void TrackEditor::paletteClick(std::string type) {
+    if (replaceMode) replace(type);
+    else append(type);
+    replaceMode = false;
+    setLabel(replaceLabel, "Replace");
+}
+
+void TrackEditor::toggleReplace() {
+    replaceMode = !replaceMode;
+    setLabel(replaceLabel, replaceMode ? "Pick a piece" : "Replace");
+}
+
+void TrackEditor::append(std::string type) {
+    if (!session().edit.append(newPiece(type))) sky::logWarn("Editor: cannot add a '" + type + "' here");
+}
+
+void TrackEditor::replace(std::string type) {
+    EditorSession& s = session();
+    if (s.edit.selected() < 0 || !s.edit.replace(size_t(s.edit.selected()), newPiece(type)))
+        sky::logWarn("Editor: cannot replace the selected piece with a '" + type + "'");
+}
+
+void TrackEditor::removeSelected() {
+    EditorSession& s = session();
+    if (s.edit.selected() >= 0) s.edit.remove(size_t(s.edit.selected()));
+}
+
+void TrackEditor::moveBack() {
+    EditorSession& s = session();
+    if (s.edit.selected() > 0) s.edit.move(size_t(s.edit.selected()), size_t(s.edit.selected() - 1));
+}
+
+void TrackEditor::moveForward() {
+    EditorSession& s = session();
+    if (s.edit.selected() >= 0) s.edit.move(size_t(s.edit.selected()), size_t(s.edit.selected() + 1));
+}
+
+void TrackEditor::selectPiece(int piece) {
+    session().edit.select(piece);
+    shownRevision_ = ~0ull;  // show the new selection
+}
+void TrackEditor::selectNext() { selectPiece(session().edit.selected() + 1); }
+void TrackEditor::selectPrevious() { selectPiece(std::max(0, session().edit.selected() - 1)); }
+
+void TrackEditor::pickValue(int code) {
+    EditorSession& s = session();
+    const int i = s.edit.selected();
+    if (i < 0 || code < 0) return;
+    const PieceKind* kind = pieceKind(s.edit.pieces()[size_t(i)].value("type", ""));
+    const size_t param = size_t(code / 16), choice = size_t(code % 16);
+    if (!kind || param >= kind->params.size() || choice >= kind->params[param].choices.size()) return;
+    s.edit.setParam(size_t(i), kind->params[param].key, kind->params[param].choices[choice].value);
+}
+
+void TrackEditor::choose(std::string spec) {
+    EditorSession& s = session();
+    const int i = s.edit.selected();
+    const size_t colon = spec.find(':');
+    if (i < 0 || colon == std::string::npos) return;
+    const std::string key = spec.substr(0, colon);
+    const int choice = std::atoi(spec.c_str() + colon + 1);
+    if (const PieceKind* kind = pieceKind(s.edit.pieces()[size_t(i)].value("type", "")))
+        for (size_t p = 0; p < kind->params.size(); ++p)
+            if (kind->params[p].key == key && choice >= 0 && size_t(choice) < kind->params[p].choices.size()) {
+                pickValue(int(p) * 16 + choice);
+                return;
+            }
+    sky::logWarn("Editor: the selected piece has no value " + spec);
+}
+
+void TrackEditor::setNumber(std::string spec) {
+    EditorSession& s = session();
+    const size_t colon = spec.find(':');
+    if (s.edit.selected() < 0 || colon == std::string::npos) return;
+    char* end = nullptr;
+    const double v = std::strtod(spec.c_str() + colon + 1, &end);
+    if (!std::isfinite(v) || end == spec.c_str() + colon + 1) return;
+    const nlohmann::json value = v == std::floor(v) && std::abs(v) < 1e9 ? nlohmann::json(int64_t(v)) : nlohmann::json(v);
+    s.edit.setParam(size_t(s.edit.selected()), spec.substr(0, colon), value);
+}
+
+void TrackEditor::undo() { session().edit.undo(); }
+void TrackEditor::redo() { session().edit.redo(); }
+
+void TrackEditor::frameSelected() {
+    EditorSession& s = session();
+    const TrackCheck check = checkTrack(s.edit.document(), false);
+    const int i = s.edit.selected();
+    if (i < 0 || size_t(i) >= check.spots.size() || !check.spots[size_t(i)].laid) return;
+    const PieceSpot& p = check.spots[size_t(i)];
+    s.camera.x = p.x, s.camera.y = p.y, s.camera.z = p.z;
+    s.camera.distance = 70;
+}
+
+void TrackEditor::newTrack() {
+    EditorSession& s = session();
+    s.edit.reset(TrackEdit::starterTrack());
+    s.id.clear();
+    s.authorTimeMs = 0;
+    s.provedRevision = 0;
+    s.camera = {};
+}
+
+void TrackEditor::drive(bool autopilot, int checkpoint) {
+    EditorSession& s = session();
+    if (!checkTrack(s.edit.document(), false).playable) {
+        setLabel(problemText, "Fix the problems first: the track must build to be driven");
+        return;
+    }
+    track::setActiveTrack(s.customTrack());
+    track::setCustomRunPlan({checkpoint, "editor", autopilot});
+    s.drivenRevision = s.edit.revision();
+    s.proving = autopilot;
+    auto& scenes = sky::engine().scenes();
+    if (scenes.buildIndexOf(gameplayScene) < 0 || !scenes.loadScene(gameplayScene))
+        sky::logError("TrackEditor: no scene '" + gameplayScene + "' in the build list");
+}
+
+void TrackEditor::testDrive() {
+    EditorSession& s = session();
+    int checkpoint = -1;
+    const int sel = s.edit.selected();
+    if (sel >= 0 && s.edit.pieces()[size_t(sel)].value("type", "") == "checkpoint") {
+        checkpoint = 0;
+        for (int i = 0; i < sel; ++i)
+            if (s.edit.pieces()[size_t(i)].value("type", "") == "checkpoint") ++checkpoint;
+    }
+    drive(false, checkpoint);
+}
+
+void TrackEditor::prove() { drive(true, -1); }
+
+void TrackEditor::saveDraft() {
+    std::string path, error;
+    if (storeTrack(session().customTrack(), false, path, error)) {
+        savedPath = path;
+        setLabel(problemText, "Draft saved");
+    } else {
+        setLabel(problemText, "Not saved: " + error);
+    }
+}
+
+void TrackEditor::publish() {
+    EditorSession& s = session();
+    if (s.currentAuthorTime() <= 0) {
+        setLabel(problemText, "Prove the track first: finish it from the start, or let the autopilot drive it");
+        return;
+    }
+    std::string path, error;
+    if (storeTrack(s.customTrack(), true, path, error)) {
+        savedPath = path;
+        setLabel(problemText, "Published to My tracks");
+    } else {
+        setLabel(problemText, "Not published: " + error);
+    }
+}
+
+void TrackEditor::back() {
+    track::clearActiveTrack();
+    auto& scenes = sky::engine().scenes();
+    if (!scenes.loadScene(game::scenes::Menu)) sky::logError("TrackEditor: no menu scene in the build list");
+}
+
+void TrackEditor::reflect(sky::ClassBuilder<TrackEditor>& b) {
+    SKY_REFLECT_FIELDS(b, TRACK_EDITOR_FIELDS);
+    b.op("paletteClick", &TrackEditor::paletteClick);
+    b.op("toggleReplace", &TrackEditor::toggleReplace);
+    b.op("append", &TrackEditor::append);
+    b.op("replace", &TrackEditor::replace);
+    b.op("removeSelected", &TrackEditor::removeSelected);
+    b.op("moveBack", &TrackEditor::moveBack);
+    b.op("moveForward", &TrackEditor::moveForward);
+    b.op("selectPiece", &TrackEditor::selectPiece);
+    b.op("selectNext", &TrackEditor::selectNext);
+    b.op("selectPrevious", &TrackEditor::selectPrevious);
+    b.op("choose", &TrackEditor::choose);
+    b.op("pickValue", &TrackEditor::pickValue);
+    b.op("setNumber", &TrackEditor::setNumber);
+    b.op("undo", &TrackEditor::undo);
+    b.op("redo", &TrackEditor::redo);
+    b.op("frameSelected", &TrackEditor::frameSelected);
+    b.op("newTrack", &TrackEditor::newTrack);
+    b.op("testDrive", &TrackEditor::testDrive);
+    b.op("prove", &TrackEditor::prove);
+    b.op("saveDraft", &TrackEditor::saveDraft);
+    b.op("publish", &TrackEditor::publish);
+    b.op("back", &TrackEditor::back);
+}
+
+void registerEditorComponents() { sky::Registry::get().add<TrackEditor>("TrackEditor"); }
+
+}  // namespace game::editor
