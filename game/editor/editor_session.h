@@ -16,6 +16,7 @@ struct OrbitCamera {
     double x = 0, y = 10, z = 40;  // the point looked at
     double yaw = 35, pitch = 35;   // degrees; pitch looks down
     double distance = 120;
+    bool framed = false;  // the whole track was framed once (when the editor first shows a track)
 };
 
 struct EditorSession {

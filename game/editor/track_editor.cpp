@@ -84,6 +84,8 @@ void TrackEditor::rebuild() {
             sky::logWarn("Editor preview: " + error);
         }
     }
+    spots_ = check.spots;
+    if (!s.camera.framed) frameAll();
     rebuildMs = float(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     pieceCount = int(s.edit.count());
     selectedPiece = s.edit.selected();
@@ -99,7 +101,7 @@ void TrackEditor::rebuild() {
         const PieceSpot& spot = check.spots[size_t(selectedPiece)];
         if (auto* m = selectionMarker.get()) {
             m->setActive(spot.laid);
-            if (spot.laid) m->transform().setPositionAndRotation({float(spot.x), float(spot.y) + 4.0f, float(spot.z)},
+            if (spot.laid) m->transform().setPositionAndRotation({float(spot.x), float(spot.y), float(spot.z)},
                                                                  sky::Quat::euler({0, float(spot.yaw), 0}));
         }
         for (const Problem& p : check.problems)
@@ -153,6 +155,45 @@ void TrackEditor::showParams() {
     }
 }
 
+void TrackEditor::frameAll() {
+    OrbitCamera& c = session().camera;
+    bool any = false;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (const PieceSpot& p : spots_) {
+        if (!p.laid) continue;
+        const double v[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = any ? std::min(lo[k], v[k]) : v[k];
+            hi[k] = any ? std::max(hi[k], v[k]) : v[k];
+        }
+        any = true;
+    }
+    if (!any) return;
+    c.x = (lo[0] + hi[0]) / 2, c.y = (lo[1] + hi[1]) / 2, c.z = (lo[2] + hi[2]) / 2 + 20;
+    c.distance = std::clamp(std::max({hi[0] - lo[0], hi[2] - lo[2], 60.0}) * 1.1 + 60, 60.0, 1500.0);
+    c.framed = true;
+}
+
+int TrackEditor::pieceAt(sky::Vec2 at, sky::Vec2 size) const {
+    const auto* cam = cameraObject.get();
+    if (!cam || size.x <= 0 || size.y <= 0) return -1;
+    const sky::Vec3 eye = cam->transform().position();
+    const sky::Quat inv = cam->transform().rotation().conjugate();
+    const double t = std::tan(kFieldOfView * kPi / 360.0), aspect = size.x / size.y;
+    int best = -1;
+    double bestD = 60.0;  // reference pixels: a finger's reach
+    for (size_t i = 0; i < spots_.size(); ++i) {
+        const PieceSpot& p = spots_[i];
+        if (!p.laid) continue;
+        const sky::Vec3 v = inv * sky::Vec3{float(p.x) - eye.x, float(p.y) - eye.y, float(p.z) - eye.z};
+        if (v.z <= 0.5f) continue;
+        const double sx = (v.x / (v.z * t * aspect) + 1) / 2 * size.x, sy = (1 - v.y / (v.z * t)) / 2 * size.y;
+        const double d = std::hypot(sx - at.x, sy - at.y);
+        if (d < bestD) best = int(i), bestD = d;
+    }
+    return best;
+}
+
 void TrackEditor::placeCamera() {
     auto* cam = cameraObject.get();
     if (!cam) return;
@@ -201,11 +242,16 @@ void TrackEditor::update() {
 
 // Pointer ------------------------------------------------------------------------------------------
 
-void TrackEditor::onPointerDown(const sky::PointerEvent& e) { pointers_[e.pointerId] = e.canvasPos; }
+void TrackEditor::onPointerDown(const sky::PointerEvent& e) {
+    pointers_[e.pointerId] = e.canvasPos;
+    if (pointers_.size() == 1) downAt_ = e.canvasPos, dragged_ = false;
+    else dragged_ = true;  // a second finger: never a tap
+}
 
 void TrackEditor::onPointerDrag(const sky::PointerEvent& e) {
     auto it = pointers_.find(e.pointerId);
     if (it == pointers_.end()) return;
+    if (std::hypot(e.canvasPos.x - downAt_.x, e.canvasPos.y - downAt_.y) > 8) dragged_ = true;
     OrbitCamera& c = session().camera;
     const sky::Vec2 last = it->second;
     const sky::Vec2 d{e.canvasPos.x - last.x, e.canvasPos.y - last.y};
@@ -227,7 +273,14 @@ void TrackEditor::onPointerDrag(const sky::PointerEvent& e) {
     it->second = e.canvasPos;
 }
 
-void TrackEditor::onPointerUp(const sky::PointerEvent& e) { pointers_.erase(e.pointerId); }
+// A tap (no drag) on the view selects the piece that starts nearest it.
+void TrackEditor::onPointerUp(const sky::PointerEvent& e) {
+    const bool tap = pointers_.size() == 1 && !dragged_ && e.inside;
+    pointers_.erase(e.pointerId);
+    if (!tap) return;
+    const int piece = pieceAt(e.canvasPos, e.rectSize);
+    if (piece >= 0) selectPiece(piece);
+}
 
 void TrackEditor::onScroll(float amount) {
     OrbitCamera& c = session().camera;

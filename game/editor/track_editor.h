@@ -8,6 +8,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include "game/editor/track_edit.h"
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -91,11 +94,18 @@ private:
     void rebuild();
     void placeCamera();
     void showParams();
+    void frameAll();
+    // The piece whose start is nearest a tap on the view (within reach), or -1.
+    int pieceAt(sky::Vec2 canvasPos, sky::Vec2 canvasSize) const;
+    std::vector<PieceSpot> spots_;
+    sky::Vec2 downAt_{};
+    bool dragged_ = false;
     void showState();
     void drive(bool autopilot, int checkpoint);
     ObjectRef preview_;
     uint64_t shownRevision_ = ~0ull;
     std::map<int64_t, sky::Vec2> pointers_;
+    static constexpr float kFieldOfView = 50.0f;  // the scene's camera, for picking
 };
 
 }  // namespace game::editor

@@ -33,16 +33,23 @@ TE = VIEWPORT.ref("TrackEditor")
 PANEL = (0.05, 0.08, 0.15, 0.82)
 
 
-def tool(name, caption, call, x, color=BLUE, icon=None, width=108, arg=None):
-    return button(name, caption, [bind(TE, call, arg)], (0, 0), (x + width / 2, 38), (width - 6, 60),
-                  color=color, icon=icon, font=18, radius=12)
+TOOL_W = 100  # a tool button's cell: 12 of them span 1200 of the 1280 reference pixels
 
 
-def tool_bar(replace):
+def tool(name, caption, call, i, color=BLUE, icon=None, label_node=None):
+    """A tool bar button: its icon above its caption, like the palette's."""
+    caption_node = label_node or obj("Label", [rect((0.5, 1), (0, -12), (TOOL_W, 22)), text(caption, 15, bold=True)])
+    return button(name, None, [bind(TE, call)], (0.5, 0), ((i - 5.5) * TOOL_W, 37), (TOOL_W - 6, 64), color=color,
+                  radius=12, children=[obj("Icon", [rect((0.5, 0), (0, 22), (30, 30)),
+                                                    image("#ffffff", icon=icon, raycast=False)]), caption_node])
+
+
+def tool_bar(replace_label):
     tools = [
         ("BackButton", "Menu", "back", GREY, "arrow-left"),
         ("UndoButton", "Undo", "undo", BLUE, "undo"),
         ("RedoButton", "Redo", "redo", BLUE, "redo"),
+        ("ReplaceButton", "Replace", "toggleReplace", "#7d3cc8", "restart"),
         ("DeleteButton", "Delete", "removeSelected", "#c0392b", "close"),
         ("MoveBackButton", "Earlier", "moveBack", BLUE, "arrow-left"),
         ("MoveForwardButton", "Later", "moveForward", BLUE, "arrow-right"),
@@ -52,11 +59,9 @@ def tool_bar(replace):
         ("SaveButton", "Save draft", "saveDraft", BLUE, "check"),
         ("PublishButton", "Publish", "publish", GREEN, "star"),
     ]
-    kids = [tool(n, c, call, 8 + i * 112, color, icon) for i, (n, c, call, color, icon) in enumerate(tools)]
-    kids.insert(3, replace)
-    for i, k in enumerate(kids[4:], start=4):
-        k["components"][0]["anchoredPosition"][0] += 112
-    return obj("ToolBar", [rect(amin=(0, 0), amax=(1, 0), pos=(0, 38), size=(0, 76)), image(list(PANEL))],
+    kids = [tool(n, c, call, i, color, icon, replace_label if call == "toggleReplace" else None)
+            for i, (n, c, call, color, icon) in enumerate(tools)]
+    return obj("ToolBar", [rect(amin=(0, 0), amax=(1, 0), pos=(0, 37), size=(0, 74)), image(list(PANEL))],
                children=kids)
 
 
@@ -89,9 +94,7 @@ def param_rows():
 
 
 def interface():
-    replace_label = obj("Label", [stretch(6), text("Replace", 18, bold=True)])
-    replace = button("ReplaceButton", None, [bind(TE, "toggleReplace")], (0, 0), (8 + 3 * 112 + 54, 38), (102, 60),
-                     color="#7d3cc8", radius=12, children=[replace_label])
+    replace_label = obj("Label", [rect((0.5, 1), (0, -12), (TOOL_W, 22)), text("Replace", 15, bold=True)])
     status = label("Status", "", (0, 0), (20, 92), (760, 60), font=20, align="left", pivot=(0, 0))
     problems = label("Problems", "", (1, 0), (-20, 92), (520, 300), font=18, color="#ffd9a0", align="right",
                      pivot=(1, 0))
@@ -110,14 +113,15 @@ def interface():
              replaceLabel=replace_label.ref("Text")),
     ])
     return obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], match=0.5)],
-               children=[VIEWPORT, tool_bar(replace), status, problems, prev, nxt] + rows + [palette()])
+               children=[VIEWPORT, tool_bar(replace_label), status, problems, prev, nxt] + rows + [palette()])
 
 
 CAMERA = obj("EditorCamera", [comp("Camera", fieldOfView=50, nearClip=0.5, farClip=2500)], pos=(0, 60, -60))
 MARKER = obj("SelectionMarker", [], children=[
-    part("Arrow", "box", (1.2, 3.0, 1.2), "orange", pos=(0, 1.5, 0)),
-    part("Tip", "box", (2.4, 0.8, 2.4), "orange", pos=(0, -0.2, 0)),
-], comment="Stands over the selected piece's start; TrackEditor moves it.")
+    part("Post", "box", (1.0, 6.0, 1.0), "orange", pos=(0, 5.0, 0)),
+    part("Head", "box", (3.0, 3.0, 3.0), "orange", pos=(0, 9.0, 0), rot=(45, 0, 45)),
+    part("Line", "box", (14.0, 0.3, 0.6), "orange", pos=(0, 0.4, 0)),
+], comment="Stands over the selected piece's start, a bar across the road there; TrackEditor moves it.")
 
 
 def build():
