@@ -316,6 +316,7 @@ std::span<const ScenarioRunner::Verb> ScenarioRunner::verbs() {
         {"expect", 2, 6, &ScenarioRunner::checkExpect, &ScenarioRunner::runExpect},
         {"screenshot", 1, 1, &ScenarioRunner::checkScreenshot, &ScenarioRunner::runScreenshot},
         {"dump", 1, 1, &ScenarioRunner::checkDump, &ScenarioRunner::runDump},
+        {"clipboard", 1, 1, &ScenarioRunner::checkClipboard, &ScenarioRunner::runClipboard},
     };
     return table;
 }
@@ -508,6 +509,10 @@ std::string ScenarioRunner::checkScreenshot(const ScenarioCommand& c, Plan&) con
     return f.size() < 5 || f.substr(f.size() - 4) != ".png" ? "screenshot needs a FILE.png" : "";
 }
 
+std::string ScenarioRunner::checkClipboard(const ScenarioCommand& c, Plan&) const {
+    return c.quoted.size() > 1 && c.quoted[1] ? "" : "clipboard needs a \"quoted text\"";
+}
+
 std::string ScenarioRunner::checkDump(const ScenarioCommand& c, Plan&) const {
     const std::string& w = c.words[1];
     return w == "prefs" || w == "log" || w == "tree" ? "" : "dump prefs|log|tree";
@@ -593,6 +598,14 @@ int ScenarioRunner::runCall(const ScenarioCommand& c) {
     }
     std::string err;
     if (!Registry::call(*target, w[2], arg, err)) return malformed(c, "call failed: " + err);
+    return 0;
+}
+
+// The text a player copied elsewhere: the headless platform's clipboard (what a paste reads) gets it.
+int ScenarioRunner::runClipboard(const ScenarioCommand& c) {
+    auto* tp = dynamic_cast<TestPlatform*>(&engine_.platform());
+    if (!tp) return malformed(c, "clipboard needs the headless platform");
+    tp->clipboard.push_back(c.words[1]);
     return 0;
 }
 

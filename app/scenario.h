@@ -77,6 +77,7 @@ private:
     std::string checkExpect(const ScenarioCommand& c, Plan& p) const;
     std::string checkScreenshot(const ScenarioCommand& c, Plan& p) const;
     std::string checkDump(const ScenarioCommand& c, Plan& p) const;
+    std::string checkClipboard(const ScenarioCommand& c, Plan& p) const;
 
     int runScene(const ScenarioCommand& c);
     int runFramesVerb(const ScenarioCommand& c);
@@ -91,6 +92,7 @@ private:
     int runExpect(const ScenarioCommand& c);
     int runScreenshot(const ScenarioCommand& c);
     int runDump(const ScenarioCommand& c);
+    int runClipboard(const ScenarioCommand& c);
 
     int expectPref(const ScenarioCommand& c);
     int expectLog(const ScenarioCommand& c);    // log, no-log

@@ -11,6 +11,7 @@
 #include "game/menu/menu_common.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/selection.h"
+#include "game/track/custom_track.h"
 
 namespace game {
 
@@ -58,6 +59,8 @@ std::vector<sky::Ref<sky::SceneObject>>& levelSelectionManager::buttonsOf(int mo
 
 void levelSelectionManager::onEnable() {
     resetLevelsPositons();
+    setShown(myTracksPanel, false);
+    setShown(backgroundImage, true);
     const int mode = shownMode();
     auto* container = levelBasedOnModes.empty() ? nullptr : levelBasedOnModes[static_cast<size_t>(mode)].get();
     for (auto& c : levelBasedOnModes) setShown(c, c.get() == container);
@@ -162,6 +165,7 @@ void levelSelectionManager::selectLevel(int levelToPlay) {
         return;
     }
     selection().setLevel(levelToPlay);
+    track::clearActiveTrack();  // a built-in level, not the player's track played last
     destroyAllAds();
 }
 

@@ -47,7 +47,9 @@ public:
         F(int, randomNumber, 0) /* run state: the template drawn last */                                          \
         /* Our addition: the note a press on a locked level shows ("Finish level 3 to open") for a moment. */     \
         F(sky::Ref<sky::Text>, lockedLevelNote)                                                                    \
-        F(float, lockedNoteSeconds, 2.0f)
+        F(float, lockedNoteSeconds, 2.0f)                                                                          \
+        /* Our addition: the "My tracks" tab (MyTracksPanel), closed on each activation: the levels show. */      \
+        F(sky::Ref<sky::SceneObject>, myTracksPanel)
     SKY_FIELDS(LEVEL_SELECTION_MANAGER_FIELDS)
 
     void awake() override;

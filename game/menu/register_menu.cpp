@@ -2,6 +2,7 @@
 
 #include "engine/io/registry.h"
 #include "game/menu/level_selection_manager.h"
+#include "game/menu/level_selection_manager_tracks.h"
 #include "game/menu/loading.h"
 #include "game/menu/main_menu_manager.h"
 #include "game/menu/mode_selection_manager.h"
@@ -16,6 +17,7 @@ void registerMenuComponents() {
     r.add<sceneSwitchManager>("sceneSwitchManager");
     r.add<modeSelectionManager>("modeSelectionManager");
     r.add<levelSelectionManager>("levelSelectionManager");
+    r.add<MyTracksPanel>("MyTracksPanel");
     r.add<loading>("loading");
     r.add<turntableCar>("turntableCar");
 }

@@ -77,6 +77,7 @@ inline constexpr std::string_view Minutes = "Minutes";  // "Minutes" + template 
 inline constexpr std::string_view Seconds = "Seconds";  // "Seconds" + template level
 inline constexpr std::string_view Star = "Star";  // "Star" + template level
 inline constexpr std::string_view BestTimeMode = "BestTimeMode";  // "BestTimeMode" + mode + "Level" + level
+inline constexpr std::string_view BestTimeTrack = "BestTimeTrack";  // "BestTimeTrack" + a player's track id
 inline constexpr std::string_view BestTimeLevel = "Level";
 inline constexpr std::string_view Ring0 = "Ring0";  // i + "Ring0"
 inline constexpr std::string_view Spoiler0 = "Spoiler0";  // i + "Spoiler0"
@@ -99,6 +100,8 @@ inline std::string starKey(int level) { return textThenNumber(part::Star, level)
 inline std::string bestTimeKey(int mode, int level) {
     return textThenNumber(part::BestTimeMode, mode) + textThenNumber(part::BestTimeLevel, level);
 }
+// float, absent 0.0: the same for a player's track (game/track/track_library.h), by its id, in any mode.
+inline std::string trackBestTimeKey(std::string_view id) { return std::string(part::BestTimeTrack) + std::string(id); }
 inline std::string ringKey(int i) { return numberThenText(i, part::Ring0); }
 inline std::string spoilerKey(int i) { return numberThenText(i, part::Spoiler0); }
 inline std::string mirrorKey(int i) { return numberThenText(i, part::Mirror0); }

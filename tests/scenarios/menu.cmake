@@ -6,3 +6,7 @@ sky_scenario(menu_ghost_switch menu_ghost_switch.scenario)
 sky_scenario(menu_locked_level menu_locked_level.scenario)
 sky_scenario(menu_first_banner menu_first_banner.scenario)
 sky_scenario(menu_rewarded_early_close menu_rewarded_early_close.scenario)
+# My tracks keeps its tracks beside the store: the run starts without any.
+sky_scenario(menu_my_tracks menu_my_tracks.scenario)
+add_test(NAME scenario.menu_my_tracks.clean_tracks COMMAND ${CMAKE_COMMAND} -E rm -rf ${TMP}/tracks)
+set_tests_properties(scenario.menu_my_tracks.clean_tracks PROPERTIES FIXTURES_SETUP clean.menu_my_tracks)

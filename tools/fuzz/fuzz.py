@@ -31,6 +31,8 @@ TARGETS = {
     "scenario": (["tests/scenarios", "tests/scenarios/bad", "tests/ads"], 8192, None),
     "store": (["tests/fuzz/seeds/store"], 65536, None),
     "ghost": (["tests/fuzz/seeds/ghost"], 65536, None),
+    "trackfile": (["tests/fuzz/seeds/trackfile"], 65536 + 16, None),
+    "sharecode": (["tests/fuzz/seeds/sharecode"], 16384, None),
 }
 SEEDS_PER_FILE = 40
 

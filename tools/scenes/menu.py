@@ -9,6 +9,7 @@ scene carries the flag holder, kept across scene loads."""
 from . import cars
 from . import garage
 from . import levels_info
+from . import my_tracks
 from . import rate_us
 from . import run_records
 from . import tiles
@@ -423,9 +424,14 @@ def level_selection():
         lockedLevelNote=note.ref("Text"),
         lockedNoteSeconds=2.0,
     )
+    tracks_panel = obj("MyTracks", active=False)
+    manager["myTracksPanel"] = tracks_panel.path
+    tabs, tracks_panel, dialog = my_tracks.build(tracks_panel, view, LOAD, GAMEPLAY_INDEX, click, modal_shell,
+                                                 fill_modal)
     back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), open_module(mode_selection)))
     LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
-    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view, note]
+    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view, note] + tabs + [
+        tracks_panel, dialog]
     return LEVEL_SELECTION
 
 
