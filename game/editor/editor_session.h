@@ -9,6 +9,7 @@
 
 #include "game/editor/track_edit.h"
 #include "game/track/custom_track.h"
+#include "game/track/track_library.h"
 
 namespace game::editor {
 
@@ -38,8 +39,7 @@ struct EditorSession {
 
 EditorSession& session();
 
-// Where drafts and published tracks are kept until the track library takes them: "<the store's
-// folder>/tracks/<title>.track.json" (written to a temporary file, then renamed over). False with `error`.
-bool storeTrack(const track::CustomTrack& t, bool published, std::string& path, std::string& error);
+// The player's track library ("tracks" beside the store; no folder for an in-memory store).
+track::TrackLibrary library();
 
 }  // namespace game::editor

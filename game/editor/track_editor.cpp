@@ -422,28 +422,44 @@ void TrackEditor::testDrive() {
 void TrackEditor::prove() { drive(true, -1); }
 
 void TrackEditor::saveDraft() {
-    std::string path, error;
-    if (storeTrack(session().customTrack(), false, path, error)) {
-        savedPath = path;
-        setLabel(problemText, "Draft saved");
-    } else {
-        setLabel(problemText, "Not saved: " + error);
+    EditorSession& s = session();
+    track::TrackLibrary lib = library();
+    if (lib.folder().empty()) {
+        setLabel(problemText, "Not saved: this run keeps nothing on disk");
+        return;
     }
+    track::CustomTrack t = s.customTrack();
+    if (!lib.saveDraft(t)) {
+        setLabel(problemText, "Not saved: " + lib.lastError());
+        return;
+    }
+    s.id = t.id;
+    savedPath = lib.pathOf(t.id);
+    setLabel(problemText, "Draft saved");
 }
 
 void TrackEditor::publish() {
     EditorSession& s = session();
-    if (s.currentAuthorTime() <= 0) {
+    const int64_t author = s.currentAuthorTime();
+    if (author <= 0) {
         setLabel(problemText, "Prove the track first: finish it from the start, or let the autopilot drive it");
         return;
     }
-    std::string path, error;
-    if (storeTrack(s.customTrack(), true, path, error)) {
-        savedPath = path;
-        setLabel(problemText, "Published to My tracks");
-    } else {
-        setLabel(problemText, "Not published: " + error);
+    track::TrackLibrary lib = library();
+    if (lib.folder().empty()) {
+        setLabel(problemText, "Not published: this run keeps nothing on disk");
+        return;
     }
+    track::CustomTrack t = s.customTrack();
+    if (!lib.publish(t, author)) {
+        setLabel(problemText, "Not published: " + lib.lastError());
+        return;
+    }
+    s.id = t.id;
+    savedPath = lib.pathOf(t.id);
+    const track::MedalTimes m = track::medalTimes(author);
+    setLabel(problemText, "Published to My tracks. Gold " + clock(m.goldMs) + ", silver " + clock(m.silverMs) +
+                              ", bronze " + clock(m.bronzeMs));
 }
 
 void TrackEditor::back() {

@@ -17,6 +17,7 @@
 #include "game/state/level_catalogue.h"
 #include "game/state/scene_names.h"
 #include "game/track/custom_track.h"
+#include "game/track/track_library.h"
 
 namespace game {
 namespace {
@@ -40,14 +41,11 @@ bool readPose(const nlohmann::json& pose, sky::Vec3& pos, sky::Quat& rot) {
     return true;
 }
 
-double roundUpHalf(double s) { return std::ceil(s * 2.0 - 1e-9) / 2.0; }
-
-// The built-in levels' rule on an author time: gold is the time with 3 % to spare, rounded up to the half
-// second; silver and bronze are gold x 1.20 and x 1.45, rounded up the same way.
+// Medal times of a custom track, by the library's rule (the built-in levels' par-time rule).
 ParTimes authorParTimes(int64_t authorMs) {
-    if (authorMs <= 0) return {};
-    const double gold = roundUpHalf(authorMs / 1000.0 * 1.03);
-    return {float(gold), float(roundUpHalf(gold * 1.20)), float(roundUpHalf(gold * 1.45))};
+    const track::MedalTimes m = track::medalTimes(authorMs);
+    if (m.goldMs <= 0) return {};
+    return {float(m.goldMs / 1000.0), float(m.silverMs / 1000.0), float(m.bronzeMs / 1000.0)};
 }
 
 // How far the proving car has come, for its progress bar.
