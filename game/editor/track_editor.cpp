@@ -14,6 +14,7 @@
 #include "engine/io/scene_file.h"
 #include "engine/io/template.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/common/scene_helpers.h"
 #include "game/editor/editor_session.h"
@@ -120,6 +121,7 @@ void TrackEditor::rebuild() {
         problems = authorTimeMs > 0 ? "Proved: author time " + clock(authorTimeMs) + ". Ready to publish"
                                     : "Ready to drive. Prove it to publish";
     showParams();
+    if (auto* title = titleField.get(); title && !title->focused()) title->text = s.edit.document().value("title", "");
     setLabel(statusText, status);
     setLabel(problemText, problems);
     shownRevision_ = s.edit.revision();
@@ -208,6 +210,12 @@ void TrackEditor::placeCamera() {
 void TrackEditor::update() {
     EditorSession& s = session();
     sky::Input& in = sky::engine().input();
+    // While the title is typed, the keys are the title's.
+    if (auto* title = titleField.get(); title && title->focused()) {
+        if (shownRevision_ != s.edit.revision()) rebuild();
+        placeCamera();
+        return;
+    }
     const bool ctrl = in.key("Left Ctrl") || in.key("Right Ctrl");
     if (ctrl && in.keyDown("Z")) undo();
     if (ctrl && in.keyDown("Y")) redo();
@@ -288,6 +296,16 @@ void TrackEditor::onScroll(float amount) {
 }
 
 // Operations --------------------------------------------------------------------------------------
+
+void TrackEditor::titleEdited() {
+    auto* title = titleField.get();
+    if (!title) return;
+    std::string text = title->text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) text = "My track";
+    session().edit.setTitle(text);
+    title->text = text;
+}
 
 void TrackEditor::paletteClick(std::string type) {
     if (replaceMode) replace(type);
@@ -470,6 +488,7 @@ void TrackEditor::back() {
 
 void TrackEditor::reflect(sky::ClassBuilder<TrackEditor>& b) {
     SKY_REFLECT_FIELDS(b, TRACK_EDITOR_FIELDS);
+    b.op("titleEdited", &TrackEditor::titleEdited);
     b.op("paletteClick", &TrackEditor::paletteClick);
     b.op("toggleReplace", &TrackEditor::toggleReplace);
     b.op("append", &TrackEditor::append);

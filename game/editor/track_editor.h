@@ -21,6 +21,7 @@
 
 namespace sky {
 template <class T> class ClassBuilder;
+class InputField;
 class Text;
 }  // namespace sky
 
@@ -36,6 +37,7 @@ public:
         F(ObjectList, paramRows) /* one row per parameter of the selected piece, a child "Caption" each */ \
         F(ObjectList, valueButtons) /* kValuesPerRow a row: the values, a child "Label" each */           \
         F(std::string, selectedProblem) /* set by the editor: the selected piece's first problem, or "" */ \
+        F(sky::Ref<sky::InputField>, titleField) /* the track's title, typed by the player */            \
         F(sky::Ref<sky::Text>, replaceLabel) /* the Replace button's caption */                          \
         F(bool, replaceMode, false) /* the next palette piece replaces the selected one */               \
         F(std::string, gameplayScene, "gameplay")                                                        \
@@ -55,6 +57,7 @@ public:
     static constexpr int kValuesPerRow = 6;
 
     // Operations the buttons and scenarios call.
+    void titleEdited();  // the title field's edit ended: its text becomes the track's title
     void paletteClick(std::string type);  // append, or replace in replace mode
     void toggleReplace();
     void append(std::string type);   // a new piece after the selection (snapping before the finish)

@@ -95,14 +95,17 @@ def param_rows():
 
 def interface():
     replace_label = obj("Label", [rect((0.5, 1), (0, -12), (TOOL_W, 22)), text("Replace", 15, bold=True)])
-    status = label("Status", "", (0, 0), (20, 92), (760, 60), font=20, align="left", pivot=(0, 0))
+    title = obj("TitleField", [rect((0, 0), (20, 86), (320, 42), pivot=(0, 0)), image("#f2f4f7", 10, outline=2),
+                               comp("InputField", text="", placeholder="Name your track", characterLimit=40,
+                                    fontSize=22, onEndEdit=[bind(TE, "titleEdited")])])
+    status = label("Status", "", (0, 0), (20, 134), (760, 60), font=20, align="left", pivot=(0, 0))
     problems = label("Problems", "", (1, 0), (-20, 92), (520, 300), font=18, color="#ffd9a0", align="right",
                      pivot=(1, 0))
     for t in (status, problems):
         t["components"][1]["wrap"] = True
-    prev = button("PreviousPiece", None, [bind(TE, "selectPrevious")], (0, 0), (40, 170), (60, 50), color=GREY,
+    prev = button("PreviousPiece", None, [bind(TE, "selectPrevious")], (0, 0), (40, 222), (60, 50), color=GREY,
                   icon="arrow-left", radius=10)
-    nxt = button("NextPiece", None, [bind(TE, "selectNext")], (0, 0), (106, 170), (60, 50), color=GREY,
+    nxt = button("NextPiece", None, [bind(TE, "selectNext")], (0, 0), (106, 222), (60, 50), color=GREY,
                  icon="arrow-right", radius=10)
     rows, values = param_rows()
     VIEWPORT.set_components([
@@ -110,10 +113,10 @@ def interface():
         comp("TrackEditor", cameraObject=CAMERA.path, selectionMarker=MARKER.path,
              statusText=status.ref("Text"), problemText=problems.ref("Text"),
              paramRows=[r.path for r in rows], valueButtons=[v.path for v in values],
-             replaceLabel=replace_label.ref("Text")),
+             titleField=title.ref("InputField"), replaceLabel=replace_label.ref("Text")),
     ])
     return obj("Canvas", [comp("Canvas", referenceResolution=[1280, 720], match=0.5)],
-               children=[VIEWPORT, tool_bar(replace_label), status, problems, prev, nxt] + rows + [palette()])
+               children=[VIEWPORT, tool_bar(replace_label), title, status, problems, prev, nxt] + rows + [palette()])
 
 
 CAMERA = obj("EditorCamera", [comp("Camera", fieldOfView=50, nearClip=0.5, farClip=2500)], pos=(0, 60, -60))
