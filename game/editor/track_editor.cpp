@@ -16,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_script.h"
 #include "game/common/scene_helpers.h"
 #include "game/editor/editor_session.h"
 #include "game/editor/piece_palette.h"
@@ -58,6 +59,8 @@ void TrackEditor::start() {
     track::clearLastCustomRun();
     s.proving = false;
     s.opened = true;
+    // The menu's banner would sit on the tool bar: the editor is a screen to work in.
+    if (auto* ads = game::AdsScript::instance.get()) ads->HideTopCenterBanner();
     sky::engine().time().timeScale = 1.0f;
     rebuild();
     placeCamera();
@@ -476,8 +479,8 @@ void TrackEditor::publish() {
     s.id = t.id;
     savedPath = lib.pathOf(t.id);
     const track::MedalTimes m = track::medalTimes(author);
-    setLabel(problemText, "Published to My tracks. Gold " + clock(m.goldMs) + ", silver " + clock(m.silverMs) +
-                              ", bronze " + clock(m.bronzeMs));
+    setLabel(problemText, "Published to My tracks\nGold " + clock(m.goldMs) + "   Silver " + clock(m.silverMs) +
+                              "   Bronze " + clock(m.bronzeMs));
 }
 
 void TrackEditor::back() {

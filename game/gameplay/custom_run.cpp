@@ -172,8 +172,9 @@ void updateCustomRun(GameManager& gm) {
     p.last = now;
     const double share = std::clamp(p.travelled / built->length, 0.0, 0.99);
     const int filled = int(share * 10 + 0.5);
-    std::string bar;
-    for (int i = 0; i < 10; ++i) bar += i < filled ? "\u2588" : "\u2591";
+    std::string bar = "[";
+    for (int i = 0; i < 10; ++i) bar += i < filled ? "#" : "-";  // the interface font's own characters
+    bar += "]";
     setLabel(gm.levelNumberText, "Proving with the autopilot  " + bar + "  " + std::to_string(int(share * 100)) + "%");
     if (auto* label = gm.levelNumberText.get())
         if (auto* fade = label->object().getComponent<FadingLabel>()) fade->showAgain();

@@ -103,9 +103,9 @@ def interface():
                      pivot=(1, 0))
     for t in (status, problems):
         t["components"][1]["wrap"] = True
-    prev = button("PreviousPiece", None, [bind(TE, "selectPrevious")], (0, 0), (40, 222), (60, 50), color=GREY,
+    prev = button("PreviousPiece", None, [bind(TE, "selectPrevious")], (0, 0), (40, 222), (60, 50), color=BLUE,
                   icon="arrow-left", radius=10)
-    nxt = button("NextPiece", None, [bind(TE, "selectNext")], (0, 0), (106, 222), (60, 50), color=GREY,
+    nxt = button("NextPiece", None, [bind(TE, "selectNext")], (0, 0), (106, 222), (60, 50), color=BLUE,
                  icon="arrow-right", radius=10)
     rows, values = param_rows()
     VIEWPORT.set_components([
