@@ -137,6 +137,7 @@ void startCustomRun(GameManager& gm) {
     car->transform().setPositionAndRotation({p.x, p.y - 1.9f, p.z}, arch->transform().rotation());
     clearVelocities(car->getComponent<sky::RigidBody>());
     if (auto* saver = gm.checkPointPositionSaver.get()) copyPose(*saver, *car);
+    sky::logInfo("The test drive starts at checkpoint " + std::to_string(n + 1));
 }
 
 bool customRunFromStart() { return track::customRunPlan().startCheckpoint < 0; }
