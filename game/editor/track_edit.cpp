@@ -40,7 +40,7 @@ std::string words(const std::string& text) {
     if (contains(text, "must start on level road"))
         return "This piece needs level road before it: add a ramp or level the slope first";
     if (contains(text, "a checkpoint needs"))
-        return "A checkpoint needs level, fixed road 3 m either side of it";
+        return "A checkpoint needs level road 3 m either side of it: put it on a straight";
     if (contains(text, "lies beyond the track")) return "This stands beyond the end of the road";
     if (contains(text, "tighter than the road")) return "This curve is tighter than the road is wide";
     if (contains(text, "at most 22")) return "This ramp is too steep: make it longer or lower";

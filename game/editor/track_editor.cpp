@@ -70,12 +70,41 @@ void TrackEditor::start() {
 
 void TrackEditor::onDestroy() { preview_.reset(); }
 
+namespace {
+
+// The view needs the track's looks only: its meshes (and the spin of windmills and coins). Colliders,
+// triggers, paths, sounds and moving parts' scripts are left out, and so is every object left with
+// nothing to show, so an edit builds and destroys a fraction of what a level holds.
+bool keepsLooks(const std::string& cls) { return cls == "MeshRenderer" || cls == "Rotator"; }
+
+bool stripToLooks(nlohmann::json& o) {
+    if (auto it = o.find("components"); it != o.end() && it->is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (auto& c : *it)
+            if (c.is_object() && keepsLooks(c.value("class", ""))) kept.push_back(std::move(c));
+        if (kept.empty()) o.erase(it);
+        else *it = std::move(kept);
+    }
+    if (auto it = o.find("children"); it != o.end() && it->is_array()) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (auto& c : *it)
+            if (c.is_object() && stripToLooks(c)) kept.push_back(std::move(c));
+        if (kept.empty()) o.erase(it);
+        else *it = std::move(kept);
+    }
+    o.erase("tag");
+    return o.contains("components") || o.contains("children");
+}
+
+}  // namespace
+
 void TrackEditor::rebuild() {
     EditorSession& s = session();
     const auto t0 = std::chrono::steady_clock::now();
     TrackCheck check = checkTrack(s.edit.document(), true);
     if (auto* old = preview_.get()) sky::destroy(old);
     preview_.reset();
+    if (check.preview.is_object()) stripToLooks(check.preview);
     if (check.preview.is_object()) {
         sky::Scene store("template:editor-preview", -1);
         sky::LoadContext ctx("the edited track", sky::engine().assets());
@@ -88,13 +117,21 @@ void TrackEditor::rebuild() {
             sky::logWarn("Editor preview: " + error);
         }
     }
-    spots_ = check.spots;
+    spots_ = std::move(check.spots);
+    problems_ = std::move(check.problems);
+    playable = check.playable;
     if (!s.camera.framed) frameAll();
     rebuildMs = float(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    shownRevision_ = s.edit.revision();
+    showState();
+}
+
+// The labels, the marker and the value rows for the track as last checked and the selection now.
+void TrackEditor::showState() {
+    EditorSession& s = session();
     pieceCount = int(s.edit.count());
     selectedPiece = s.edit.selected();
-    problemCount = int(check.problems.size());
-    playable = check.playable;
+    problemCount = int(problems_.size());
     authorTimeMs = int(s.currentAuthorTime());
     // The selection marker on the selected piece, and the problems in words.
     std::string status, problems;
@@ -102,32 +139,31 @@ void TrackEditor::rebuild() {
     if (selectedPiece >= 0 && size_t(selectedPiece) < s.edit.count()) {
         status = std::to_string(selectedPiece + 1) + "/" + std::to_string(pieceCount) + "  " +
                  describePiece(s.edit.pieces()[size_t(selectedPiece)]);
-        const PieceSpot& spot = check.spots[size_t(selectedPiece)];
+        const PieceSpot spot = size_t(selectedPiece) < spots_.size() ? spots_[size_t(selectedPiece)] : PieceSpot{};
         if (auto* m = selectionMarker.get()) {
             m->setActive(spot.laid);
             if (spot.laid) m->transform().setPositionAndRotation({float(spot.x), float(spot.y), float(spot.z)},
                                                                  sky::Quat::euler({0, float(spot.yaw), 0}));
         }
-        for (const Problem& p : check.problems)
+        for (const Problem& p : problems_)
             if (p.piece == selectedPiece) {
                 selectedProblem = p.text;
                 status += "\n" + p.text;
                 break;
             }
     }
-    for (const Problem& p : check.problems) {
+    for (const Problem& p : problems_) {
         if (!problems.empty()) problems += "\n";
         problems += (p.piece >= 0 ? "Piece " + std::to_string(p.piece + 1) + ": " : std::string()) + p.text;
         if (problems.size() > 400) break;
     }
-    if (check.problems.empty())
+    if (problems_.empty())
         problems = authorTimeMs > 0 ? "Proved: author time " + clock(authorTimeMs) + ". Ready to publish"
                                     : "Ready to drive. Prove it to publish";
     showParams();
     if (auto* title = titleField.get(); title && !title->focused()) title->text = s.edit.document().value("title", "");
     setLabel(statusText, status);
     setLabel(problemText, problems);
-    shownRevision_ = s.edit.revision();
 }
 
 // The selected piece's parameters: a row each, its values as buttons, the one it holds lit.
@@ -349,7 +385,7 @@ void TrackEditor::moveForward() {
 
 void TrackEditor::selectPiece(int piece) {
     session().edit.select(piece);
-    shownRevision_ = ~0ull;  // show the new selection
+    showState();  // the same track: no rebuild
 }
 void TrackEditor::selectNext() { selectPiece(session().edit.selected() + 1); }
 void TrackEditor::selectPrevious() { selectPiece(std::max(0, session().edit.selected() - 1)); }
@@ -396,10 +432,9 @@ void TrackEditor::redo() { session().edit.redo(); }
 
 void TrackEditor::frameSelected() {
     EditorSession& s = session();
-    const TrackCheck check = checkTrack(s.edit.document(), false);
     const int i = s.edit.selected();
-    if (i < 0 || size_t(i) >= check.spots.size() || !check.spots[size_t(i)].laid) return;
-    const PieceSpot& p = check.spots[size_t(i)];
+    if (i < 0 || size_t(i) >= spots_.size() || !spots_[size_t(i)].laid) return;
+    const PieceSpot& p = spots_[size_t(i)];
     s.camera.x = p.x, s.camera.y = p.y, s.camera.z = p.z;
     s.camera.distance = 70;
 }

@@ -101,6 +101,7 @@ private:
     // The piece whose start is nearest a tap on the view (within reach), or -1.
     int pieceAt(sky::Vec2 canvasPos, sky::Vec2 canvasSize) const;
     std::vector<PieceSpot> spots_;
+    std::vector<Problem> problems_;
     sky::Vec2 downAt_{};
     bool dragged_ = false;
     void showState();
