@@ -12,7 +12,7 @@ EditorSession& session() {
 track::CustomTrack EditorSession::customTrack() const {
     track::CustomTrack t;
     t.id = id;
-    t.title = edit.document().value("title", "My track");
+    t.title = title.empty() ? edit.document().value("title", "My track") : title;
     t.author = author;
     t.authorTimeMs = currentAuthorTime();
     t.track = edit.document();

@@ -24,6 +24,9 @@ struct EditorSession {
     TrackEdit edit;
     OrbitCamera camera;
     std::string id;             // the library's id of the last save ("" before)
+    // The name the player gives the track. The document keeps the title of its first save (the library
+    // hashes the document for the id), so a new name is a rename, not an edit.
+    std::string title = "My track";
     std::string author = "Me";
     int64_t authorTimeMs = 0;   // of provedRevision's content
     uint64_t provedRevision = 0;

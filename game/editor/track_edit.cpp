@@ -288,14 +288,6 @@ bool TrackEdit::setParam(size_t at, const std::string& key, const json& value) {
     return true;
 }
 
-bool TrackEdit::setTitle(const std::string& title) {
-    if (doc_.value("title", "") == title) return false;
-    push();
-    doc_["title"] = title;
-    changed();
-    return true;
-}
-
 bool TrackEdit::undo() {
     if (undo_.empty()) return false;
     redo_.push_back({doc_, selected_});

@@ -66,7 +66,6 @@ public:
     bool remove(size_t at);
     bool move(size_t from, size_t to);
     bool setParam(size_t at, const std::string& key, const json& value);
-    bool setTitle(const std::string& title);
 
     bool undo();
     bool redo();

@@ -42,6 +42,7 @@ void TrackEditor::start() {
     if (const auto* t = track::activeTrack(); t && t->track.is_object() && track::customRunPlan().returnScene.empty()) {
         s.edit.reset(t->track);
         s.id = t->id;
+        s.title = t->title.empty() ? t->track.value("title", "My track") : t->title;
         s.author = t->author.empty() ? s.author : t->author;
         s.authorTimeMs = t->authorTimeMs;
         s.provedRevision = t->authorTimeMs > 0 ? s.edit.revision() : 0;
@@ -161,7 +162,7 @@ void TrackEditor::showState() {
         problems = authorTimeMs > 0 ? "Proved: author time " + clock(authorTimeMs) + ". Ready to publish"
                                     : "Ready to drive. Prove it to publish";
     showParams();
-    if (auto* title = titleField.get(); title && !title->focused()) title->text = s.edit.document().value("title", "");
+    if (auto* title = titleField.get(); title && !title->focused()) title->text = s.title;
     setLabel(statusText, status);
     setLabel(problemText, problems);
 }
@@ -342,7 +343,7 @@ void TrackEditor::titleEdited() {
     std::string text = title->text;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty()) text = "My track";
-    session().edit.setTitle(text);
+    session().title = text;
     title->text = text;
 }
 
@@ -443,6 +444,7 @@ void TrackEditor::newTrack() {
     EditorSession& s = session();
     s.edit.reset(TrackEdit::starterTrack());
     s.id.clear();
+    s.title = "My track";
     s.authorTimeMs = 0;
     s.provedRevision = 0;
     s.camera = {};
