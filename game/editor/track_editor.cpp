@@ -97,6 +97,28 @@ bool stripToLooks(nlohmann::json& o) {
     return o.contains("components") || o.contains("children");
 }
 
+// A red post with a flag on each piece that has a problem, where the piece begins.
+nlohmann::json problemFlags(const std::vector<Problem>& problems, const std::vector<PieceSpot>& spots) {
+    nlohmann::json flags = nlohmann::json::array();
+    std::vector<bool> flagged(spots.size(), false);
+    for (const Problem& p : problems) {
+        if (p.piece < 0 || size_t(p.piece) >= spots.size() || !spots[size_t(p.piece)].laid || flagged[size_t(p.piece)])
+            continue;
+        flagged[size_t(p.piece)] = true;
+        const PieceSpot& s = spots[size_t(p.piece)];
+        auto box = [](const char* name, double y, nlohmann::json size) {
+            return nlohmann::json{{"name", name}, {"position", {0, y, 0}},
+                                  {"components", {{{"class", "MeshRenderer"}, {"shape", "box"}, {"size", size},
+                                                   {"material", "asset:materials/red"}}}}};
+        };
+        flags.push_back({{"name", "Problem " + std::to_string(p.piece + 1)},
+                         {"position", {s.x, s.y, s.z}},
+                         {"rotation", {0, s.yaw, 0}},
+                         {"children", {box("Post", 6, {0.8, 12, 0.8}), box("Flag", 10.5, {6, 3, 0.3})}}});
+    }
+    return {{"name", "Problems"}, {"children", flags}};
+}
+
 }  // namespace
 
 void TrackEditor::rebuild() {
@@ -105,7 +127,10 @@ void TrackEditor::rebuild() {
     TrackCheck check = checkTrack(s.edit.document(), true);
     if (auto* old = preview_.get()) sky::destroy(old);
     preview_.reset();
-    if (check.preview.is_object()) stripToLooks(check.preview);
+    if (check.preview.is_object()) {
+        stripToLooks(check.preview);
+        if (!check.problems.empty()) check.preview["children"].push_back(problemFlags(check.problems, check.spots));
+    }
     if (check.preview.is_object()) {
         sky::Scene store("template:editor-preview", -1);
         sky::LoadContext ctx("the edited track", sky::engine().assets());
@@ -152,6 +177,7 @@ void TrackEditor::showState() {
                 status += "\n" + p.text;
                 break;
             }
+        if (!spot.laid && selectedProblem.empty()) status += "\nNot in the view until the problem before it is fixed";
     }
     for (const Problem& p : problems_) {
         if (!problems.empty()) problems += "\n";
