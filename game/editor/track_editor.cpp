@@ -462,6 +462,12 @@ void TrackEditor::frameSelected() {
     const int i = s.edit.selected();
     if (i < 0 || size_t(i) >= spots_.size() || !spots_[size_t(i)].laid) return;
     const PieceSpot& p = spots_[size_t(i)];
+    // Pressed again on the same piece: the whole track.
+    if (std::hypot(s.camera.x - p.x, s.camera.z - p.z) < 0.5 && std::abs(s.camera.y - p.y) < 0.5 &&
+        s.camera.distance == 70) {
+        frameAll();
+        return;
+    }
     s.camera.x = p.x, s.camera.y = p.y, s.camera.z = p.z;
     s.camera.distance = 70;
 }

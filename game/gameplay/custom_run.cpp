@@ -53,7 +53,12 @@ struct Progress {
     bool started = false;
     sky::Vec3 last{};
     double travelled = 0;
+    sky::Vec3 mark{};       // where the car last was 10 m away from the mark before...
+    double sinceMark = 0;   // ...and the game seconds since
 };
+
+// A proving car that gets no further for this long has stuck: the track is not proved.
+constexpr double kStuckSeconds = 20.0;
 
 Progress& progress() {
     static Progress p;
@@ -165,12 +170,23 @@ void updateCustomRun(GameManager& gm) {
     if (!car || !built || built->length <= 0) return;
     Progress& p = progress();
     const sky::Vec3 now = car->transform().position();
+    if (!p.started) p.mark = now;
     if (p.started) {
         const sky::Vec3 d{now.x - p.last.x, now.y - p.last.y, now.z - p.last.z};
         p.travelled += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     }
     p.started = true;
     p.last = now;
+    p.sinceMark += sky::engine().time().deltaTime;
+    const sky::Vec3 m{now.x - p.mark.x, now.y - p.mark.y, now.z - p.mark.z};
+    if (m.x * m.x + m.y * m.y + m.z * m.z > 100) p.mark = now, p.sinceMark = 0;
+    if (p.sinceMark > kStuckSeconds) {
+        sky::logInfo("The autopilot got no further for " + std::to_string(int(kStuckSeconds)) +
+                     " s: the track is not proved");
+        track::reportCustomRun({0, false, true});
+        leaveCustomRun();
+        return;
+    }
     const double share = std::clamp(p.travelled / built->length, 0.0, 0.99);
     const int filled = int(share * 10 + 0.5);
     std::string bar = "[";

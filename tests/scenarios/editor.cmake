@@ -10,3 +10,5 @@ set_tests_properties(scenario.editor_build PROPERTIES TIMEOUT 600 FIXTURES_REQUI
 add_test(NAME scenario.editor_build.clean
          COMMAND sh -c "rm -rf '${SKY_EDITOR_TMP}' && mkdir -p '${SKY_EDITOR_TMP}'")
 set_tests_properties(scenario.editor_build.clean PROPERTIES FIXTURES_SETUP clean.editor_build)
+# A proving run that falls: back in the editor, unproven, nothing to publish.
+sky_scenario(editor_prove_fails editor_prove_fails.scenario)
