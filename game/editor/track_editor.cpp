@@ -427,31 +427,31 @@ void TrackEditor::pickValue(int code) {
     s.edit.setParam(size_t(i), kind->params[param].key, kind->params[param].choices[choice].value);
 }
 
-void TrackEditor::choose(std::string spec) {
+void TrackEditor::choose(std::string keyAndChoice) {
     EditorSession& s = session();
     const int i = s.edit.selected();
-    const size_t colon = spec.find(':');
+    const size_t colon = keyAndChoice.find(':');
     if (i < 0 || colon == std::string::npos) return;
-    const std::string key = spec.substr(0, colon);
-    const int choice = std::atoi(spec.c_str() + colon + 1);
+    const std::string key = keyAndChoice.substr(0, colon);
+    const int choice = std::atoi(keyAndChoice.c_str() + colon + 1);
     if (const PieceKind* kind = pieceKind(s.edit.pieces()[size_t(i)].value("type", "")))
         for (size_t p = 0; p < kind->params.size(); ++p)
             if (kind->params[p].key == key && choice >= 0 && size_t(choice) < kind->params[p].choices.size()) {
                 pickValue(int(p) * 16 + choice);
                 return;
             }
-    sky::logWarn("Editor: the selected piece has no value " + spec);
+    sky::logWarn("Editor: the selected piece has no value " + keyAndChoice);
 }
 
-void TrackEditor::setNumber(std::string spec) {
+void TrackEditor::setNumber(std::string keyAndValue) {
     EditorSession& s = session();
-    const size_t colon = spec.find(':');
+    const size_t colon = keyAndValue.find(':');
     if (s.edit.selected() < 0 || colon == std::string::npos) return;
     char* end = nullptr;
-    const double v = std::strtod(spec.c_str() + colon + 1, &end);
-    if (!std::isfinite(v) || end == spec.c_str() + colon + 1) return;
+    const double v = std::strtod(keyAndValue.c_str() + colon + 1, &end);
+    if (!std::isfinite(v) || end == keyAndValue.c_str() + colon + 1) return;
     const nlohmann::json value = v == std::floor(v) && std::abs(v) < 1e9 ? nlohmann::json(int64_t(v)) : nlohmann::json(v);
-    s.edit.setParam(size_t(s.edit.selected()), spec.substr(0, colon), value);
+    s.edit.setParam(size_t(s.edit.selected()), keyAndValue.substr(0, colon), value);
 }
 
 void TrackEditor::undo() { session().edit.undo(); }
