@@ -386,7 +386,10 @@ void TrackEditor::toggleReplace() {
 }
 
 void TrackEditor::append(std::string type) {
-    if (!session().edit.append(newPiece(type))) sky::logWarn("Editor: cannot add a '" + type + "' here");
+    if (session().edit.append(newPiece(type))) return;
+    sky::logWarn("Editor: cannot add a '" + type + "' here");
+    if (session().edit.count() >= kMaxPieces)
+        setLabel(problemText, "The track is full: a track has at most " + std::to_string(kMaxPieces) + " pieces");
 }
 
 void TrackEditor::replace(std::string type) {
