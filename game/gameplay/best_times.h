@@ -3,6 +3,8 @@
 // means no best time. Main thread only (it reads and writes the engine's store).
 #pragma once
 
+#include <string>
+
 namespace game {
 
 // The best time in seconds, or 0 when there is none.
@@ -10,5 +12,8 @@ float bestTime(int mode, int level);
 // Stores `seconds` when it beats the best time (strictly faster in hundredths) or there is none yet.
 // Returns whether it was stored.
 bool recordBestTime(int mode, int level, double seconds);
+// The same for a player's track, by its id, under "BestTimeTrack<id>" (one best time in every mode).
+float trackBestTime(const std::string& id);
+bool recordTrackBestTime(const std::string& id, double seconds);
 
 }  // namespace game

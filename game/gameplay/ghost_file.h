@@ -48,6 +48,8 @@ bool decodeGhost(const uint8_t* data, size_t size, int level, int mode, GhostRun
 
 // "ghost_mode0_level03.bin"
 std::string ghostFileName(int mode, int level);
+// A player's track's ghost, by the track's id: "ghost_track_<id>.bin".
+inline std::string trackGhostFileName(const std::string& id) { return "ghost_track_" + id + ".bin"; }
 
 // Writes `bytes` to `path` through "<path>.tmp": written in chunks, flushed to disk, then renamed over
 // the old file, so a crash at any point leaves the old file or the new one, never half of one.

@@ -12,6 +12,8 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/best_times.h"
 #include "game/gameplay/custom_run.h"
+#include "game/track/custom_track.h"
+#include "game/track/track_library.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_par.h"
 #include "game/common/scene_helpers.h"
@@ -49,7 +51,7 @@ std::string RunRecords::ghostPath(int mode, int level) const {
         if (store.empty()) return "";
         folder = std::filesystem::path(store).parent_path() / "ghosts";
     }
-    return (folder / ghostFileName(mode, level)).string();
+    return (folder / (trackId_.empty() ? ghostFileName(mode, level) : trackGhostFileName(trackId_))).string();
 }
 
 // Run events ----------------------------------------------------------------------------------------
@@ -67,15 +69,17 @@ void RunRecords::beginRun() {
         runCar_ = gm->carPreferenceFromGarage;
     }
     runMode = selection().mode();
+    trackId_.clear();
     if (customRun()) {
-        // A custom track's records are kept by its id (track::recordKey), not by level number.
-        bestSeconds = 0.0f;
-        ghost_.clear();
-        ghostRacing = false;
+        // A player's track keeps its records by its id (track::recordKey); an unsaved edit keeps none.
+        const std::string key = track::recordKey(runLevel);
+        if (track::TrackLibrary::validId(key)) trackId_ = key;
+        bestSeconds = trackId_.empty() ? 0.0f : trackBestTime(trackId_);
         if (!customRunFromStart()) {
             cleanRun = false;
             uncleanReason = "No record: started at a checkpoint";
         }
+        loadGhost();
         showClock();
         return;
     }
@@ -133,8 +137,10 @@ void RunRecords::finished() {
     runSeconds = static_cast<float>(clock_.seconds());
     sky::logInfo("Run finished in " + formatGap(clock_.seconds()));
     if (customRun()) {
-        newBest = false;
+        newBest = cleanRun && !trackId_.empty() && recordTrackBestTime(trackId_, clock_.seconds());
+        if (!trackId_.empty()) bestSeconds = trackBestTime(trackId_);
         medal = cleanRun ? static_cast<int>(medalFor(clock_.seconds(), runParTimes(runLevel))) : 0;
+        if (newBest) saveGhost();
         customRunFinished(clock_.seconds(), cleanRun);
         showClock();
         fillPanel();
@@ -201,6 +207,7 @@ void RunRecords::loadGhost() {
     if (bestSeconds <= 0.0f) return;  // the ghost belongs to the stored best time: none, no ghost
     const std::string path = ghostPath(runMode, runLevel);
     if (path.empty()) return;
+    const int level = ghostLevel(), mode = ghostMode();
     std::vector<uint8_t> bytes;
     std::string why;
     bool missing = false;
@@ -209,7 +216,7 @@ void RunRecords::loadGhost() {
         return;
     }
     GhostRun run;
-    if (!decodeGhost(bytes.data(), bytes.size(), runLevel, runMode, run, why)) {
+    if (!decodeGhost(bytes.data(), bytes.size(), level, mode, run, why)) {
         sky::logWarn("Ghost ignored: " + path + ": " + why + "; this run has no ghost");
         return;
     }
@@ -235,8 +242,8 @@ void RunRecords::saveGhost() {
         return;
     }
     GhostRun run;
-    run.level = runLevel;
-    run.mode = runMode;
+    run.level = ghostLevel();
+    run.mode = ghostMode();
     run.car = runCar_;
     run.stepSeconds = sky::engine().time().fixedDeltaTime;
     run.runSeconds = static_cast<float>(clock_.seconds());

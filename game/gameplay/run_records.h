@@ -75,7 +75,8 @@ public:
     const RunClock& clock() const { return clock_; }
     const GhostRecorder& recorder() const { return recorder_; }
     const GhostPlayer& ghost() const { return ghost_; }
-    std::string ghostPath(int mode, int level) const;  // "" when there is no data folder (in-memory store)
+    // "" when there is no data folder (in-memory store); a player's track's ghost while one is played.
+    std::string ghostPath(int mode, int level) const;
 
     static void reflect(sky::ClassBuilder<RunRecords>& b);
 
@@ -90,6 +91,12 @@ private:
     GhostRecorder recorder_;
     GhostPlayer ghost_;
     void markUnclean(const std::string& why);
+
+    // A player's track: its id (the records' key), and the level and mode its ghost file is stamped with.
+    std::string trackId_;
+    int ghostLevel() const { return trackId_.empty() ? runLevel : kTrackGhostLevel; }
+    int ghostMode() const { return trackId_.empty() ? runMode : 0; }
+    static constexpr int kTrackGhostLevel = 99;
 
     int runCar_ = 0;
     bool checkpointThisRun_ = false;    // a checkpoint was reached in the current run

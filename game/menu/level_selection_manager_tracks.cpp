@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/common/scene_helpers.h"
@@ -60,7 +61,19 @@ tr::TrackLibrary MyTracksPanel::library() const {
                                                   : tr::TrackLibrary::folderBeside(sky::engine().prefs().path()));
 }
 
-void MyTracksPanel::onEnable() { refresh(); }
+void MyTracksPanel::onEnable() {
+    lightTabs(true);
+    refresh();
+}
+
+// Hidden by the Levels tab or by the level selection's own activation: the Levels tab is lit.
+void MyTracksPanel::onDisable() { lightTabs(false); }
+
+void MyTracksPanel::lightTabs(bool tracks) {
+    if (auto* i = levelsTab.get()) i->color = tracks ? tabOffColor : tabOnColor;
+    if (auto* i = tracksTab.get()) i->color = tracks ? tabOnColor : tabOffColor;
+    if (auto* t = titleText.get()) t->setText(tracks ? "My tracks" : levelsTitle);
+}
 
 void MyTracksPanel::showTracks() {
     setShown(levelsView, false);
@@ -201,23 +214,20 @@ void MyTracksPanel::duplicate(int row) {
 void MyTracksPanel::rename(int row) {
     const auto* t = trackAt(row);
     if (!t) return;
-    pendingId_ = t->track.id;
     if (auto* in = dialogInput.get()) {
         in->characterLimit = static_cast<int>(tr::kMaxTitleBytes);
         in->setText(t->track.title);
     }
-    const std::string id = pendingId_;
     ask("rename", "A new name for \"" + t->track.title + "\"", "Rename", true);
-    pendingId_ = id;
+    pendingId_ = t->track.id;
 }
 
 void MyTracksPanel::remove(int row) {
     const auto* t = trackAt(row);
     if (!t) return;
-    const std::string id = t->track.id;
     ask("delete", "Delete \"" + t->track.title + "\"? This cannot be undone (keep its code to import it again).",
         "Delete", false);
-    pendingId_ = id;
+    pendingId_ = t->track.id;
 }
 
 void MyTracksPanel::share(int row) {

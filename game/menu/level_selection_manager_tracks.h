@@ -21,6 +21,7 @@
 
 namespace sky {
 template <class T> class ClassBuilder;
+class Image;
 class InputField;
 class Text;
 }  // namespace sky
@@ -41,6 +42,12 @@ public:
         F(sky::Ref<sky::InputField>, dialogInput) /* shown for a rename */                                   \
         F(sky::Ref<sky::Text>, dialogYesLabel)                                                               \
         F(sky::Ref<loading>, loader) /* the loading screen */                                                \
+        F(sky::Ref<sky::Text>, titleText) /* the panel's title: "My tracks" while the tab shows */           \
+        F(std::string, levelsTitle, "Choose a level")                                                        \
+        F(sky::Ref<sky::Image>, levelsTab) /* the tab buttons, lit while theirs shows */                      \
+        F(sky::Ref<sky::Image>, tracksTab)                                                                   \
+        F(sky::Color, tabOnColor, {0.16f, 0.44f, 0.91f, 1})                                                  \
+        F(sky::Color, tabOffColor, {0.35f, 0.39f, 0.48f, 1})                                                 \
         F(int, gameplayScene, 1) /* build index */                                                           \
         F(std::string, editorScene, "editor") /* build list name */                                          \
         F(std::string, tracksFolder) /* "" = the "tracks" folder beside the preference store */             \
@@ -53,6 +60,7 @@ public:
     SKY_FIELDS(MY_TRACKS_PANEL_FIELDS)
 
     void onEnable() override;
+    void onDisable() override;
 
     void showTracks();  // the tab: this panel instead of the levels
     void showLevels();
@@ -85,6 +93,7 @@ private:
     void ask(const std::string& what, const std::string& question, const std::string& yes, bool withInput);
     void closeDialog();
     void fillRows();
+    void lightTabs(bool tracks);
     bool open(const game::track::LibraryTrack& t, int scene);
 
     std::vector<game::track::LibraryTrack> tracks_;

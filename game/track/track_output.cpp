@@ -17,82 +17,78 @@ bool clearBelow(const Layout& lay, V3 top, double w, double s) {
     return true;
 }
 
-struct RoadObjects {
-    std::vector<Json> track, rails, pillars;
-};
+}  // namespace
 
-RoadObjects roadObjects(const Layout& lay) {
-    RoadObjects out;
-    // Reserved: a big list grown step by step frees its old buffers among the many small nodes.
-    out.track.reserve(lay.segments.size());
-    out.rails.reserve(lay.segments.size() * 4 + 2);
+void segmentObjects(const Layout& lay, size_t i, std::vector<Json>& track, std::vector<Json>& rails) {
+    const Segment& g = lay.segments[i];
+    const V3 p0 = g.p0, p1 = g.p1;
+    const double ln = length(p1 - p0) + g.extend;
+    const V3 e = roadEuler(g.yaw, g.pitch, g.bank);
+    const V3 up = rotate(e, {0, 1, 0});
+    const V3 mid = lerp(p0, p1, 0.5);
+    const V3 centre = mid - up * (kRoadThickness / 2);
+    const double w = g.width;
+    const V3 size{w, kRoadThickness, ln};
+    // A slab: its end faces shade like the road, so pieces meeting at a bank or pitch change show no
+    // dark seam across the road.
+    Parts comps{boxCollider(size, {}, false, 0.9), mesh("slab", size, g.material)};
+    std::vector<Json> children;
+    if (g.finishLine) {
+        const double segLen = length(p1 - p0);
+        children.push_back(placed("Finish Line", V3{0, kRoadThickness / 2 + 0.01, -segLen / 2 + *g.finishLine},
+                                  std::nullopt, {mesh("box", {w, 0.02, 1.5}, mat::Finish, std::nullopt, false)}));
+    }
+    track.push_back(placed(format("Road %03zu", i + 1), centre, e, std::move(comps), std::move(children)));
+    if (g.rails)
+        for (int side : {1, -1}) {
+            const V3 off = rotate(e, {1, 0, 0}) * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
+            const V3 rsize{kRailWidth, kRailHeight, ln};
+            // No friction on the rail and its guard: a car slides along them instead of being turned
+            // into them or lifted.
+            const std::string name = format("Rail %03zu%s", i + 1, side > 0 ? "R" : "L");
+            rails.push_back(placed(name, mid + off, e,
+                                   {boxCollider(rsize, {}, false, 0), mesh("box", rsize, mat::Rail)}, {}, nullptr,
+                                   kRailLayer));
+            rails.push_back(placed(name + " Guard", mid + off + up * ((kRailHeight + kGuardHeight) / 2), e,
+                                   {boxCollider({kRailWidth, kGuardHeight, ln}, {}, false, 0)}, {}, nullptr,
+                                   kGuardLayer));
+        }
+    if (g.back || g.endWall) {
+        const V3 fwd = rotate(e, {0, 0, 1});
+        const double wallH = g.back ? 1.2 : 2.5;
+        const V3 at = g.back ? p0 : p1;
+        const double sign = g.back ? -1 : 1;
+        const V3 wsize{w + 2 * kRailWidth, wallH, 1.0};
+        rails.push_back(placed(format("Wall %03zu", i + 1), at + fwd * (sign * 0.5) + V3{0, wallH / 2, 0}, e,
+                               {boxCollider(wsize, {}, false, 0.3), mesh("box", wsize, mat::Rail)}));
+    }
+}
+
+std::vector<Json> pillarObjects(const Layout& lay) {
+    // Pillars under the road every 30 m or so, down into the haze; looks only.
+    std::vector<Json> pillars;
     double nextPillar = 0.0;
-    for (size_t i = 0; i < lay.segments.size(); ++i) {
-        const Segment& g = lay.segments[i];
-        const V3 p0 = g.p0, p1 = g.p1;
-        const double ln = length(p1 - p0) + g.extend;
-        const V3 e = roadEuler(g.yaw, g.pitch, g.bank);
-        const V3 up = rotate(e, {0, 1, 0});
-        const V3 mid = lerp(p0, p1, 0.5);
-        const V3 centre = mid - up * (kRoadThickness / 2);
-        const double w = g.width;
-        const V3 size{w, kRoadThickness, ln};
-        // A slab: its end faces shade like the road, so pieces meeting at a bank or pitch change show no
-        // dark seam across the road.
-        Parts comps{boxCollider(size, {}, false, 0.9), mesh("slab", size, g.material)};
-        std::vector<Json> children;
-        if (g.finishLine) {
-            const double segLen = length(p1 - p0);
-            children.push_back(placed("Finish Line", V3{0, kRoadThickness / 2 + 0.01, -segLen / 2 + *g.finishLine},
-                                      std::nullopt, {mesh("box", {w, 0.02, 1.5}, mat::Finish, std::nullopt, false)}));
-        }
-        out.track.push_back(placed(format("Road %03zu", i + 1), centre, e, std::move(comps), std::move(children)));
-        if (g.rails)
-            for (int side : {1, -1}) {
-                const V3 off = rotate(e, {1, 0, 0}) * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
-                const V3 rsize{kRailWidth, kRailHeight, ln};
-                // No friction on the rail and its guard: a car slides along them instead of being turned
-                // into them or lifted.
-                const std::string name = format("Rail %03zu%s", i + 1, side > 0 ? "R" : "L");
-                out.rails.push_back(placed(name, mid + off, e,
-                                           {boxCollider(rsize, {}, false, 0), mesh("box", rsize, mat::Rail)}, {},
-                                           nullptr, kRailLayer));
-                out.rails.push_back(placed(name + " Guard", mid + off + up * ((kRailHeight + kGuardHeight) / 2), e,
-                                           {boxCollider({kRailWidth, kGuardHeight, ln}, {}, false, 0)}, {}, nullptr,
-                                           kGuardLayer));
-            }
-        if (g.back || g.endWall) {
-            const V3 fwd = rotate(e, {0, 0, 1});
-            const double wallH = g.back ? 1.2 : 2.5;
-            const V3 at = g.back ? p0 : p1;
-            const double sign = g.back ? -1 : 1;
-            const V3 wsize{w + 2 * kRailWidth, wallH, 1.0};
-            out.rails.push_back(placed(format("Wall %03zu", i + 1), at + fwd * (sign * 0.5) + V3{0, wallH / 2, 0}, e,
-                                       {boxCollider(wsize, {}, false, 0.3), mesh("box", wsize, mat::Rail)}));
-        }
-        // Pillars under the road every 30 m or so, down into the haze; looks only.
+    for (const Segment& g : lay.segments) {
         const double segStart = g.s0;
-        const double segLength = length(p1 - p0);
+        const double segLength = length(g.p1 - g.p0);
         while (nextPillar <= segStart + segLength) {
             if (nextPillar >= segStart) {
                 const double t = (nextPillar - segStart) / std::max(segLength, 1e-6);
-                const V3 top = lerp(p0, p1, t);
+                const V3 top = lerp(g.p0, g.p1, t);
                 const double h = top.y - kRoadThickness - (-40.0);
-                if (!clearBelow(lay, top, w, nextPillar)) {
+                if (!clearBelow(lay, top, g.width, nextPillar)) {
                     nextPillar += 30.0;
                     continue;
                 }
-                out.pillars.push_back(placed(format("Pillar %03zu", out.pillars.size() + 1),
-                                             V3{top.x, top.y - kRoadThickness - h / 2, top.z}, V3{0, g.yaw, 0},
-                                             {mesh("box", {std::min(w * 0.4, 3.0), h, 2.0}, mat::Pillar)}));
+                pillars.push_back(placed(format("Pillar %03zu", pillars.size() + 1),
+                                         V3{top.x, top.y - kRoadThickness - h / 2, top.z}, V3{0, g.yaw, 0},
+                                         {mesh("box", {std::min(g.width * 0.4, 3.0), h, 2.0}, mat::Pillar)}));
             }
             nextPillar += 30.0;
         }
     }
-    return out;
+    return pillars;
 }
-
-}  // namespace
 
 std::vector<V3> autopilotPoints(const Layout& lay) {
     std::vector<V3> pts{{kSpawn.x, kStartTop + kPathHeight, kSpawn.z}};
@@ -112,7 +108,23 @@ std::vector<V3> autopilotPoints(const Layout& lay) {
 }
 
 Json levelTemplate(Layout& lay) {
-    RoadObjects road = roadObjects(lay);
+    std::vector<Json> track, rails;
+    // Reserved: a big list grown step by step frees its old buffers among the many small nodes.
+    track.reserve(lay.segments.size());
+    rails.reserve(lay.segments.size() * 4 + 2);
+    for (size_t i = 0; i < lay.segments.size(); ++i) segmentObjects(lay, i, track, rails);
+    Json level = restTemplate(lay);
+    Json& children = level["children"];
+    std::vector<Json> all;
+    all.reserve(children.size() + 2);
+    all.push_back(group("Track", std::move(track)));
+    if (!rails.empty()) all.push_back(group("Rails", std::move(rails)));
+    for (Json& c : children) all.push_back(std::move(c));
+    children = Json(std::move(all));
+    return level;
+}
+
+Json restTemplate(Layout& lay) {
     double minX = lay.samples[0].pos.x, maxX = minX, minZ = lay.samples[0].pos.z, maxZ = minZ;
     for (const Sample& smp : lay.samples) {
         minX = std::min(minX, smp.pos.x), maxX = std::max(maxX, smp.pos.x);
@@ -122,11 +134,9 @@ Json levelTemplate(Layout& lay) {
     const double sx = maxX - minX + 400, sz = maxZ - minZ + 400;
 
     std::vector<Json> children;
-    children.push_back(group("Track", std::move(road.track)));
-    if (!road.rails.empty()) children.push_back(group("Rails", std::move(road.rails)));
     for (int g = 0; g < GroupCount; ++g)
         if (!lay.groups[g].empty()) children.push_back(group(kGroupNames[g], std::move(lay.groups[g])));
-    children.push_back(group("Pillars", std::move(road.pillars)));
+    children.push_back(group("Pillars", pillarObjects(lay)));
     children.push_back(
         placed("Death Plane", V3{cx, kDeathY, cz}, std::nullopt, {boxCollider({sx, 4, sz}, {}, true)}, {}, tag::Death));
     children.push_back(placed("Ground", V3{cx, -40.0, cz}, std::nullopt,

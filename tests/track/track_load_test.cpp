@@ -27,6 +27,9 @@
 #include "game/gameplay/register_gameplay.h"
 #include "game/track/level_templates.h"
 #include "game/track/track_builder.h"
+#include "game/track/track_layout.h"
+#include "game/track/track_output.h"
+#include "game/track/track_preview.h"
 
 namespace {
 
@@ -116,6 +119,82 @@ TEST(TrackLoad, ABadTrackFileFailsNamingTheTrackFileAndPiece) {
     EXPECT_FALSE(made->ready(&error));
     EXPECT_EQ(error, "levels/level00.track.json: piece 7: unknown piece 'spiral'");
     fs::remove_all(assets);
+}
+
+// Every object under `o` by its name path: its component classes and its place to the millimetre.
+void poses(const sky::SceneObject& o, const std::string& path, std::map<std::string, std::string>& out) {
+    std::string line;
+    for (const auto& c : o.components()) line += c->className() + std::string(" ");
+    const sky::Vec3 p = o.transform().position();
+    char at[96];
+    std::snprintf(at, sizeof at, "@%.3f,%.3f,%.3f", p.x, p.y, p.z);
+    out[path + "/" + o.name()] = line + at + (o.activeInHierarchy() ? "" : " off");
+    for (const auto& child : o.children()) poses(*child, path + "/" + o.name(), out);
+}
+
+// The live preview after a run of edits holds what a fresh build of the same track holds; an edit near
+// the end keeps the road boxes before it.
+TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
+    sky::Engine eng{config(), std::make_unique<sky::TestPlatform>()};
+    registerGame(eng);
+    std::string error;
+    eng.scenes().setActive(std::make_unique<sky::Scene>("editor", 0));
+    std::ifstream in(std::string(SKY_ASSETS_DIR) + "/levels/level03.track.json");
+    const nlohmann::json original = nlohmann::json::parse(in);
+    struct Edit {
+        const char* what;
+        void (*apply)(nlohmann::json& pieces);
+        bool keepsMost;  // most road boxes are kept
+    };
+    const Edit edits[] = {
+        {"first build", [](nlohmann::json&) {}, false},
+        {"the same again", [](nlohmann::json&) {}, true},
+        {"a straight before the finish", [](nlohmann::json& p) {
+             p.insert(p.end() - 1, nlohmann::json{{"type", "straight"}, {"length", 25}});
+         }, true},
+        {"that straight longer", [](nlohmann::json& p) { p[p.size() - 2]["length"] = 45; }, true},
+        {"a coin row on it", [](nlohmann::json& p) {
+             p.insert(p.end() - 1, nlohmann::json{{"type", "coins"}, {"count", 3}, {"spacing", 6}, {"at", -20}});
+         }, true},
+        {"the first straight shorter", [](nlohmann::json& p) { p[2]["length"] = 30; }, false},
+        {"the added pieces gone", [](nlohmann::json& p) { p.erase(p.end() - 3, p.end() - 1); }, false},
+    };
+    for (const bool physics : {true, false}) {
+    SCOPED_TRACE(physics ? "with colliders" : "without colliders");
+    game::track::TrackPreview preview;
+    preview.setPhysics(physics);
+    nlohmann::json doc = original;
+    auto& pieces = doc["pieces"];
+    const size_t n = pieces.size();
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.apply(pieces);
+        ASSERT_TRUE(preview.update(doc, error, 3)) << error;
+        eng.frame(1.0f / 60.0f);  // the replaced objects go at the end of the frame
+        if (e.keepsMost) EXPECT_GT(preview.reused(), 10 * preview.rebuilt());
+        game::track::Layout lay("fresh", doc, 3);
+        lay.run();
+        sky::Scene store("template:fresh", -1);
+        sky::LoadContext ctx("fresh", eng.assets());
+        nlohmann::json tree = game::track::levelTemplate(lay);
+        if (!physics) game::track::TrackPreview::stripPhysics(tree);
+        auto fresh = sky::buildObject(tree, &store, ctx, error);
+        ASSERT_TRUE(fresh && ctx.resolve({fresh.get()}, error)) << error;
+        std::map<std::string, std::string> got, want;
+        poses(*preview.root(), "", got);
+        poses(*fresh, "", want);
+        EXPECT_EQ(got.size(), want.size());
+        for (const auto& [path, line] : want) EXPECT_EQ(got[path], line) << path;
+    }
+    EXPECT_EQ(pieces.size(), n);
+    if (physics) continue;
+    // A track that does not build leaves the preview as it was.
+    const size_t objects = preview.root()->children().size();
+    pieces.erase(pieces.end() - 1);
+    EXPECT_FALSE(preview.update(doc, error, 3));
+    EXPECT_NE(error.find("no finish"), std::string::npos) << error;
+    EXPECT_EQ(preview.root()->children().size(), objects);
+    }
 }
 
 }  // namespace

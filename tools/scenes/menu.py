@@ -426,11 +426,12 @@ def level_selection():
     )
     tracks_panel = obj("MyTracks", active=False)
     manager["myTracksPanel"] = tracks_panel.path
-    tabs, tracks_panel, dialog = my_tracks.build(tracks_panel, view, LOAD, GAMEPLAY_INDEX, click, modal_shell,
-                                                 fill_modal)
+    heading = title("Title", "Choose a level", y=140)
+    tabs, tracks_panel, dialog = my_tracks.build(tracks_panel, view, heading, LOAD, GAMEPLAY_INDEX, click,
+                                                 modal_shell, fill_modal)
     back = back_button("BackButton", click(bind(LEVELS, "turnOffAllLevels"), open_module(mode_selection)))
     LEVEL_SELECTION.set_components([stretch(), image([0.02, 0.05, 0.12, 0.72]), manager, back_action(back)])
-    LEVEL_SELECTION["children"] = [back, title("Title", "Choose a level", y=140), reset, view, note] + tabs + [
+    LEVEL_SELECTION["children"] = [back, heading, reset, view, note] + tabs + [
         tracks_panel, dialog]
     return LEVEL_SELECTION
 

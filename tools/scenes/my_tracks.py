@@ -9,7 +9,7 @@ ROWS = 5  # MyTracksPanel::kRowsPerPage
 ROW_H = 82
 TOP_BAR_H = 70
 RED = "#c8402e"
-TAB_ON, TAB_OFF = "#2a6fe8", GREY
+TAB_ON, TAB_OFF = "#2a6fe8", GREY  # the lit tab and the other
 # Row buttons: (name, caption, op, colour); the op takes the row's number.
 ACTIONS = (("Play", "Play", "play", GREEN), ("Edit", "Edit", "edit", "#2a6fe8"), ("Copy", "Copy", "duplicate", GREY),
            ("Rename", "Rename", "rename", GREY), ("Delete", "Delete", "remove", RED), ("Share", "Share", "share", "#7a4fd0"))
@@ -33,15 +33,16 @@ def _row(i, panel_ref, click):
                                      image([1, 1, 1, 0.07], 14)], children=kids)
 
 
-def build(panel_obj, levels_view, loader_ref, gameplay_index, click, modal_shell, fill_modal):
-    """`panel_obj`: the tab's container (made by the caller, so the levels' manager can name it). Returns
+def build(panel_obj, levels_view, heading, loader_ref, gameplay_index, click, modal_shell, fill_modal):
+    """`panel_obj`: the tab's container (made by the caller, so the levels' manager can name it); `heading`:
+    the panel's title label, which says "My tracks" while the tab shows. Returns
     (tab buttons, the filled panel, the dialog)."""
     panel_ref = panel_obj.ref("MyTracksPanel")
     tabs = [
         button("LevelsTab", "Levels", click(bind(panel_ref, "showLevels")), (1, 0), (-310, 50), (170, 60),
-               color=TAB_OFF, font=24),
-        button("MyTracksTab", "My tracks", click(bind(panel_ref, "showTracks")), (1, 0), (-125, 50), (190, 60),
                color=TAB_ON, font=24),
+        button("MyTracksTab", "My tracks", click(bind(panel_ref, "showTracks")), (1, 0), (-125, 50), (190, 60),
+               color=TAB_OFF, font=24),
     ]
     rows = [_row(i, panel_ref, click) for i in range(ROWS)]
     page = label("Page", "1 / 1", (0.5, 0), (0, TOP_BAR_H / 2), (140, 44), font=24)
@@ -77,7 +78,9 @@ def build(panel_obj, levels_view, loader_ref, gameplay_index, click, modal_shell
              emptyNote=empty.ref("Text"), messageText=message.ref("Text"), dialog=dialog.path,
              dialogText=question.ref("Text"), dialogInput=name_field.ref("InputField"),
              dialogYesLabel=yes.find("Label").ref("Text"), loader=loader_ref,
-             gameplayScene=gameplay_index, editorScene="editor"),
+             gameplayScene=gameplay_index, editorScene="editor", levelsTab=tabs[0].ref("Image"),
+             tracksTab=tabs[1].ref("Image"), tabOnColor=TAB_ON, tabOffColor=TAB_OFF,
+             titleText=heading.ref("Text"), levelsTitle=heading["components"][1]["text"]),
     ])
     panel_obj["children"] = bar + rows + [empty, message]
     return tabs, panel_obj, dialog

@@ -1,0 +1,73 @@
+// TrackPreview: the live objects of a track being edited, brought up to date after each edit without
+// building the whole level again. The walk and its checks run on every update (about 2 ms for 200
+// pieces); then each road box whose box is the same as in the previous update (same ends, angles, width,
+// rails, material and number) keeps its slab, rails, guards and wall, and only the boxes that changed get
+// new objects. The rest of the level (coins, checkpoints, hazards, movers, stunts, decor, pillars, death
+// plane, ground, autopilot path; a few hundred objects, with references among them) is made again whole.
+// The live tree has the level template's objects and names ("Level 99/Track/Road 001", ...): an update
+// gives the same objects, poses and components as a fresh build of the same document.
+//
+// Appending a piece or changing one near the end costs the walk and a few objects; a change near the
+// start moves every box after it, which is a whole rebuild. Main thread (scene objects).
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "game/track/track_layout.h"
+
+namespace game::track {
+
+class TrackPreview {
+public:
+    TrackPreview() = default;
+    TrackPreview(const TrackPreview&) = delete;
+    TrackPreview& operator=(const TrackPreview&) = delete;
+    ~TrackPreview();
+
+    // Lays `doc` out (as level `index`) and updates the live objects, in the active scene. False with
+    // `error` (one line naming the piece) when the track does not build; the live objects then stay as
+    // they were.
+    bool update(const nlohmann::json& doc, std::string& error, int index = 99);
+    // Destroys the live objects (at the end of the frame).
+    void clear();
+
+    // Colliders and bodies in the live objects (off by default: an editor's view needs none, and thousands
+    // of static colliders make every physics step of the scene slow). Takes effect at the next update
+    // that makes the objects anew (clear() first to change every one).
+    void setPhysics(bool on) { physics_ = on; }
+    // What the preview makes of a template's JSON object: itself, or without colliders and bodies.
+    static void stripPhysics(nlohmann::json& object);
+
+    sky::SceneObject* root() const { return root_.get(); }
+    size_t reused() const { return reused_; }    // road boxes kept by the last update
+    size_t rebuilt() const { return rebuilt_; }  // road boxes made by it
+
+private:
+    struct Box {
+        Segment segment;
+        std::vector<sky::Ref<sky::SceneObject>> objects;
+    };
+    bool make(const nlohmann::json& tree, const std::string& what, sky::SceneObject* parent,
+              std::vector<sky::Ref<sky::SceneObject>>* out, std::string& error);
+
+    sky::Ref<sky::SceneObject> root_, track_, rails_;
+    // The rest of the level by parts (the extras' groups, then each other object): their JSON as made,
+    // and their live objects.
+    struct Part {
+        std::vector<nlohmann::json> json;
+        std::vector<sky::Ref<sky::SceneObject>> objects;
+    };
+    std::vector<Part> rest_;
+    std::string rootName_;
+    std::vector<Box> boxes_;
+    size_t reused_ = 0, rebuilt_ = 0;
+    bool physics_ = false;
+};
+
+}  // namespace game::track
