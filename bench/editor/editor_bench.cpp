@@ -1,8 +1,8 @@
 // The track editor's live rebuild after an edit on a track of about 200 pieces (level 3's middle
 // repeated between one start and one finish, as bench/track does): the problem check alone
-// (checkTrack without a preview), the check with the view's level template, and the whole rebuild the
-// editor scene makes (check, template, scene objects built and copied into the scene, the old view
-// destroyed), read from TrackEditor::rebuildMs on the real editor scene.
+// (checkTrack without a preview), the check with a whole level template (what a rebuild from scratch
+// needs), and one edit on the real editor scene: the check, the track preview brought up to date
+// (game/track/track_preview.h) and the problem flags, from TrackEditor::rebuildMs, and the whole frame.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -46,7 +46,8 @@ void BM_EditorCheck(benchmark::State& st) {
 BENCHMARK(BM_EditorCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One edit and its rebuild per iteration: a straight's length changed back and forth.
-// Argument: the pieces of the track (24: level 3 itself).
+// Arguments: the pieces of the track (24: level 3 itself); where the edit is: 0 the last straight (the
+// usual edit, at the end of the track), 1 the first one (every road box after it moves).
 void BM_EditorSceneRebuild(benchmark::State& st) {
     sky::HeadlessGame game;
     auto& session = game::editor::session();
@@ -63,8 +64,13 @@ void BM_EditorSceneRebuild(benchmark::State& st) {
     auto* te = found[0];
     double total = 0;
     int n = 0;
+    size_t at = 2;  // level 3's first straight
+    if (st.range(1) == 0)
+        for (size_t i = 0; i < session.edit.count(); ++i)
+            if (session.edit.pieces()[i].value("type", "") == "straight") at = i;
+    const int base = session.edit.pieces()[at].value("length", 20);
     for (auto _ : st) {
-        session.edit.setParam(2, "length", n % 2 ? 40 : 41);
+        session.edit.setParam(at, "length", n % 2 ? base : base + 1);
         game.engine->frame(1.0f / 60);
         total += te->rebuildMs;
         ++n;
@@ -72,7 +78,7 @@ void BM_EditorSceneRebuild(benchmark::State& st) {
     st.counters["rebuild_ms"] = total / std::max(1, n);
     st.counters["pieces"] = double(session.edit.count());
 }
-BENCHMARK(BM_EditorSceneRebuild)->Arg(24)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditorSceneRebuild)->ArgsProduct({{24, 200}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -167,9 +167,10 @@ TrackCheck checkTrack(const json& doc, bool withPreview) {
     if (!ok) out.problems.push_back(fromError(error, offset));
     out.playable = shapeOk && ok && out.problems.empty();
     if (ok) {
+        out.previewDoc = std::move(fixed);
         out.preview = std::move(laid.preview);
         out.length = laid.length;
-    } else if (withPreview) {
+    } else {
         // As much of the track as lays out, up to the problem, with a finish: something to look at.
         int upTo = 0;
         playerWords(error, upTo);
@@ -182,7 +183,8 @@ TrackCheck checkTrack(const json& doc, bool withPreview) {
             part["pieces"].push_back({{"type", "finish"}});
             TrackCheck prefix;
             std::string unused;
-            if (lay(part, true, prefix, unused, false)) {
+            if (lay(part, withPreview, prefix, unused, false)) {
+                out.previewDoc = std::move(part);
                 out.preview = std::move(prefix.preview);
                 out.length = prefix.length;
                 break;

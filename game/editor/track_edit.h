@@ -30,7 +30,8 @@ struct PieceSpot {
 struct TrackCheck {
     std::vector<Problem> problems;
     std::vector<PieceSpot> spots;  // one per piece
-    json preview;                  // the level template to show: the whole track, or as much as lays out
+    json previewDoc;               // the document to show: the track, or as much of it as lays out, with a finish
+    json preview;                  // its level template (when asked for)
     bool playable = false;         // the track builds as it is: it can be driven and proved
     double length = 0;             // metres of driving line of the preview
 };

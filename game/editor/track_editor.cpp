@@ -22,6 +22,7 @@
 #include "game/editor/piece_palette.h"
 #include "game/state/scene_names.h"
 #include "game/track/custom_track.h"
+#include "game/track/track_preview.h"
 
 namespace game::editor {
 namespace {
@@ -69,33 +70,15 @@ void TrackEditor::start() {
         setLabel(problemText, "The autopilot could not finish this track. Drive it yourself from the start to prove it");
 }
 
-void TrackEditor::onDestroy() { preview_.reset(); }
+TrackEditor::TrackEditor() = default;
+TrackEditor::~TrackEditor() = default;
+
+void TrackEditor::onDestroy() {
+    view_.reset();
+    flags_.reset();
+}
 
 namespace {
-
-// The view needs the track's looks only: its meshes (and the spin of windmills and coins). Colliders,
-// triggers, paths, sounds and moving parts' scripts are left out, and so is every object left with
-// nothing to show, so an edit builds and destroys a fraction of what a level holds.
-bool keepsLooks(const std::string& cls) { return cls == "MeshRenderer" || cls == "Rotator"; }
-
-bool stripToLooks(nlohmann::json& o) {
-    if (auto it = o.find("components"); it != o.end() && it->is_array()) {
-        nlohmann::json kept = nlohmann::json::array();
-        for (auto& c : *it)
-            if (c.is_object() && keepsLooks(c.value("class", ""))) kept.push_back(std::move(c));
-        if (kept.empty()) o.erase(it);
-        else *it = std::move(kept);
-    }
-    if (auto it = o.find("children"); it != o.end() && it->is_array()) {
-        nlohmann::json kept = nlohmann::json::array();
-        for (auto& c : *it)
-            if (c.is_object() && stripToLooks(c)) kept.push_back(std::move(c));
-        if (kept.empty()) o.erase(it);
-        else *it = std::move(kept);
-    }
-    o.erase("tag");
-    return o.contains("components") || o.contains("children");
-}
 
 // A red post with a flag on each piece that has a problem, where the piece begins.
 nlohmann::json problemFlags(const std::vector<Problem>& problems, const std::vector<PieceSpot>& spots) {
@@ -124,23 +107,26 @@ nlohmann::json problemFlags(const std::vector<Problem>& problems, const std::vec
 void TrackEditor::rebuild() {
     EditorSession& s = session();
     const auto t0 = std::chrono::steady_clock::now();
-    TrackCheck check = checkTrack(s.edit.document(), true);
-    if (auto* old = preview_.get()) sky::destroy(old);
-    preview_.reset();
-    if (check.preview.is_object()) {
-        stripToLooks(check.preview);
-        if (!check.problems.empty()) check.preview["children"].push_back(problemFlags(check.problems, check.spots));
-    }
-    if (check.preview.is_object()) {
-        sky::Scene store("template:editor-preview", -1);
-        sky::LoadContext ctx("the edited track", sky::engine().assets());
+    TrackCheck check = checkTrack(s.edit.document(), false);
+    // The view: the track preview keeps what an edit did not change and remakes the rest.
+    if (!view_) view_ = std::make_unique<track::TrackPreview>();
+    if (check.previewDoc.is_object()) {
         std::string error;
-        auto root = sky::buildObject(check.preview, &store, ctx, error);
-        if (root && ctx.resolve({root.get()}, error) && sky::validateTree(*root, "the edited track", error)) {
-            preview_ = sky::instantiate(*root, {}, sky::Quat::identity());
-            if (auto* p = preview_.get()) p->setActive(true);
-        } else {
-            sky::logWarn("Editor preview: " + error);
+        if (!view_->update(check.previewDoc, error)) sky::logWarn("Editor view: " + error);
+    } else {
+        view_->clear();
+    }
+    // The problem flags: a few objects, made again whole.
+    if (auto* old = flags_.get()) sky::destroy(old);
+    flags_.reset();
+    if (!check.problems.empty()) {
+        sky::Scene store("template:editor-flags", -1);
+        sky::LoadContext ctx("the problem flags", sky::engine().assets());
+        std::string error;
+        auto root = sky::buildObject(problemFlags(check.problems, check.spots), &store, ctx, error);
+        if (root && ctx.resolve({root.get()}, error)) {
+            flags_ = sky::instantiate(*root, {}, sky::Quat::identity());
+            if (auto* f = flags_.get()) f->setActive(true);
         }
     }
     spots_ = std::move(check.spots);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ template <class T> class ClassBuilder;
 class InputField;
 class Text;
 }  // namespace sky
+
+namespace game::track {
+class TrackPreview;
+}
 
 namespace game::editor {
 
@@ -50,6 +55,8 @@ public:
         F(float, rebuildMs, 0.0f) /* set by the editor: the last live rebuild */
     SKY_FIELDS(TRACK_EDITOR_FIELDS)
 
+    TrackEditor();
+    ~TrackEditor() override;  // the preview's type is complete in the .cpp only
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -106,7 +113,8 @@ private:
     bool dragged_ = false;
     void showState();
     void drive(bool autopilot, int checkpoint);
-    ObjectRef preview_;
+    std::unique_ptr<track::TrackPreview> view_;
+    ObjectRef flags_;
     uint64_t shownRevision_ = ~0ull;
     std::map<int64_t, sky::Vec2> pointers_;
     static constexpr float kFieldOfView = 50.0f;  // the scene's camera, for picking
