@@ -19,6 +19,12 @@ track::CustomTrack EditorSession::customTrack() const {
     return t;
 }
 
+track::CustomTrack EditorSession::trackToDrive() const {
+    track::CustomTrack t = customTrack();
+    if (savedRevision != edit.revision()) t.id.clear();
+    return t;
+}
+
 track::TrackLibrary library() {
     return track::TrackLibrary(track::TrackLibrary::folderBeside(sky::engine().config().prefsPath));
 }

@@ -30,12 +30,15 @@ struct EditorSession {
     std::string author = "Me";
     int64_t authorTimeMs = 0;   // of provedRevision's content
     uint64_t provedRevision = 0;
+    uint64_t savedRevision = 0;   // the content `id` names (an edit since gives it a new id at the next save)
     uint64_t drivenRevision = 0;  // the content of the last test drive or proving run
     bool proving = false;
     bool opened = false;  // the editor has been open in this run
 
-    // The track as the seam plays it.
+    // The track as the library saves it (`id`: the one it was last saved as, which the save supersedes).
     track::CustomTrack customTrack() const;
+    // The track as a run plays it: its records go under its id only while the content is the one saved.
+    track::CustomTrack trackToDrive() const;
     // An author time that still belongs to the content.
     int64_t currentAuthorTime() const { return provedRevision == edit.revision() ? authorTimeMs : 0; }
 };

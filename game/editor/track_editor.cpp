@@ -47,6 +47,7 @@ void TrackEditor::start() {
         s.author = t->author.empty() ? s.author : t->author;
         s.authorTimeMs = t->authorTimeMs;
         s.provedRevision = t->authorTimeMs > 0 ? s.edit.revision() : 0;
+        s.savedRevision = s.edit.revision();
         s.camera = {};
     }
     // Back from a test drive or a proving run: a clean finish from the start proves what was driven.
@@ -477,7 +478,7 @@ void TrackEditor::drive(bool autopilot, int checkpoint) {
         setLabel(problemText, "Fix the problems first: the track must build to be driven");
         return;
     }
-    track::setActiveTrack(s.customTrack());
+    track::setActiveTrack(s.trackToDrive());
     track::setCustomRunPlan({checkpoint, "editor", autopilot});
     s.drivenRevision = s.edit.revision();
     s.proving = autopilot;
@@ -513,6 +514,7 @@ void TrackEditor::saveDraft() {
         return;
     }
     s.id = t.id;
+    s.savedRevision = s.edit.revision();
     savedPath = lib.pathOf(t.id);
     setLabel(problemText, "Draft saved");
 }
@@ -535,6 +537,7 @@ void TrackEditor::publish() {
         return;
     }
     s.id = t.id;
+    s.savedRevision = s.edit.revision();
     savedPath = lib.pathOf(t.id);
     const track::MedalTimes m = track::medalTimes(author);
     setLabel(problemText, "Published to My tracks\nGold " + clock(m.goldMs) + "   Silver " + clock(m.silverMs) +
