@@ -3,6 +3,12 @@
 // and every palette piece with every value builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <fstream>
+
+#include "engine/ui/image.h"
 #include "game/editor/piece_palette.h"
 #include "game/editor/track_edit.h"
 
@@ -154,6 +160,40 @@ TEST(PiecePalette, EveryPieceWithEveryValueBuilds) {
             EXPECT_TRUE(check.preview.is_object());
             EXPECT_NE(describePiece(v), "");
         }
+    }
+}
+
+// The editor scene's palette (tools/scenes/editor.py) offers the palette's pieces, in its order, each
+// with an icon the interface draws.
+TEST(PiecePalette, TheSceneOffersEveryPieceInOrderWithItsIcon) {
+    std::ifstream in(std::string(SKY_ASSETS_DIR) + "/scenes/editor.json");
+    ASSERT_TRUE(in);
+    const json scene = json::parse(in);
+    std::function<const json*(const json&)> find = [&](const json& o) -> const json* {
+        if (o.value("name", "") == "Pieces") return &o;
+        if (o.contains("children"))
+            for (const json& c : o.at("children"))
+                if (const json* f = find(c)) return f;
+        return nullptr;
+    };
+    const json* pieces = nullptr;
+    for (const json& o : scene["objects"])
+        if (!pieces) pieces = find(o);
+    ASSERT_NE(pieces, nullptr);
+    const auto& kinds = pieceKinds();
+    ASSERT_EQ((*pieces)["children"].size(), kinds.size());
+    const auto& icons = sky::Image::iconNames();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const json& button = (*pieces)["children"][i];
+        std::string arg, icon;
+        for (const json& c : button.value("components", json::array()))
+            if (c.value("class", "") == "Button") arg = c.at("onClick").at(0).value("arg", "");
+        for (const json& child : button.value("children", json::array()))
+            for (const json& c : child.value("components", json::array()))
+                if (c.value("class", "") == "Image") icon = c.value("icon", "");
+        EXPECT_EQ(arg, kinds[i].type);
+        EXPECT_EQ(icon, kinds[i].glyph) << kinds[i].type;
+        EXPECT_NE(std::find(icons.begin(), icons.end(), icon), icons.end()) << icon;
     }
 }
 
