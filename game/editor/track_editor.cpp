@@ -269,14 +269,16 @@ void TrackEditor::update() {
         placeCamera();
         return;
     }
-    const bool ctrl = in.key("Left Ctrl") || in.key("Right Ctrl");
+    // Held, or pressed or let go this frame (a quick Ctrl+Z can come and go within one frame).
+    const auto touched = [&](const char* k) { return in.key(k) || in.keyDown(k) || in.keyUp(k); };
+    const bool ctrl = touched("Left Ctrl") || touched("Right Ctrl");
     if (ctrl && in.keyDown("Z")) undo();
     if (ctrl && in.keyDown("Y")) redo();
     if (!ctrl && in.keyDown("T")) testDrive();
     if (in.keyDown("F")) frameSelected();
     if (in.keyDown("Delete")) removeSelected();
-    if (in.keyDown("Page Down") || in.keyDown("Tab")) selectNext();
-    if (in.keyDown("Page Up")) selectPrevious();
+    if (in.keyDown("PageDown") || in.keyDown("Tab")) selectNext();
+    if (in.keyDown("PageUp")) selectPrevious();
     const float dt = float(sky::engine().time().unscaledDeltaTime);
     OrbitCamera& c = s.camera;
     const double turn = 90.0 * dt;
