@@ -134,6 +134,14 @@ void TrackEditor::rebuild() {
     problems_ = std::move(check.problems);
     playable = check.playable;
     if (!s.camera.framed) frameAll();
+    if (follow_) {
+        follow_ = false;
+        const int sel = s.edit.selected();
+        if (sel >= 0 && size_t(sel) < spots_.size() && spots_[size_t(sel)].laid) {
+            const PieceSpot& p = spots_[size_t(sel)];
+            s.camera.x = p.x, s.camera.y = p.y, s.camera.z = p.z;
+        }
+    }
     rebuildMs = float(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     shownRevision_ = s.edit.revision();
     showState();
@@ -363,6 +371,7 @@ void TrackEditor::titleEdited() {
 }
 
 void TrackEditor::paletteClick(std::string type) {
+    follow_ = true;  // the view goes along to the piece just placed
     if (replaceMode) replace(type);
     else append(type);
     replaceMode = false;

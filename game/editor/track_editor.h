@@ -111,6 +111,7 @@ private:
     std::vector<Problem> problems_;
     sky::Vec2 downAt_{};
     bool dragged_ = false;
+    bool follow_ = false;  // the next rebuild centres the view on the selected piece
     void showState();
     void drive(bool autopilot, int checkpoint);
     std::unique_ptr<track::TrackPreview> view_;
