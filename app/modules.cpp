@@ -35,6 +35,7 @@
 #include "game/menu/register_menu.h"
 #include "game/template_menu/register_template_menu.h"
 #include "game/garage/register_garage.h"
+#include "game/editor/track_editor.h"
 #include "game/track/custom_track.h"
 #include "game/track/level_templates.h"
 
@@ -57,7 +58,8 @@ void registerModuleComponents() {
     game::registerTemplateMenuComponents();
     game::registerGarageComponents();
     game::track::registerLevelTemplates();  // "template:levels/levelNN", made from the track files
-    game::track::registerTrackTemplates();  // "template:tracks/active", the custom track being played
+    game::track::registerTrackTemplates();
+    game::editor::registerEditorComponents();  // "template:tracks/active", the custom track being played
 }
 
 const char* startSceneName() { return "menu"; }

@@ -222,6 +222,36 @@ const std::map<std::string, Drawer>& drawers() {
              g.ring(50, 58, 14, 7);
              g.rect(34, 20, 62, 36, 3);
          }},
+        // The track editor's pieces, each seen from the side or from above as a player pictures it.
+        {"piece-start", [](const Pen& g) { g.rect(14, 62, 86, 78, 3); g.tri(36, 18, 68, 36, 36, 54); g.rect(32, 18, 37, 62); }},
+        {"piece-straight", [](const Pen& g) { g.rect(34, 8, 66, 92, 4); Pen w = g; w.c.a *= 0.45f; w.rect(47, 16, 53, 84); }},
+        {"piece-curve", [](const Pen& g) { g.arc(86, 86, 52, 180, 270, 22); }},
+        {"piece-ramp", [](const Pen& g) { g.shape({{8, 78}, {40, 74}, {62, 54}, {92, 50}, {92, 62}, {64, 66}, {42, 86}, {8, 90}}); }},
+        {"piece-kicker", [](const Pen& g) { g.shape({{6, 70}, {50, 70}, {80, 44}, {84, 52}, {56, 84}, {6, 84}}); g.circle(86, 26, 6); }},
+        {"piece-gap", [](const Pen& g) { g.rect(4, 58, 38, 74, 2); g.rect(62, 58, 96, 74, 2); g.arc(50, 58, 16, 200, 340, 5); }},
+        {"piece-loop", [](const Pen& g) { g.ring(50, 44, 30, 10); g.rect(6, 78, 94, 90, 3); }},
+        {"piece-bridge", [](const Pen& g) { g.rect(6, 44, 94, 54, 2); for (float x : {18.0f, 50.0f, 82.0f}) g.rect(x - 4, 54, x + 4, 88); }},
+        {"piece-checkpoint", [](const Pen& g) { g.rect(14, 16, 24, 90); g.rect(76, 16, 86, 90); g.rect(14, 16, 86, 36, 3); }},
+        {"piece-finish",
+         [](const Pen& g) {
+             g.rect(16, 10, 24, 92);
+             for (int r = 0; r < 3; ++r)
+                 for (int c = 0; c < 4; ++c)
+                     if ((r + c) % 2 == 0) g.rect(24 + c * 16, 12 + r * 14, 40 + c * 16, 26 + r * 14);
+             Pen edge = g;
+             edge.c.a *= 0.6f;
+             edge.line(24, 12, 88, 12, 2), edge.line(88, 12, 88, 54, 2), edge.line(24, 54, 88, 54, 2);
+         }},
+        {"undo",
+         [](const Pen& g) {
+             g.arc(54, 56, 28, 200, 420, 11);
+             g.tri(10, 44, 40, 30, 34, 66);
+         }},
+        {"redo",
+         [](const Pen& g) {
+             g.arc(46, 56, 28, 120, 340, 11);
+             g.tri(90, 44, 60, 30, 66, 66);
+         }},
         {"close",
          [](const Pen& g) {
              const float d = 10;  // arm half-width times the square root of two

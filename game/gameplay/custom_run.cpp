@@ -1,5 +1,6 @@
 #include "game/gameplay/custom_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -9,11 +10,14 @@
 #include "engine/io/template.h"
 #include "engine/physics/rigid_body.h"
 #include "game/common/scene_helpers.h"
+#include "engine/ui/text.h"
+#include "game/gameplay/fading_label.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_par.h"
 #include "game/state/level_catalogue.h"
 #include "game/state/scene_names.h"
 #include "game/track/custom_track.h"
+#include "game/track/track_library.h"
 
 namespace game {
 namespace {
@@ -37,14 +41,28 @@ bool readPose(const nlohmann::json& pose, sky::Vec3& pos, sky::Quat& rot) {
     return true;
 }
 
-double roundUpHalf(double s) { return std::ceil(s * 2.0 - 1e-9) / 2.0; }
-
-// The built-in levels' rule on an author time: gold is the time with 3 % to spare, rounded up to the half
-// second; silver and bronze are gold x 1.20 and x 1.45, rounded up the same way.
+// Medal times of a custom track, by the library's rule (the built-in levels' par-time rule).
 ParTimes authorParTimes(int64_t authorMs) {
-    if (authorMs <= 0) return {};
-    const double gold = roundUpHalf(authorMs / 1000.0 * 1.03);
-    return {float(gold), float(roundUpHalf(gold * 1.20)), float(roundUpHalf(gold * 1.45))};
+    const track::MedalTimes m = track::medalTimes(authorMs);
+    if (m.goldMs <= 0) return {};
+    return {float(m.goldMs / 1000.0), float(m.silverMs / 1000.0), float(m.bronzeMs / 1000.0)};
+}
+
+// How far the proving car has come, for its progress bar.
+struct Progress {
+    bool started = false;
+    sky::Vec3 last{};
+    double travelled = 0;
+    sky::Vec3 mark{};       // where the car last was 10 m away from the mark before...
+    double sinceMark = 0;   // ...and the game seconds since
+};
+
+// A proving car that gets no further for this long has stuck: the track is not proved.
+constexpr double kStuckSeconds = 20.0;
+
+Progress& progress() {
+    static Progress p;
+    return p;
 }
 
 }  // namespace
@@ -101,7 +119,10 @@ bool placeCustomMarkers(GameManager& gm) {
 
 void startCustomRun(GameManager& gm) {
     if (!customRun()) return;
+    progress() = {};
     if (track::customRunPlan().autopilot) {
+        // Headless-fast: the same fixed steps, several a frame.
+        sky::engine().time().timeScale = 4.0f;
         auto& hook = sky::engine().scenarioHooks().autopilot;
         std::string error;
         if (!hook || !hook(true, error)) sky::logError("The proving run has no autopilot: " + error);
@@ -121,6 +142,7 @@ void startCustomRun(GameManager& gm) {
     car->transform().setPositionAndRotation({p.x, p.y - 1.9f, p.z}, arch->transform().rotation());
     clearVelocities(car->getComponent<sky::RigidBody>());
     if (auto* saver = gm.checkPointPositionSaver.get()) copyPose(*saver, *car);
+    sky::logInfo("The test drive starts at checkpoint " + std::to_string(n + 1));
 }
 
 bool customRunFromStart() { return track::customRunPlan().startCheckpoint < 0; }
@@ -137,6 +159,49 @@ void customRunFinished(double seconds, bool clean) {
     r.clean = clean;
     r.fromStart = customRunFromStart();
     track::reportCustomRun(r);
+    // A proving run is over at the line: its time is all the editor needs.
+    if (track::customRunPlan().autopilot) leaveCustomRun();
+}
+
+void updateCustomRun(GameManager& gm) {
+    if (!customRun() || !track::customRunPlan().autopilot) return;
+    auto* car = gm.carClone.get();
+    const track::BuiltLevel* built = track::activeBuild();
+    if (!car || !built || built->length <= 0) return;
+    Progress& p = progress();
+    const sky::Vec3 now = car->transform().position();
+    if (!p.started) p.mark = now;
+    if (p.started) {
+        const sky::Vec3 d{now.x - p.last.x, now.y - p.last.y, now.z - p.last.z};
+        p.travelled += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    p.started = true;
+    p.last = now;
+    p.sinceMark += sky::engine().time().deltaTime;
+    const sky::Vec3 m{now.x - p.mark.x, now.y - p.mark.y, now.z - p.mark.z};
+    if (m.x * m.x + m.y * m.y + m.z * m.z > 100) p.mark = now, p.sinceMark = 0;
+    if (p.sinceMark > kStuckSeconds) {
+        sky::logInfo("The autopilot got no further for " + std::to_string(int(kStuckSeconds)) +
+                     " s: the track is not proved");
+        track::reportCustomRun({0, false, true});
+        leaveCustomRun();
+        return;
+    }
+    const double share = std::clamp(p.travelled / built->length, 0.0, 0.99);
+    const int filled = int(share * 10 + 0.5);
+    std::string bar = "[";
+    for (int i = 0; i < 10; ++i) bar += i < filled ? "#" : "-";  // the interface font's own characters
+    bar += "]";
+    setLabel(gm.levelNumberText, "Proving with the autopilot  " + bar + "  " + std::to_string(int(share * 100)) + "%");
+    if (auto* label = gm.levelNumberText.get())
+        if (auto* fade = label->object().getComponent<FadingLabel>()) fade->showAgain();
+}
+
+bool customRunFailed() {
+    if (!customRun() || !track::customRunPlan().autopilot) return false;
+    sky::logInfo("The autopilot lost the car: the track is not proved");
+    track::reportCustomRun({0, false, true});
+    return leaveCustomRun();
 }
 
 bool leavesOnBack() { return customRun() && !track::customRunPlan().returnScene.empty(); }

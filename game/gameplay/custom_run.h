@@ -25,6 +25,11 @@ bool spawnCustomLevel(GameManager& gm);
 bool placeCustomMarkers(GameManager& gm);
 // After the car is spawned: puts it on the plan's checkpoint (and the checkpoint saver with it).
 void startCustomRun(GameManager& gm);
+// Every frame: a proving run's progress in the level title ("Proving with the autopilot [####------] 40%").
+void updateCustomRun(GameManager& gm);
+// The car was lost (a death plane, the water): a proving run ends there, back to the editor. True when
+// the run was left.
+bool customRunFailed();
 // Escape leaves the run (a test drive from the editor) instead of pausing it.
 bool leavesOnBack();
 // The run starts at the start (not on a checkpoint): only such a run can prove a track.

@@ -250,6 +250,7 @@ void GameManager::closeCustomizePanel() {
 
 void GameManager::update() {
     holdIntroForAdvert();
+    updateCustomRun(*this);
     sky::Input& in = sky::engine().input();
     // Panels and adverts take the back action before this (they close); in play it pauses, as the
     // pause key does. Looking away from the game (the window losing its focus, minimised, the phone

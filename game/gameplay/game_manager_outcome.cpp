@@ -55,7 +55,10 @@ sky::Routine GameManager::levelComplete() { auto* s = sequences(); return s ? s-
 
 // Level failed ------------------------------------------------------------------------------------
 
-void GameManager::GameOver() { if (auto* s = sequences()) s->GameOver(); }
+void GameManager::GameOver() {
+    if (isGameOver || customRunFailed()) return;  // a proving run ends at its first loss
+    if (auto* s = sequences()) s->GameOver();
+}
 sky::Routine GameManager::levelFailed() { auto* s = sequences(); return s ? s->levelFailed() : sky::Routine{}; }
 
 // Rating ------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "engine/io/registry.h"
 #include "engine/store/pref_store.h"
 #include "engine/ui/text.h"
@@ -15,6 +16,8 @@
 #include "game/menu/menu_common.h"
 #include "game/menu/scene_switch_manager.h"
 #include "game/state/keys.h"
+#include "game/state/scene_names.h"
+#include "game/track/custom_track.h"
 
 namespace game {
 
@@ -83,6 +86,14 @@ void mainMenuManager::setSteeringPositionPreference(int driveModeToSet) {
 
 void mainMenuManager::checkSoundPreference() { applySoundSetting(); }
 
+void mainMenuManager::onCreateButtonClick() {
+    // A track played from My tracks stays active for its runs; Create edits the editor's own track.
+    game::track::clearActiveTrack();
+    auto& scenes = sky::engine().scenes();
+    if (scenes.buildIndexOf(scenes::Editor) < 0 || !scenes.loadScene(scenes::Editor))
+        sky::logError("mainMenuManager: the build list has no scene 'editor'; add it to assets/build.json");
+}
+
 void mainMenuManager::onExitButtonClick() {
     struct Slot {
         std::vector<sky::Ref<sky::SceneObject>>* list;
@@ -133,6 +144,7 @@ void mainMenuManager::reflect(sky::ClassBuilder<mainMenuManager>& b) {
         .op("setControlPreference", &M::setControlPreference)
         .op("setSteeringPositionPreference", &M::setSteeringPositionPreference)
         .op("checkSoundPreference", &M::checkSoundPreference)
+        .op("onCreateButtonClick", &M::onCreateButtonClick)
         .op("onExitButtonClick", &M::onExitButtonClick)
         .op("onExitNoButtonClick", &M::onExitNoButtonClick)
         .op("exitButton", &M::exitButton)

@@ -60,6 +60,7 @@ public:
     void setControlPreference(int ControlToSet);
     void setSteeringPositionPreference(int driveModeToSet);
     void checkSoundPreference();
+    void onCreateButtonClick();  // opens the track editor on the track of this run's last visit
     void onExitButtonClick();
     void onExitNoButtonClick();
     void exitButton();

@@ -9,5 +9,6 @@ namespace game::scenes {
 
 inline constexpr std::string_view Menu = "menu";
 inline constexpr std::string_view Gameplay = "gameplay";
+inline constexpr std::string_view Editor = "editor";  // the track editor (Create)
 
 }  // namespace game::scenes

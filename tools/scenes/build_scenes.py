@@ -19,6 +19,7 @@ import sys
 
 from . import cars
 from . import drive_demo
+from . import editor
 from . import effects
 from . import gameplay
 from . import gameplay_test
@@ -63,6 +64,7 @@ def outputs():
     put("scenes/gameplay.json", gameplay.build(set(missing)))
     put("scenes/menu.json", menu.build())
     put("scenes/drive_demo.json", drive_demo.build())
+    put("scenes/editor.json", editor.build())
     template_scenes.write_all(put)
     put("settings/run.json", run_objects.build())
     put("settings/store_notice.json", run_objects.store_notice())

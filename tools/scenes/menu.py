@@ -280,6 +280,7 @@ def main_menu():
                color=GREEN, icon="play", font=42),
         side("GarageButton", "Garage", click(open_module(garage_module)), "steering-wheel", BLUE, -270),
         side("OffersButton", "Offers", click(open_module(offers)), "coin", ORANGE, -185),
+        side("CreateButton", "Create", click(bind(MM, "onCreateButtonClick")), "piece-curve", "#1f9e8f", -355),
         side("GiftsButton", "Free coins", click(show(gifts), bind(HUB, "checkIfOfferAvailedOrNot")), "star",
              "#8e44d8", -100),
         exit_button,
