@@ -1,3 +1,4 @@
+#include "game/gameplay/editor_return_button.h"
 #include "game/gameplay/register_gameplay.h"
 
 #include "engine/io/registry.h"
@@ -55,6 +56,7 @@ void registerGameplayComponents() {
     r.add<NOSInitial>("NOSInitial");
     r.add<differentCameraFar>("differentCameraFar");
     r.add<objectDestroyer>("objectDestroyer");
+    r.add<EditorReturnButton>("EditorReturnButton");
     r.add<Rotator>("Rotator");
     r.add<Parallax>("Parallax");
     r.add<Timer>("Timer");

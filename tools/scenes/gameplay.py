@@ -403,7 +403,18 @@ def hud(parts):
         parts["reviveButton"],
         button("CameraButton", None, [bind(parts["rigCamera"].ref("CameraSwitch"), "next")], (1, 0), (-286, 36),
                (64, 64), color=GREY, icon="camera", radius=32),
+        editor_button(),
     ]).keep(clock=clock)
+
+
+def editor_button():
+    # Only on a test drive from the track editor (its component hides it in every other run): back to the
+    # editor, as Escape is there.
+    b = button("EditorButton", "Editor", [], (1, 0), (-412, 36), (170, 60), color=GREEN, icon="arrow-left",
+               font=24, radius=30)
+    b["components"].append(comp("EditorReturnButton"))
+    b["components"][2]["onClick"] = [bind(b.ref("EditorReturnButton"), "backToEditor")]
+    return b
 
 
 def rig_controls(parts):
