@@ -33,6 +33,7 @@
 namespace {
 
 using Game = sky::HeadlessGame;  // with the ad service, as in a real run
+using sky::PhysicsWorld, sky::RigidBody, sky::Scene, sky::SceneObject, sky::Vec3, sky::WaypointPath;
 
 // Loads after the first in the same process: what the first load leaves cached (templates, meshes) is
 // there, as when a level is played again.
@@ -220,7 +221,7 @@ bool toHalfWay(Game& g, std::string& error) {
     }
     const float half = path->length() / 2;
     const Vec3 dir = path->direction(half);
-    rb->teleport(path->sample(half) + Vec3{0, 0.5f, 0}, lookRotation(dir));
+    rb->teleport(path->sample(half) + Vec3{0, 0.5f, 0}, sky::lookRotation(dir));
     rb->setVelocity(dir * 20.0f);
     rb->setAngularVelocity({0, 0, 0});
     return true;
@@ -254,7 +255,7 @@ void BM_LongTrackStep(benchmark::State& st) {
                 st.SkipWithError(err.empty() ? "no autopilot in this build" : err.c_str());
                 return;
             }
-            PhysicsWorld* world = physicsWorld(*g.engine->scenes().active());
+            PhysicsWorld* world = sky::physicsWorld(*g.engine->scenes().active());
             if (!world) {
                 st.SkipWithError("the gameplay scene has no physics world");
                 return;
@@ -296,7 +297,7 @@ void BM_LongTrackStep(benchmark::State& st) {
     st.counters["goal_500_over_25"] = kGoal;
     st.SetLabel("500 over 25 pieces, goal <= 1.3x: " + verdicts);
 }
-BENCHMARK(BM_LongTrackStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongTrackStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Main-thread stalls ----------------------------------------------------------------------------------
 
