@@ -1,14 +1,17 @@
 // The gameplay scene from its file to the first driving frame; the same load of long tracks (level 3's
 // middle repeated), whose time per piece should not grow with the track; a whole run of level 0 (intro,
 // autopilot to the finish, the level-complete sequence) headless: wall time against game time; and the
-// frames of a whole level-19 run with its finish and ghost save: the worst one and the 99th percentile.
+// frames of a whole level-19 run with its finish and ghost save: the worst one and the 99th percentile;
+// and the physics step and the whole frame with the car driving on generated tracks of 25 to 500 pieces.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -16,7 +19,13 @@
 #include "app/game_app.h"
 #include "app/headless_game.h"
 #include "app/scenario.h"
+#include "bench/common/track_gen.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/path/path_follower.h"
+#include "engine/physics/physics_module.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/io/template.h"
 #include "engine/store/pref_store.h"
 #include "game/track/track_builder.h"
@@ -24,6 +33,7 @@
 namespace {
 
 using Game = sky::HeadlessGame;  // with the ad service, as in a real run
+using sky::PhysicsWorld, sky::RigidBody, sky::Scene, sky::SceneObject, sky::Vec3, sky::WaypointPath;
 
 // Loads after the first in the same process: what the first load leaves cached (templates, meshes) is
 // there, as when a level is played again.
@@ -168,6 +178,126 @@ void BM_LongTrackLoad500(benchmark::State& st) {
     st.counters["goal_ms"] = 60;
 }
 BENCHMARK(BM_LongTrackLoad500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Step cost on long tracks -----------------------------------------------------------------------------
+
+// One place on a track: the car's physics step and whole frame there, in µs (means of the timed steps).
+struct StepCost {
+    double physicsUs = 0, frameUs = 0, fixedUs = 0;
+};
+
+// The car driven by the autopilot from where it is: 100 frames to settle, then 600 steps of 0.01 s,
+// whole frames (`ModuleHost::step`: input, fixed step, update, late update) and the physics module's
+// step alone (`PhysicsWorld::step`: the car's step, Bullet, write-back, triggers) taking turns in blocks
+// of 100, so the machine's noise falls on both alike.
+StepCost drive(Game& g, PhysicsWorld& world) {
+    using Clock = std::chrono::steady_clock;
+    constexpr float kDt = 0.01f;
+    for (int i = 0; i < 100; ++i) g.host->step(kDt);
+    double spent[2] = {0, 0}, fixed = 0;
+    int steps[2] = {0, 0};
+    for (int i = 0; i < 600; ++i) {
+        const int which = (i / 100) % 2;
+        const auto t0 = Clock::now();
+        if (which == 0) g.host->step(kDt);
+        else world.step(kDt);
+        spent[which] += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        if (which == 0) fixed += g.engine->phaseTimes().fixed * 1000.0;
+        ++steps[which];
+    }
+    return {spent[1] / steps[1], spent[0] / steps[0], fixed / steps[0]};
+}
+
+// Puts the car half-way along the level's autopilot path, facing along it and moving.
+bool toHalfWay(Game& g, std::string& error) {
+    Scene& s = *g.engine->scenes().active();
+    SceneObject* pathObj = s.findWithTag("AutopilotPath");
+    SceneObject* car = s.findWithTag("Player");
+    auto* path = pathObj ? pathObj->getComponent<WaypointPath>() : nullptr;
+    auto* rb = car ? car->getComponent<RigidBody>() : nullptr;
+    if (!path || !path->valid() || !rb) {
+        error = "no autopilot path or no car body in the level";
+        return false;
+    }
+    const float half = path->length() / 2;
+    const Vec3 dir = path->direction(half);
+    rb->teleport(path->sample(half) + Vec3{0, 0.5f, 0}, sky::lookRotation(dir));
+    rb->setVelocity(dir * 20.0f);
+    rb->setAngularVelocity({0, 0, 0});
+    return true;
+}
+
+// The real level load of a generated track (its text through the track builder to level 3's template,
+// the gameplay scene with the level's colliders), then the car at the start and half-way. Tracks of 25,
+// 100, 250 and 500 pieces, each in a fresh game every iteration. Printed per track: the physics step
+// (`pN_physics_us`), the whole frame (`pN_frame_us`) and the frame's fixed phase (`pN_fixed_us`) at the
+// start, the same half-way (`pN_half_...`), the static colliders (`pN_statics`); and the 500-piece track's
+// figures over the 25-piece one's (`*_500_over_25`) against the goal: at most 1.3x.
+void BM_LongTrackStep(benchmark::State& st) {
+    const int sizes[] = {25, 100, 250, 500};
+    constexpr int kPlaces = 2;  // the start, half-way
+    std::vector<StepCost> costs[std::size(sizes)][kPlaces];
+    double statics[std::size(sizes)] = {};
+    for (auto _ : st) {
+        for (size_t k = 0; k < std::size(sizes); ++k) {
+            const std::string track = bench::generatedTrack(sizes[k]);
+            Game g;
+            makeLevel3From(track);
+            std::string err;
+            g.engine->prefs().setInt("LevelToPlay", 3);  // no intro: the car is ready to drive
+            if (!g.engine->scenes().loadSceneNow(g.engine->scenes().buildIndexOf("gameplay"), err)) {
+                st.SkipWithError(err.c_str());
+                return;
+            }
+            g.host->step(1.0f / 60);
+            auto& autopilot = g.engine->scenarioHooks().autopilot;
+            if (!autopilot || !autopilot(true, err)) {
+                st.SkipWithError(err.empty() ? "no autopilot in this build" : err.c_str());
+                return;
+            }
+            PhysicsWorld* world = sky::physicsWorld(*g.engine->scenes().active());
+            if (!world) {
+                st.SkipWithError("the gameplay scene has no physics world");
+                return;
+            }
+            statics[k] = double(world->staticCount());
+            costs[k][0].push_back(drive(g, *world));
+            if (!toHalfWay(g, err)) {
+                st.SkipWithError(err.c_str());
+                return;
+            }
+            costs[k][1].push_back(drive(g, *world));
+        }
+    }
+    auto medianOf = [](std::vector<StepCost> v, double StepCost::*field) {
+        std::sort(v.begin(), v.end(), [&](const StepCost& a, const StepCost& b) { return a.*field < b.*field; });
+        return v[v.size() / 2].*field;
+    };
+    const char* placeName[kPlaces] = {"", "half_"};
+    constexpr double kGoal = 1.3;
+    std::string verdicts;
+    for (int p = 0; p < kPlaces; ++p) {
+        for (size_t k = 0; k < std::size(sizes); ++k) {
+            const std::string pre = "p" + std::to_string(sizes[k]) + "_" + placeName[p];
+            st.counters[pre + "physics_us"] = medianOf(costs[k][p], &StepCost::physicsUs);
+            st.counters[pre + "frame_us"] = medianOf(costs[k][p], &StepCost::frameUs);
+            st.counters[pre + "fixed_us"] = medianOf(costs[k][p], &StepCost::fixedUs);
+            if (p == 0) st.counters["p" + std::to_string(sizes[k]) + "_statics"] = statics[k];
+        }
+        const double physics = medianOf(costs[3][p], &StepCost::physicsUs) / medianOf(costs[0][p], &StepCost::physicsUs);
+        const double frame = medianOf(costs[3][p], &StepCost::frameUs) / medianOf(costs[0][p], &StepCost::frameUs);
+        st.counters[std::string(placeName[p]) + "physics_500_over_25"] = physics;
+        st.counters[std::string(placeName[p]) + "frame_500_over_25"] = frame;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s%s physics %.2fx %s, frame %.2fx %s", p ? "; " : "",
+                      p ? "half-way" : "start", physics, physics <= kGoal ? "met" : "not met", frame,
+                      frame <= kGoal ? "met" : "not met");
+        verdicts += text;
+    }
+    st.counters["goal_500_over_25"] = kGoal;
+    st.SetLabel("500 over 25 pieces, goal <= 1.3x: " + verdicts);
+}
+BENCHMARK(BM_LongTrackStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Main-thread stalls ----------------------------------------------------------------------------------
 

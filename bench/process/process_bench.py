@@ -2,7 +2,8 @@
 """Whole-process figures of the game, each as the median of several fresh processes, printed with its
 goal and the ratio against its comparison:
 
-  menu     process start to the first menu frame in a window (warm and cold caches); needs a display
+  menu     process start to the first menu frame in a window (warm and cold caches: cold is no data
+           folder and an empty Mesa shader cache folder under the build folder); needs a display
            (DISPLAY, or Xvfb on the PATH, which this script then starts on a free display of its own)
   load     the first gameplay scene load (level 3, no intro) in a fresh process, from the gameplay
            benchmark's one-shot case, and the same load when the process has loaded it once already
@@ -10,7 +11,9 @@ goal and the ratio against its comparison:
            last menu frame) to the end of the level's first frame, as the game logs it; needs a display
   speed    headless runs of levels_00 and levels_19: game time over wall time of the whole process
   memory   peak resident memory of a level run, headless and windowed (windowed needs a display); for
-           the windowed run also the same 10 s headless and the GL driver's libraries resident in it
+           the windowed run also the same 10 s headless, the GL driver's libraries resident in it, and
+           the peak split into ours (that headless peak plus our GL objects, which the render benchmark's
+           level 19 view reports) and the GL driver's share (the rest)
   all      every one of them (what `make bench` runs)
 
 Usage: bench/process/process_bench.py [all|menu|load|switch|speed|memory ...] [--build DIR] [--runs N]
@@ -48,11 +51,16 @@ class Home:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="sky_process_bench_")
 
-    def env(self, display=None):
+    def env(self, display=None, mesa_cache=None):
         e = dict(os.environ)
         e["HOME"] = self.dir
         e["XDG_DATA_HOME"] = os.path.join(self.dir, "data")
         e["XDG_CACHE_HOME"] = os.path.join(self.dir, "cache")
+        # Mesa's compiled shaders: a folder the run is given, or (the game's own choice) its data folder;
+        # never one the calling shell's environment names.
+        e.pop("MESA_SHADER_CACHE_DIR", None)
+        if mesa_cache:
+            e["MESA_SHADER_CACHE_DIR"] = mesa_cache
         e["ALSOFT_DRIVERS"] = "null"  # OpenAL without sound hardware, same work as a real device
         if display:
             e["DISPLAY"] = display
@@ -190,23 +198,31 @@ def menu(opts, display):
         print("menu: no display here (no DISPLAY and no Xvfb): the windowed start-up is not measured")
         return
     args = [opts.game, "--frames", "1"]
+    # Mesa's shader cache in a folder of the build's own, emptied before every cold run.
+    mesa = os.path.join(opts.build, "bench", "process", "mesa-shader-cache")
     for cache, goal in (("warm", 0.15), ("cold", 0.3)):
         times, failed = [], 0
         home = Home()
+        shutil.rmtree(mesa, ignore_errors=True)
+        os.makedirs(mesa)
         try:
             if cache == "warm":  # one run first fills the data folder's shader programs and Mesa's cache
-                until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name), FIRST_FRAME)
+                until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name, mesa), FIRST_FRAME)
             for _ in range(opts.runs):
                 if cache == "cold":
                     home.remove()
                     home = Home()
-                t = until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name), FIRST_FRAME)
+                    shutil.rmtree(mesa, ignore_errors=True)
+                    os.makedirs(mesa)
+                t = until_line(args + ["--prefs", home.prefs(), "--verbose"], home.env(display.name, mesa),
+                               FIRST_FRAME)
                 if t is None:
                     failed += 1
                 else:
                     times.append(t)
         finally:
             home.remove()
+            shutil.rmtree(mesa, ignore_errors=True)
         if not times:
             print("menu (%s caches): the game never showed a first frame" % cache)
             continue
@@ -381,6 +397,44 @@ def memory(opts, display):
     if driver:
         print("%-58s of the windowed peak, the GL driver's libraries (llvmpipe, LLVM) resident: median %.1f MiB"
               % ("", median(driver)))
+    if not same:
+        return
+    # Ours: the same run headless plus what our GL objects take (the renderer's own estimate of its
+    # buffers, textures and drawable, `RenderStats::gpuBytes`, at level 19 five seconds in); the driver's
+    # share is the rest of the windowed peak: its libraries, heap, threads and generated code.
+    gl = gl_objects_mib(opts, display)
+    if gl is None:
+        return
+    headless = median([k / 1024.0 for k in same[1]])
+    ours = headless + gl
+    report("windowed level 19 peak, ours (headless + our GL objects)",
+           "%.1f MiB (%.1f headless + %.1f GL objects)" % (ours, headless, gl), "<= 50 MiB",
+           "%.2fx the goal" % (ours / 50), ours <= 50)
+    print("%-58s %.1f MiB (windowed peak %.1f less ours %.1f)" % ("the same peak, the GL driver's share", m - ours, m, ours))
+    print("%-58s reported, no goal" % "")
+
+
+def gl_objects_mib(opts, display):
+    """Our GL objects at level 19's busiest view in MiB, from the render benchmark (None when it cannot run)."""
+    bench = os.path.join(opts.build, "bench", "render", "sky_render_bench")
+    if not os.path.exists(bench):
+        print("memory: %s is missing; build the benchmarks first (cmake --build %s --target benchmarks)"
+              % (bench, opts.build))
+        return None
+    home = Home()
+    try:
+        r = subprocess.run([bench, "--benchmark_filter=^BM_RenderLevel19/1/100/", "--benchmark_format=json"],
+                           env=home.env(display.name), capture_output=True, text=True)
+    finally:
+        home.remove()
+    try:
+        row = json.loads(r.stdout)["benchmarks"][0]
+        if row.get("error_occurred"):
+            raise ValueError(row.get("error_message", "failed"))
+        return float(row["gl_objects_mib"])
+    except (ValueError, KeyError, IndexError) as e:
+        print("memory: the render benchmark printed no GL objects figure (%s):\n%s" % (e, r.stderr[-2000:]))
+        return None
 
 
 def main():

@@ -30,7 +30,7 @@
 
 #ifdef SKY_BENCH_GAME
 #include "app/headless_game.h"
-#include "bench/render/track_gen.h"
+#include "bench/common/track_gen.h"
 #include "engine/core/scene_manager.h"
 #include "engine/io/load_context.h"
 #include "engine/io/scene_file.h"

@@ -1,4 +1,4 @@
-#include "bench/render/track_gen.h"
+#include "bench/common/track_gen.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
