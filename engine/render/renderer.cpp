@@ -97,9 +97,6 @@ struct FrameBlock {
     float camUp[4];
     float pointPos[kMaxPointLights][4];    // xyz, range (0 = unused)
     float pointColor[kMaxPointLights][4];  // colour times intensity
-    float skyTop[4];                       // w: sun size
-    float skyHorizon[4];
-    float skyBottom[4];
 };
 
 void put4(float* d, Vec3 v, float w) { d[0] = v.x; d[1] = v.y; d[2] = v.z; d[3] = w; }
@@ -289,7 +286,6 @@ struct Renderer::Gpu {
     ProgramCache cache;
     std::string failure;  // the first program that could not be built
     MaterialUniforms meshU, waterU;
-    GLint waterOverSky = -1;
     GLint upscalePart = -1;
     // The scene at a render scale under 1: drawn here, then filtered up to the drawable.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -395,11 +391,11 @@ struct Renderer::Gpu {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);  // stencil: see drawPass
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glGenFramebuffers(1, &sceneFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
         const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!ok) {
@@ -453,10 +449,7 @@ struct Renderer::Gpu {
             glUniform1i(p.uniform("uNoise"), 2);
         }
         if (which == Program::Mesh) meshU.find(p);
-        if (which == Program::Water) {
-            waterU.find(p);
-            waterOverSky = p.uniform("uOverSky");
-        }
+        if (which == Program::Water) waterU.find(p);
         if (which == Program::Shadow) shadowLvp = p.uniform("uLightViewProj");
         if (which == Program::Upscale) {
             p.use();
@@ -968,9 +961,6 @@ void Renderer::lights(Frame& f) {
     fb.fogParams[0] = env.fogStart;
     fb.fogParams[1] = env.fogEnd;
     fb.fogParams[2] = 0.5f / float(g.shadowSize);
-    put4(fb.skyTop, sky->skyTop, 1, sky->floats.count("_SunSize") ? sky->getFloat("_SunSize") : 1.0f);
-    put4(fb.skyHorizon, sky->skyHorizon, 1, 1);
-    put4(fb.skyBottom, sky->skyBottom, 1, 1);
     f.time = float(engine().time().time);
     f.buf = &g.ring[size_t(g.ringIndex)];
     g.ringIndex = (g.ringIndex + 1) % 3;
@@ -1263,39 +1253,14 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     Camera* cam = pass.cam;
     glBindBufferRange(GL_UNIFORM_BUFFER, kFrameBinding, buf.ubo, GLintptr(ci * f.uboStride), sizeof(FrameBlock));
 
-    // Water seen against the sky (the open sea below the horizon) is drawn before the sky, opaque, with
-    // the sky's colour in that direction blended in its shader: the sky then fills only what is left,
-    // one full-screen layer instead of two. The opaque scene marks its pixels in the stencil (2); the
-    // water over them blends as before, in its place among the transparent meshes.
-    const bool blendedNow = !pass.blended.empty() && !(g.lean && g.framesDrawn == 0);
-    bool splitWater = false;
-    if (blendedNow && cam->clearSky && (!g.lean || g.ready(Program::Water))) {
-        for (uint32_t i : pass.blended)
-            if (items[i].shape == MeshShape::Water) { splitWater = true; break; }
-        GLint bits = 0;
-        if (splitWater) glGetIntegerv(GL_STENCIL_BITS, &bits);
-        splitWater = splitWater && bits > 0 && g.program(Program::Water) && g.waterOverSky >= 0;
-    }
-
     // Background: a later camera without sky or colour draws over what is there.
     glDepthMask(GL_TRUE);
-    GLbitfield stencilBit = 0;
-    if (splitWater) {
-        glStencilMask(0xFF);
-        glClearStencil(0);
-        stencilBit = GL_STENCIL_BUFFER_BIT;
-    }
     if (cam->clearSky || ci == 0 || cam->background.a > 0) {
         Color bg = cam->clearSky ? sky->skyHorizon : cam->background;
         glClearColor(bg.r, bg.g, bg.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | stencilBit);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT | stencilBit);
-    }
-    if (splitWater) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 2, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
 
     // Opaque, instanced by (shape, material).
@@ -1308,30 +1273,6 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     if (!pass.opaque.empty() && f.use(Program::Mesh))
         g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
     f.spent(st.opaqueCpuMs);
-
-    if (splitWater) {
-        // Only where nothing was drawn; marked 1 there, so a nearer water over it (a lake over the sea)
-        // blends over it later instead of replacing it.
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glDisable(GL_CULL_FACE);
-        f.use(Program::Water);
-        glUniform1i(g.waterOverSky, 1);
-        for (size_t k = 0; k < pass.blended.size();) {
-            size_t end = k + 1;
-            const DrawItem& head = items[pass.blended[k]];
-            while (end < pass.blended.size() && pass.blendedMesh[end] == pass.blendedMesh[k] &&
-                   items[pass.blended[end]].material == head.material)
-                ++end;
-            if (head.shape == MeshShape::Water)
-                g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, end - k),
-                           std::span(pass.blendedMesh).subspan(k, end - k), &g.waterU);
-            k = end;
-        }
-        glUniform1i(g.waterOverSky, 0);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        f.spent(st.blendedCpuMs);
-    }
 
     // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
     if (cam->clearSky && (!g.lean || g.ready(Program::Sky)) && f.use(Program::Sky)) {
@@ -1356,7 +1297,7 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     // Water and transparent meshes, back to front, neighbours of one mesh and material in one draw.
     // A quick first frame (programs ahead) leaves them for the next: blending is a second compile of
     // the mesh shader on a software rasteriser.
-    if (blendedNow) {
+    if (!pass.blended.empty() && !(g.lean && g.framesDrawn == 0)) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -1368,27 +1309,12 @@ void Renderer::drawPass(Frame& f, size_t ci) {
                    items[pass.blended[end]].material == head.material)
                 ++end;
             const bool water = head.shape == MeshShape::Water;
-            if (splitWater) {
-                // The water over the scene (2) and over water drawn before the sky (1), where its own
-                // depth (equal) keeps it from blending over itself.
-                if (water) {
-                    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
-                    glDepthFunc(GL_LESS);
-                } else {
-                    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-                    glDepthFunc(GL_LEQUAL);
-                }
-            }
             if (f.use(water ? Program::Water : Program::Mesh))
                 g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, end - k),
                            std::span(pass.blendedMesh).subspan(k, end - k), water ? &g.waterU : &g.meshU);
             k = end;
         }
         glDepthMask(GL_TRUE);
-    }
-    if (splitWater) {
-        glDisable(GL_STENCIL_TEST);
-        glDepthFunc(GL_LEQUAL);
     }
     f.spent(st.blendedCpuMs);
 

@@ -17,9 +17,6 @@ namespace sky::shaders {
     "  vec4 uCamUp;\n"                                                                                \
     "  vec4 uPointPos[4];\n"   /* xyz position, w range (0 = unused) */                             \
     "  vec4 uPointColor[4];\n" /* rgb colour times intensity */                                     \
-    "  vec4 uSkyTop;\n"        /* the sky's gradient; w: sun size */                                  \
-    "  vec4 uSkyHorizon;\n"                                                                          \
-    "  vec4 uSkyBottom;\n"                                                                           \
     "};\n"
 
 const char* const kMeshVertex = FRAME_BLOCK R"(
@@ -77,9 +74,6 @@ uniform vec4 uSecond;
 uniform vec4 uTex;        // scale xy, offset zw
 uniform vec4 uSurface;    // shininess, emission, unlit, world-space pattern
 uniform int uPattern;     // 0 none, 1 checker, 2 stripes, 3 gradient (bottom to top), 4 noise
-#ifdef WATER
-uniform int uOverSky;     // 1: drawn opaque where nothing else was, blended here over the sky it hides
-#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -169,21 +163,6 @@ void main() {
     float f = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
     col = mix(col, uFogColor.rgb, f * f * (3.0 - 2.0 * f));
   }
-#ifdef WATER
-  if (uOverSky == 1) {
-    // The sky's own colours in this direction (below the horizon it has no clouds): the sky is then
-    // not drawn under the water, a second full-screen layer saved.
-    vec3 dir = (vWorld - uCameraPos.xyz) / max(dist, 1e-4);
-    vec3 sky = dir.y > 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, sqrt(dir.y)) : mix(uSkyHorizon.rgb, uSkyBottom.rgb, sqrt(-dir.y));
-    float sun = max(dot(dir, L), 0.0);
-    float g2 = sun * sun, g8 = g2 * g2;
-    g8 *= g8;
-    float disc = smoothstep(1.0 - 0.0009 * uSkyTop.w, 1.0 - 0.0004 * uSkyTop.w, sun);
-    sky += uLightColor.rgb * (disc * 1.5 + g8 * g2 * 0.18);
-    col = mix(clamp(sky, 0.0, 1.0), clamp(col, 0.0, 1.0), alpha);  // as blending would, in the range
-    alpha = 1.0;
-  }
-#endif
   fragColor = vec4(col, alpha);
 }
 )";
