@@ -972,11 +972,14 @@ void Renderer::lights(Frame& f) {
         std::sort(pls.begin(), pls.end(), [&](PointLight* a, PointLight* b) {
             return (a->transform().position() - eye).lengthSq() < (b->transform().position() - eye).lengthSq();
         });
-        // Packed from the first slot, lights that reach nowhere left out: the shader stops at the first
-        // empty slot.
+        // Packed from the first slot, lights that reach nowhere or add nothing (a car's neon before one
+        // is fitted is black) left out: the shader stops at the first empty slot, and every light in use
+        // costs its loop for every pixel of every mesh on a software rasteriser.
         size_t used = 0;
         for (size_t i = 0; i < pls.size() && used < size_t(kMaxPointLights); ++i) {
-            if (pls[i]->range <= 0) continue;
+            const PointLight& pl = *pls[i];
+            const float bright = std::max(pl.color.r, std::max(pl.color.g, pl.color.b)) * pl.intensity;
+            if (pl.range <= 0 || bright * 255.0f < 0.5f) continue;
             put4(fb.pointPos[used], pls[i]->transform().position(), pls[i]->range);
             put4(fb.pointColor[used], pls[i]->color, pls[i]->intensity, 1);
             ++used;
