@@ -140,6 +140,7 @@ void main() {
     float rim = 1.0 - max(dot(N, V), 0.0);
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
+#ifdef POINT_LIGHTS
     // Small coloured lights (a car's neon): diffuse only, fading smoothly to nothing at their range.
     // The lights in use come first: the loop stops at the first unused one for every pixel alike, so
     // a software rasteriser skips the rest instead of masking them out.
@@ -151,6 +152,7 @@ void main() {
       float fall = clamp(1.0 - len / range, 0.0, 1.0);
       col += base * uPointColor[i].rgb * (fall * fall * max(dot(N, d / max(len, 1e-4)), 0.0));
     }
+#endif
     // Soft highlight knee on the brightest channel: white paint in full sun keeps its shading instead
     // of clipping flat, and colours keep their hue. Unlit colours stay exact.
     float peak = max(col.r, max(col.g, col.b));
