@@ -480,6 +480,14 @@ void BM_RenderLevel19(benchmark::State& state) {
     // The picture stands still (the game is not stepped): every frame draws the same view.
     double wall = 0, cpu = 0, submitCpu = 0;
     long frames = 0;
+    // The whole process's CPU, the rasteriser's threads included: on a shared machine far steadier than
+    // the frame's wall time, which waits for cores other work holds.
+    auto processMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    };
+    const double process0 = processMs();
     for (auto _ : state) {
         double w = 0, c = 0;
         v.draw(w, c);
@@ -488,7 +496,9 @@ void BM_RenderLevel19(benchmark::State& state) {
         submitCpu += v.renderer->stats().submitCpuMs;
         ++frames;
     }
+    const double processCpu = processMs() - process0;
     putFrameCounters(state, v, frames, wall, cpu, submitCpu);
+    state.counters["process_cpu_ms"] = frames > 0 ? processCpu / double(frames) : 0;
     const double beforeVertices = kind == 0 ? 80358 : 105798;
     const RenderStats& st = v.renderer->stats();
     const double fps = wall > 0 ? 1000.0 * double(frames) / wall : 0;
@@ -573,6 +583,14 @@ void BM_RenderTrackPieces(benchmark::State& state) {
     GameView& v = *gameView;
     double wall = 0, cpu = 0, submitCpu = 0;
     long frames = 0;
+    // The whole process's CPU, the rasteriser's threads included: on a shared machine far steadier than
+    // the frame's wall time, which waits for cores other work holds.
+    auto processMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+    };
+    const double process0 = processMs();
     for (auto _ : state) {
         double w = 0, c = 0;
         v.draw(w, c);
@@ -581,7 +599,9 @@ void BM_RenderTrackPieces(benchmark::State& state) {
         submitCpu += v.renderer->stats().submitCpuMs;
         ++frames;
     }
+    const double processCpu = processMs() - process0;
     putFrameCounters(state, v, frames, wall, cpu, submitCpu);
+    state.counters["process_cpu_ms"] = frames > 0 ? processCpu / double(frames) : 0;
     const double ms = wall / double(std::max(1L, frames));
     if (pieces == 25) pieces25FrameMs = ms;
     char label[128];

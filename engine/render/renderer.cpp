@@ -258,8 +258,8 @@ struct FrameBuffers {
     GLuint ubo = 0, instances = 0, shadowInstances = 0, particles = 0;
 };
 
-enum class Program { Mesh, Water, Shadow, Sky, Particle, Upscale };
-constexpr int kProgramCount = int(Program::Upscale) + 1;
+enum class Program { Mesh, Water, Shadow, Sky, Particle, Upscale, MeshLights };
+constexpr int kProgramCount = int(Program::MeshLights) + 1;
 constexpr GLint kSceneUnit = 3;  // the texture unit of the scene drawn at a lower render scale
 
 struct ProgramSource {
@@ -272,6 +272,8 @@ const ProgramSource kProgramSources[kProgramCount] = {
     {"sky", shaders::kSkyVertex, shaders::kSkyFragment, ""},
     {"particle", shaders::kParticleVertex, shaders::kParticleFragment, ""},
     {"upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, ""},
+    // The mesh program with the small coloured lights, for frames that have any.
+    {"mesh lights", shaders::kMeshVertex, shaders::kMeshFragment, "#define POINT_LIGHTS 1\n"},
 };
 
 struct Renderer::Gpu {
@@ -285,7 +287,7 @@ struct Renderer::Gpu {
     ProgramSlot programs[kProgramCount];
     ProgramCache cache;
     std::string failure;  // the first program that could not be built
-    MaterialUniforms meshU, waterU;
+    MaterialUniforms meshU, waterU, meshLightsU;
     GLint upscalePart = -1;
     // The scene at a render scale under 1: drawn here, then filtered up to the drawable.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -416,7 +418,8 @@ struct Renderer::Gpu {
     }
     // Builds the next program not built yet, those of every frame's passes first; false when all are.
     bool buildNext() {
-        for (Program p : {Program::Mesh, Program::Shadow, Program::Sky, Program::Upscale, Program::Water, Program::Particle})
+        for (Program p : {Program::Mesh, Program::Shadow, Program::Sky, Program::Upscale, Program::Water, Program::Particle,
+                          Program::MeshLights})
             if (!programs[int(p)].built) {
                 program(p);
                 return true;
@@ -443,12 +446,13 @@ struct Renderer::Gpu {
         slot.ok = true;
         GlProgram& p = slot.program;
         if (which != Program::Shadow && which != Program::Upscale) p.bindBlock("Frame", kFrameBinding);
-        if (which == Program::Mesh || which == Program::Water || which == Program::Sky) {
+        if (which == Program::Mesh || which == Program::MeshLights || which == Program::Water || which == Program::Sky) {
             p.use();
             glUniform1i(p.uniform("uShadowMap"), 1);
             glUniform1i(p.uniform("uNoise"), 2);
         }
         if (which == Program::Mesh) meshU.find(p);
+        if (which == Program::MeshLights) meshLightsU.find(p);
         if (which == Program::Water) waterU.find(p);
         if (which == Program::Shadow) shadowLvp = p.uniform("uLightViewProj");
         if (which == Program::Upscale) {
@@ -838,6 +842,7 @@ struct Renderer::Frame {
     const Environment* env = &defaults;
     FrameBlock fb{};
     float time = 0;
+    int pointLights = 0;  // small lights in the frame block
     FrameBuffers* buf = nullptr;
     // The shadow map, fitted around the first camera's view.
     bool shadowPass = false;
@@ -852,6 +857,13 @@ struct Renderer::Frame {
         const double now = threadCpuMs();
         into += now - mark;
         mark = now;
+    }
+    // Without small lights in the frame, the mesh program without their loop: a software rasteriser
+    // runs a loop's body at least once for every pixel even when it breaks at once. A quick first
+    // frame that has not built the lights' program yet draws without them.
+    Program meshProgram() const {
+        if (pointLights == 0 || (g.lean && !g.ready(Program::MeshLights) && g.framesDrawn == 0)) return Program::Mesh;
+        return Program::MeshLights;
     }
     bool use(Program which) {
         GlProgram* p = g.program(which);
@@ -972,15 +984,19 @@ void Renderer::lights(Frame& f) {
         std::sort(pls.begin(), pls.end(), [&](PointLight* a, PointLight* b) {
             return (a->transform().position() - eye).lengthSq() < (b->transform().position() - eye).lengthSq();
         });
-        // Packed from the first slot, lights that reach nowhere left out: the shader stops at the first
-        // empty slot.
+        // Packed from the first slot, lights that reach nowhere or add nothing (a car's neon before one
+        // is fitted is black) left out: the shader stops at the first empty slot, and every light in use
+        // costs its loop for every pixel of every mesh on a software rasteriser.
         size_t used = 0;
         for (size_t i = 0; i < pls.size() && used < size_t(kMaxPointLights); ++i) {
-            if (pls[i]->range <= 0) continue;
+            const PointLight& pl = *pls[i];
+            const float bright = std::max(pl.color.r, std::max(pl.color.g, pl.color.b)) * pl.intensity;
+            if (pl.range <= 0 || bright * 255.0f < 0.5f) continue;
             put4(fb.pointPos[used], pls[i]->transform().position(), pls[i]->range);
             put4(fb.pointColor[used], pls[i]->color, pls[i]->intensity, 1);
             ++used;
         }
+        f.pointLights = int(used);
     }
 }
 
@@ -1270,8 +1286,10 @@ void Renderer::drawPass(Frame& f, size_t ci) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the view flips handedness: see viewMatrix
     glDisable(GL_BLEND);
-    if (!pass.opaque.empty() && f.use(Program::Mesh))
-        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, &g.meshU);
+    const Program mesh = f.meshProgram();
+    const MaterialUniforms* meshU = mesh == Program::MeshLights ? &g.meshLightsU : &g.meshU;
+    if (!pass.opaque.empty() && f.use(mesh))
+        g.drawRuns(buf.instances, pass.opaqueFirst, pass.opaque, pass.opaqueMesh, meshU);
     f.spent(st.opaqueCpuMs);
 
     // The sky after the opaque scene, only where nothing was drawn (depth still at the far plane).
@@ -1309,9 +1327,9 @@ void Renderer::drawPass(Frame& f, size_t ci) {
                    items[pass.blended[end]].material == head.material)
                 ++end;
             const bool water = head.shape == MeshShape::Water;
-            if (f.use(water ? Program::Water : Program::Mesh))
+            if (f.use(water ? Program::Water : mesh))
                 g.drawRuns(buf.instances, pass.blendedFirst + k, std::span(pass.blended).subspan(k, end - k),
-                           std::span(pass.blendedMesh).subspan(k, end - k), water ? &g.waterU : &g.meshU);
+                           std::span(pass.blendedMesh).subspan(k, end - k), water ? &g.waterU : meshU);
             k = end;
         }
         glDepthMask(GL_TRUE);

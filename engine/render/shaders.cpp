@@ -31,7 +31,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out float vHeight;     // 0 at the primitive's bottom, 1 at its top (gradients)
-out vec4 vShadow;
+out vec3 vShadow;      // the shadow map's projection is orthographic: no w to divide by
 void main() {
   vec4 p4 = vec4(aPos, 1.0);
   vec4 w = vec4(dot(iR0, p4), dot(iR1, p4), dot(iR2, p4), 1.0);
@@ -61,7 +61,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = n;
   vUV = uv;
-  vShadow = uShadowMatrix * vec4(w.xyz + normalize(n) * 0.04, 1.0);
+  vShadow = (uShadowMatrix * vec4(w.xyz + normalize(n) * 0.04, 1.0)).xyz;
   gl_Position = uViewProj * w;
 }
 )";
@@ -78,7 +78,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in float vHeight;
-in vec4 vShadow;
+in vec3 vShadow;
 out vec4 fragColor;
 
 uniform sampler2D uNoise;  // tileable value noise, 32 cells across (and a finer octave)
@@ -96,7 +96,7 @@ vec3 albedo() {
 
 float shadowLight() {
   if (uLightDir.w <= 0.0) return 1.0;
-  vec3 s = vShadow.xyz / vShadow.w;
+  vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   // Two bilinear comparison taps half a texel apart diagonally: a soft 3x3-wide filter for the
   // price of two lookups.
@@ -140,6 +140,7 @@ void main() {
     float rim = 1.0 - max(dot(N, V), 0.0);
     rim *= rim;
     col += uSkyAmbient.rgb * (rim * rim * 0.15);
+#ifdef POINT_LIGHTS
     // Small coloured lights (a car's neon): diffuse only, fading smoothly to nothing at their range.
     // The lights in use come first: the loop stops at the first unused one for every pixel alike, so
     // a software rasteriser skips the rest instead of masking them out.
@@ -151,6 +152,7 @@ void main() {
       float fall = clamp(1.0 - len / range, 0.0, 1.0);
       col += base * uPointColor[i].rgb * (fall * fall * max(dot(N, d / max(len, 1e-4)), 0.0));
     }
+#endif
     // Soft highlight knee on the brightest channel: white paint in full sun keeps its shading instead
     // of clipping flat, and colours keep their hue. Unlit colours stay exact.
     float peak = max(col.r, max(col.g, col.b));

@@ -3,6 +3,7 @@
 
 #include "render_fixture.h"
 #include "engine/render/render_fields.h"
+#include "engine/render/point_light.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -397,6 +398,33 @@ TEST_F(RenderTest, ABoxCastsASoftShadowOnTheGround) {
     Rgb shade = at(sx, sy), lit = at(lx, ly);
     EXPECT_LT(shade.r, shade.b) << "expected ground lit by the blue sky only, got " << shade;
     EXPECT_LT(lum(shade) + 150, lum(lit)) << "shadow " << shade << " lit " << lit;
+}
+
+// A small coloured light tints the ground within its range only; a black one (a car's neon before one
+// is fitted) leaves the frame exactly as with no light at all (the program without the lights' loop).
+TEST_F(RenderTest, ASmallLightTintsTheGroundNearItAndABlackOneChangesNothing) {
+    auto* skyObj = scene().create("Sky");
+    skyObj->addComponent<SkyBox>()->material = flatSky(kSky);
+    skyObj->getComponent<SkyBox>()->awake();
+    addSunBehind();
+    addCamera({0, 20, 0}, {90, 0, 0});  // straight down
+    addMesh(MeshShape::Plane, {0, 0, 0}, {40, 1, 40}, colour({0.5f, 0.5f, 0.5f, 1}));
+    ASSERT_TRUE(grab());
+    const std::vector<uint8_t> none = pixels;
+    const Rgb centre = at(kW / 2, kH / 2), edge = at(kW / 8, kH / 2);
+    SceneObject* o = scene().create("Neon");
+    o->transform().setPosition({0, 0.5f, 0});
+    auto* light = o->addComponent<PointLight>();
+    light->range = 4;
+    light->intensity = 3;
+    light->color = {1, 0, 1, 1};
+    ASSERT_TRUE(grab());
+    EXPECT_GT(at(kW / 2, kH / 2).r, centre.r + 40) << at(kW / 2, kH / 2);
+    EXPECT_LE(at(kW / 2, kH / 2).g, centre.g + 2) << at(kW / 2, kH / 2);
+    EXPECT_TRUE(near(at(kW / 8, kH / 2), edge, 1)) << "outside its range " << at(kW / 8, kH / 2);
+    light->color = {0, 0, 0, 1};
+    ASSERT_TRUE(grab());
+    EXPECT_EQ(pixels, none);
 }
 
 TEST_F(RenderTest, LaterCameraDrawsOverTheFirst) {
