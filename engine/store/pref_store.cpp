@@ -10,6 +10,8 @@
 
 #include "engine/store/pref_store.h"
 
+#include "engine/io/read_file.h"
+
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -198,14 +200,29 @@ enum class LogState { Fine, BadHeader, BadFrames };
 // right for a torn last write. Damage is a log whose header is bad (SQLite would use none of it) or one
 // with a valid frame of the same generation after a failing one (the middle was overwritten). Frames
 // of an older generation (other salts) after the end are normal leftovers once the log is reused.
+// Reads exactly `n` bytes unless the file ends first: the count read.
+size_t readFull(sky::RegularFile& in, unsigned char* to, size_t n) {
+    size_t got = 0;
+    std::string why;
+    while (got < n) {
+        const long r = in.read(to + got, n - got, why);
+        if (r <= 0) break;
+        got += size_t(r);
+    }
+    return got;
+}
+
+// The log is read one frame at a time (a log may be large), through the reader that never blocks on a
+// file that is not a regular one (openFile refuses those before this runs).
 LogState checkLog(const std::string& walPath) {
-    std::ifstream in(walPath, std::ios::binary);
-    if (!in) return LogState::Fine;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.empty()) return LogState::Fine;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    sky::RegularFile in;
+    std::string why;
+    if (!in.open(walPath, why)) return LogState::Fine;
     constexpr size_t kHeader = 32, kFrameHeader = 24;
-    if (bytes.size() < kHeader) return LogState::BadHeader;
+    unsigned char b[kHeader];
+    const size_t headerBytes = readFull(in, b, kHeader);
+    if (headerBytes == 0) return LogState::Fine;
+    if (headerBytes < kHeader) return LogState::BadHeader;
     const uint32_t magic = word(b, true);
     if (magic != 0x377f0682 && magic != 0x377f0683) return LogState::BadHeader;
     const bool big = (magic & 1) != 0;
@@ -216,9 +233,10 @@ LogState checkLog(const std::string& walPath) {
     if (s0 != word(b + 24, true) || s1 != word(b + 28, true)) return LogState::BadHeader;
     const uint32_t salt1 = word(b + 16, true), salt2 = word(b + 20, true);
     const size_t frame = kFrameHeader + page;
+    std::vector<unsigned char> buffer(frame);
     bool broken = false;
-    for (size_t at = kHeader; at + frame <= bytes.size(); at += frame) {
-        const unsigned char* f = b + at;
+    while (readFull(in, buffer.data(), frame) == frame) {
+        const unsigned char* f = buffer.data();
         if (word(f + 8, true) != salt1 || word(f + 12, true) != salt2) continue;  // another generation
         if (broken) return LogState::BadFrames;  // this generation goes on past a break
         uint32_t c0 = s0, c1 = s1;
@@ -454,6 +472,12 @@ std::unique_ptr<PrefStore> PrefStore::openFile(const std::string& path, StoreLog
     // damage still count. Only while no one else has the store open: a log another copy of the game is
     // writing can look torn in the middle for a moment, and it is that copy's to use.
     const std::string wal = path + "-wal";
+    // A store or log that is not a regular file (a FIFO, a device, a folder) would block or feed SQLite
+    // without end: it is refused, and the game plays in memory with the notice.
+    for (const std::string& file : {path, wal, path + "-shm"}) {
+        const std::string kind = sky::fileKindOf(file);
+        if (!kind.empty()) throw std::runtime_error("'" + file + "' is not a regular file (" + kind + "); it is left as it is.");
+    }
     LogState logState = LogState::Fine;
     std::string logAside, logError;
     auto checkTheLog = [&] {

@@ -489,6 +489,11 @@ const OpenFailure kOpenFailures[] = {
          mkfifo((d / "prefs.sqlite").c_str(), 0666);
          return d / "prefs.sqlite";
      }},
+    {"FifoLog", [](const fs::path& d) {  // a store whose write-ahead log is a FIFO: no hang, no read
+         auto p = savedStore(d);
+         mkfifo((d / "prefs.sqlite-wal").c_str(), 0666);
+         return p;
+     }},
     {"FullDiskAtStart", [](const fs::path& d) { return d / "prefs.sqlite"; }, true},
 };
 
