@@ -30,7 +30,8 @@ double acceleration(const CarModel& car, double v, double pitch, bool nitro, boo
     double pull = car.engineForce * kGearPull[gear] * fade;
     if (nitro) pull += car.nitroForce * fade;
     pull *= car.driveShare;
-    return (pull - drag - car.rolling * car.mass * kG) / car.mass - kG * std::sin(radians(pitch));
+    // No rolling resistance: with the gas held the vehicle's wheels take the engine's pull instead.
+    return (pull - drag) / car.mass - kG * std::sin(radians(pitch));
 }
 
 // The fastest the car holds through a curve of `curvature` (1/m) on a road banked `bank` degrees.

@@ -22,7 +22,6 @@ struct CarModel {
     double nitroSeconds = 100.0 / 30.0;  // a full tank: capacity over drain
     double aeroDrag = 0.35;      // N per (m/s)^2
     double damping = 0.02;       // the body's linear damping, per second
-    double rolling = 0.012;      // share of the weight
     double grip = 2.4;           // sideways grip in a curve, as a share of the load (the tyres' frictionSlip)
     double downforce = 4.5;      // N per (m/s) per 100 kg
     double driveShare = 1.0;     // fitted: the share of the engine's and nitro's pull that moves the car

@@ -29,43 +29,59 @@ json piece(const char* type, json extra = json::object()) {
     return p;
 }
 
-// The Coupe as its template builds it (assets/templates/cars/car0.json): body, wheels and tuning.
+// The Coupe with its template's body, wheels and tuning (assets/templates/cars/car0.json, the car every
+// player owns), so a retuned car that the model no longer follows fails the calibration below.
 sky::CarController* coupe(skytest::VehicleScene& s) {
+    std::ifstream in(std::string(SKY_ASSETS_DIR) + "/templates/cars/car0.json");
+    const json car = json::parse(in);
+    auto vec = [](const json& v) { return sky::Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; };
     sky::SceneObject* o = s.scene->create("Car0");
     o->setActive(false);
     o->setTag("Player");
     o->transform().setPosition({0, 0.5f, 0});
-    auto* rb = o->addComponent<sky::RigidBody>();
-    rb->mass = 1150;
-    rb->drag = 0.02f;
-    rb->angularDrag = 0.4f;
-    rb->continuousCollision = true;
-    rb->centerOfMass = {0, -0.25f, 0.05f};
-    auto* body = o->addComponent<sky::BoxCollider>();
-    body->center = {0, 0.3f, 0};
-    body->size = {1.86f, 0.5f, 4.3f};
-    auto* cabin = o->addComponent<sky::BoxCollider>();
-    cabin->center = {0, 0.78f, -0.25f};
-    cabin->size = {1.6f, 0.46f, 2.0f};
-    auto* c = o->addComponent<sky::CarController>();
-    for (float z : {1.38f, -1.32f})
-        for (float x : {-0.86f, 0.86f}) c->wheels.push_back({{x, 0.0f, z}, z > 0, true, 0.36f, {}});
-    c->nitroDrain = 30;
-    c->engineTorque = 8600;
-    c->maxSpeed = 175;
-    c->brakeForce = 2600;
-    c->suspensionRest = 0.42f;
-    c->suspensionStiffness = 30;
-    c->suspensionDamping = 3.2f;
-    c->frictionSlip = 2.4f;
-    c->downforce = 4.5f;
-    c->nitroForce = 9500;
+    for (const json& c : car["components"]) {
+        if (c["class"] == "RigidBody") {
+            auto* rb = o->addComponent<sky::RigidBody>();
+            rb->mass = c["mass"];
+            rb->drag = c["drag"];
+            rb->angularDrag = c["angularDrag"];
+            rb->continuousCollision = c["continuousCollision"];
+            rb->centerOfMass = vec(c["centerOfMass"]);
+        }
+    }
+    for (const json& child : car["children"])
+        if (child["name"] == "Colliders")
+            for (const json& c : child["components"]) {
+                auto* box = o->addComponent<sky::BoxCollider>();
+                box->center = vec(c["center"]);
+                box->size = vec(c["size"]);
+            }
+    auto* cc = o->addComponent<sky::CarController>();
+    for (const json& c : car["components"]) {
+        if (c["class"] != "CarController") continue;
+        for (const json& w : c["wheels"]) cc->wheels.push_back({vec(w["position"]), w["front"], w["powered"], w["radius"], {}});
+        const std::pair<const char*, float sky::CarController::*> fields[] = {
+            {"engineTorque", &sky::CarController::engineTorque}, {"maxSpeed", &sky::CarController::maxSpeed},
+            {"brakeForce", &sky::CarController::brakeForce}, {"maxSteerAngle", &sky::CarController::maxSteerAngle},
+            {"suspensionRest", &sky::CarController::suspensionRest},
+            {"suspensionStiffness", &sky::CarController::suspensionStiffness},
+            {"suspensionDamping", &sky::CarController::suspensionDamping},
+            {"frictionSlip", &sky::CarController::frictionSlip}, {"downforce", &sky::CarController::downforce},
+            {"airLeveling", &sky::CarController::airLeveling}, {"nitroCapacity", &sky::CarController::nitroCapacity},
+            {"nitroDrain", &sky::CarController::nitroDrain}, {"nitroRefill", &sky::CarController::nitroRefill},
+            {"nitroForce", &sky::CarController::nitroForce}};
+        for (const auto& [key, field] : fields) {
+            EXPECT_TRUE(c.contains(key)) << key;
+            if (c.contains(key)) cc->*field = c[key].get<float>();
+        }
+    }
     o->setActive(true);
-    return c;
+    return cc;
 }
 
 // The calibration run: full gas and nitro from a standstill; the model's speed after each distance is at
-// least the car's and at most a fifth above it (it errs high, so only gaps truly out of reach are flagged).
+// least the car's (within a percent) and at most 5 % above it (it errs high: only gaps truly out of reach are
+// flagged).
 TEST(SpeedEstimate, TheModelBoundsTheCoupeOnAStraightFromAbove) {
     skytest::VehicleScene s;
     s.road(1400);
@@ -85,8 +101,8 @@ TEST(SpeedEstimate, TheModelBoundsTheCoupeOnAStraightFromAbove) {
             std::snprintf(line, sizeof line, "%6.0f m  car %5.1f m/s  model %5.1f m/s  %+5.1f %%\n", marks[next], real,
                           model, 100 * (model / real - 1));
             table += line;
-            EXPECT_GE(model, real * 0.98) << "at " << marks[next] << " m";
-            EXPECT_LE(model, real * 1.2) << "at " << marks[next] << " m";
+            EXPECT_GE(model, real * 0.99) << "at " << marks[next] << " m";
+            EXPECT_LE(model, real * 1.05) << "at " << marks[next] << " m";
             ++next;
         }
         return next == std::size(marks);
@@ -153,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every built-in level is proven by the autopilot: the model must not call any of its gaps out of reach.
 TEST(SpeedEstimate, NoBuiltInLevelHasAGapFlagged) {
-    int levels = 0;
+    int levels = 0, gaps = 0;
+    double tightest = 1e9;
     for (int n = 0; n <= 99; ++n) {
         char name[64];
         std::snprintf(name, sizeof name, "%s/levels/level%02d.track.json", SKY_ASSETS_DIR, n);
@@ -163,8 +180,16 @@ TEST(SpeedEstimate, NoBuiltInLevelHasAGapFlagged) {
         const json doc = json::parse(in);
         for (const Problem& p : checkTrack(doc, false).problems)
             EXPECT_TRUE(p.text.rfind("The car reaches only", 0) != 0) << name << ": piece " << p.piece << ": " << p.text;
+        game::track::Layout l(name, doc, n);
+        l.run();
+        for (const auto& lip : estimateSpeeds(l).lips) {
+            ++gaps;
+            tightest = std::min(tightest, lip.speed / lip.need);
+        }
     }
     EXPECT_GE(levels, 20);
+    EXPECT_GT(gaps, 0);  // the levels' gaps were all looked at
+    std::printf("%d gaps in %d levels; the tightest reaches %.2f times the speed it needs\n", gaps, levels, tightest);
 }
 
 }  // namespace
