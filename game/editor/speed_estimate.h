@@ -1,6 +1,6 @@
 // How fast the car can be at each point of a laid-out track: a one-dimensional model along the driving
 // line of the best a driver can do from the start with full gas and the nitro. The engine's pull in each
-// gear, drag, rolling resistance and gravity on slopes speed it up or slow it down; a curve caps the
+// gear, drag and gravity on slopes speed it up or slow it down; a curve caps the
 // speed at what the tyres' grip (and the bank) allow; the governor caps it at top speed. The editor uses
 // it to warn of a gap the car cannot reach the speed to clear; the proving run still has the last word.
 #pragma once
@@ -11,9 +11,9 @@
 
 namespace game::editor {
 
-// The car the model drives: the Coupe every player owns (its tuning in tools/scenes/cars.py), with the
-// figures the physics works with (engine/vehicle/car_controller.cpp) and two fitted against a run of the
-// real car on a straight (docs/editor.md, "The speed model").
+// The car the model drives: the Coupe every player owns (its tuning in tools/scenes/cars.py) with the
+// figures the physics works with (engine/vehicle/car_controller.cpp); checked against runs of the real car
+// on a straight (docs/editor.md, "The speed model"), which need no fitted share of the pull (1).
 struct CarModel {
     double mass = 1150;          // kg
     double engineForce = 8600;   // N at the wheels in first gear

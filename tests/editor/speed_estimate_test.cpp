@@ -59,7 +59,8 @@ sky::CarController* coupe(skytest::VehicleScene& s) {
     auto* cc = o->addComponent<sky::CarController>();
     for (const json& c : car["components"]) {
         if (c["class"] != "CarController") continue;
-        for (const json& w : c["wheels"]) cc->wheels.push_back({vec(w["position"]), w["front"], w["powered"], w["radius"], {}});
+        for (const json& w : c["wheels"])
+            cc->wheels.push_back({vec(w["position"]), w["front"], w["powered"], w["radius"], {}});
         const std::pair<const char*, float sky::CarController::*> fields[] = {
             {"engineTorque", &sky::CarController::engineTorque}, {"maxSpeed", &sky::CarController::maxSpeed},
             {"brakeForce", &sky::CarController::brakeForce}, {"maxSteerAngle", &sky::CarController::maxSteerAngle},
@@ -179,7 +180,8 @@ TEST(SpeedEstimate, NoBuiltInLevelHasAGapFlagged) {
         ++levels;
         const json doc = json::parse(in);
         for (const Problem& p : checkTrack(doc, false).problems)
-            EXPECT_TRUE(p.text.rfind("The car reaches only", 0) != 0) << name << ": piece " << p.piece << ": " << p.text;
+            EXPECT_TRUE(p.text.rfind("The car reaches only", 0) != 0)
+                << name << ": piece " << p.piece << ": " << p.text;
         game::track::Layout l(name, doc, n);
         l.run();
         for (const auto& lip : estimateSpeeds(l).lips) {
