@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace game::editor {
 namespace {
@@ -16,11 +17,12 @@ constexpr double kGearPull[] = {1.0, 0.8, 0.64, 0.52, 0.44};
 constexpr double kShiftAt = (6400.0 - 900.0) / (7000.0 - 900.0);
 constexpr double kNitroBoost = 1.2;
 constexpr double kGovernor = 0.06;  // the pull fades out over the last 6 % below top speed
-constexpr double kStep = 0.5;       // metres per integration step at most
+constexpr double kStep = 1.0;       // metres per integration step at most
 constexpr double kNitroReach = 250; // metres before a lip where the nitro may start
+constexpr double kNitroEvery = 4;   // metres between the places tried
 
-// The car's acceleration along the road at speed v on a slope of `pitch` degrees (nose up > 0).
-double acceleration(const CarModel& car, double v, double pitch, bool nitro, bool road) {
+// The car's acceleration along the road at speed v; `slope` is gravity's share along it (g sin pitch).
+double acceleration(const CarModel& car, double v, double slope, bool nitro, bool road) {
     const double drag = car.aeroDrag * v * v + car.damping * car.mass * v;
     if (!road) return -drag / car.mass;
     int gear = 0;
@@ -31,7 +33,7 @@ double acceleration(const CarModel& car, double v, double pitch, bool nitro, boo
     if (nitro) pull += car.nitroForce * fade;
     pull *= car.driveShare;
     // No rolling resistance: with the gas held the vehicle's wheels take the engine's pull instead.
-    return (pull - drag) / car.mass - kG * std::sin(radians(pitch));
+    return (pull - drag) / car.mass - slope;
 }
 
 // The fastest the car holds through a curve of `curvature` (1/m) on a road banked `bank` degrees.
@@ -52,19 +54,24 @@ double wrapDegrees(double d) {
     return d - 180.0;
 }
 
-// One stretch of the driving line, `ds` metres from speed v; the nitro on for up to `nitroLeft` seconds
-// (used up as it burns). Returns the speed at its end.
-double advance(const CarModel& car, double v, double ds, double pitch, bool road, double cap, double& nitroLeft) {
-    const int n = std::max(1, int(std::ceil(ds / kStep)));
-    const double h = ds / n;
+// The driving line as the model walks it: each sample's step from the one before.
+struct Step {
+    double ds = 0, slope = 0, cap = 1e9;
+    bool road = true;
+};
+
+// One step from speed v, the nitro on for up to `nitroLeft` seconds (used up as it burns).
+double advance(const CarModel& car, double v, const Step& st, double& nitroLeft) {
+    const int n = std::max(1, int(std::ceil(st.ds / kStep)));
+    const double h = st.ds / n;
     for (int i = 0; i < n; ++i) {
-        const bool nitro = road && nitroLeft > 0;
-        const double a = acceleration(car, v, pitch, nitro, road);
+        const bool nitro = st.road && nitroLeft > 0;
+        const double a = acceleration(car, v, st.slope, nitro, st.road);
         const double v1 = std::sqrt(std::max(0.0, v * v + 2 * a * h));
         if (nitro) nitroLeft -= h / std::max(0.5 * (v + v1), 0.5);
         v = std::min(v1, car.maxSpeed * (nitro ? kNitroBoost : 1.0));
     }
-    return std::min(v, cap);
+    return std::min(v, st.cap);
 }
 
 }  // namespace
@@ -74,33 +81,44 @@ SpeedEstimate estimateSpeeds(const track::Layout& lay, const CarModel& car) {
     const auto& smp = lay.samples;
     const size_t n = smp.size();
     out.speed.assign(n, 0.0);
-    std::vector<double> cap(n, 1e9);
+    std::vector<Step> steps(n);
+    std::map<int, size_t> lipOf;  // a gap's piece: the last road sample before it
     for (size_t i = 1; i < n; ++i) {
-        const double ds = smp[i].s - smp[i - 1].s;
-        if (ds > 1e-6 && smp[i].road)
-            cap[i] = curveSpeed(car, radians(std::abs(wrapDegrees(smp[i].yaw - smp[i - 1].yaw))) / ds,
+        Step& st = steps[i];
+        st.ds = std::max(0.0, smp[i].s - smp[i - 1].s);
+        st.road = smp[i].road;
+        st.slope = kG * std::sin(radians(smp[i].pitch));
+        if (st.ds > 1e-6 && st.road)
+            st.cap = curveSpeed(car, radians(std::abs(wrapDegrees(smp[i].yaw - smp[i - 1].yaw))) / st.ds,
                                 0.5 * (smp[i].bank + smp[i - 1].bank));
+        if (!st.road) lipOf.emplace(smp[i].piece, i - 1);
     }
     // Full gas from the standstill at the start; the nitro kept for the gaps.
     for (size_t i = 1; i < n; ++i) {
         double none = 0;
-        out.speed[i] = advance(car, out.speed[i - 1], smp[i].s - smp[i - 1].s, smp[i].pitch, smp[i].road, cap[i], none);
+        out.speed[i] = advance(car, out.speed[i - 1], steps[i], none);
     }
     for (const track::Gap& g : lay.gaps) {
-        size_t lip = 0;
-        for (size_t i = 1; i < n; ++i)
-            if (smp[i].piece == g.piece && !smp[i].road) {
-                lip = i - 1;
-                break;
-            }
+        const auto found = lipOf.find(g.piece);
+        const size_t lip = found == lipOf.end() ? 0 : found->second;
         SpeedEstimate::Lip l{g.piece, smp[lip].s, out.speed[lip], g.need};
-        // The nitro lit somewhere in the last stretch before the lip: the best of every place to light it.
-        for (long k = long(lip); k >= 0 && smp[lip].s - smp[size_t(k)].s <= kNitroReach; --k) {
-            double v = out.speed[size_t(k)], tank = car.nitroSeconds;
-            for (size_t i = size_t(k) + 1; i <= lip; ++i)
-                v = advance(car, v, smp[i].s - smp[i - 1].s, smp[i].pitch, smp[i].road, cap[i], tank);
-            l.speed = std::max(l.speed, v);
-        }
+        // The nitro lit somewhere in the last stretch before the lip: every 16 m, then every 4 m about the
+        // best of those; the best speed at the lip wins.
+        auto lit = [&](double back) {
+            size_t k = lip;
+            while (k > 0 && smp[lip].s - smp[k].s < back) --k;
+            double v = out.speed[k], tank = car.nitroSeconds;
+            for (size_t i = k + 1; i <= lip; ++i) {
+                v = advance(car, v, steps[i], tank);
+                if (tank <= 0 && v <= out.speed[i]) return out.speed[lip];  // spent, and no faster than without
+            }
+            return v;
+        };
+        double best = 0;
+        for (double back = 0; back <= kNitroReach; back += 4 * kNitroEvery)
+            if (const double v = lit(back); v > l.speed) l.speed = v, best = back;
+        for (double back = std::max(0.0, best - 3 * kNitroEvery); back <= best + 3 * kNitroEvery; back += kNitroEvery)
+            l.speed = std::max(l.speed, lit(back));
         out.lips.push_back(l);
     }
     return out;
@@ -108,7 +126,7 @@ SpeedEstimate estimateSpeeds(const track::Layout& lay, const CarModel& car) {
 
 double straightLineSpeed(double metres, const CarModel& car, bool nitro) {
     double tank = nitro ? car.nitroSeconds : 0.0, v = 0;
-    for (double s = 0; s < metres; s += 1.0) v = advance(car, v, std::min(1.0, metres - s), 0, true, 1e9, tank);
+    for (double s = 0; s < metres; s += 1.0) v = advance(car, v, {std::min(1.0, metres - s), 0, 1e9, true}, tank);
     return v;
 }
 
