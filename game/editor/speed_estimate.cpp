@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "game/track/track_pieces.h"
+
 namespace game::editor {
 namespace {
 
@@ -101,7 +103,7 @@ SpeedEstimate estimateSpeeds(const track::Layout& lay, const CarModel& car) {
     for (const track::Gap& g : lay.gaps) {
         const auto found = lipOf.find(g.piece);
         const size_t lip = found == lipOf.end() ? 0 : found->second;
-        SpeedEstimate::Lip l{g.piece, smp[lip].s, out.speed[lip], g.need};
+        SpeedEstimate::Lip l{g.piece, smp[lip].s, out.speed[lip], gapNeed(g, car), g.need};
         // The nitro lit somewhere in the last stretch before the lip: every 16 m, then every 4 m about the
         // best of those; the best speed at the lip wins.
         auto lit = [&](double back) {
@@ -122,6 +124,11 @@ SpeedEstimate estimateSpeeds(const track::Layout& lay, const CarModel& car) {
         out.lips.push_back(l);
     }
     return out;
+}
+
+double gapNeed(const track::Gap& gap, const CarModel& car) {
+    const auto need = track::takeoffSpeed(gap.length, gap.drop + car.landingReach, gap.lip);
+    return need ? *need * car.clearShare : gap.need;
 }
 
 double straightLineSpeed(double metres, const CarModel& car, bool nitro) {

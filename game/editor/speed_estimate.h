@@ -25,6 +25,11 @@ struct CarModel {
     double grip = 2.4;           // sideways grip in a curve, as a share of the load (the tyres' frictionSlip)
     double downforce = 4.5;      // N per (m/s) per 100 kg
     double driveShare = 1.0;     // fitted: the share of the engine's and nitro's pull that moves the car
+    // What the car needs to clear a gap, fitted against jumps of the real car (docs/editor.md): the
+    // builder's takeoff speed with the far side this much lower (the wheels and suspension reach down to
+    // it), times this share (the car's length and the kicker's lift carry it further than a point flies).
+    double landingReach = 0.35;  // m
+    double clearShare = 0.88;
 };
 
 struct SpeedEstimate {
@@ -33,16 +38,20 @@ struct SpeedEstimate {
         int piece = -1;        // the gap's piece
         double s = 0;          // where the road ends
         double speed = 0;      // the best speed there, the nitro used in the best stretch before it
-        double need = 0;       // what the gap needs (the builder's takeoff speed)
+        double need = 0;       // the least speed at the lip that carries this car across
+        double builderNeed = 0;  // the builder's takeoff speed (a point in flight: it errs high)
     };
     std::vector<Lip> lips;  // one per gap, in track order
 };
 
-// Estimates the speeds along `lay` (laid out: samples and gaps) for `car`.
+// Estimates the speeds along `lay` (laid out: samples and gaps) for `car`, and what each gap needs of it.
 SpeedEstimate estimateSpeeds(const track::Layout& lay, const CarModel& car = {});
 
 // The model's own driving-line run: the speed after `metres` of straight level road from a standstill,
 // with the nitro held from the start (what the calibration run measures).
 double straightLineSpeed(double metres, const CarModel& car = {}, bool nitro = true);
+
+// The least speed at the lip that carries `car` across `gap`.
+double gapNeed(const track::Gap& gap, const CarModel& car = {});
 
 }  // namespace game::editor

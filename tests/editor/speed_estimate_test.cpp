@@ -152,21 +152,45 @@ TEST_P(GapSpeed, IsFlaggedOnlyWhenTheRunUpCantGiveItsSpeed) {
 }
 
 json kicker() { return piece("kicker", {{"length", 8}, {"angle", 8}}); }
-json longGap() { return piece("gap", {{"length", 24}, {"drop", 0}}); }  // over an 8-degree kicker: 103 km/h
-json flatGap() { return piece("gap", {{"length", 9}, {"drop", 0}}); }   // off level road: 146 km/h
+// Off an 8-degree kicker: the car needs 105 km/h (the builder's point in flight 123 km/h).
+json theGap() { return piece("gap", {{"length", 34}, {"drop", 0}}); }
+json straight(double m) { return piece("straight", {{"length", m}}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GapSpeed,
     testing::Values(
-        GapCase{"RightAfterTheStart", {kicker()}, longGap(), true},
-        GapCase{"AfterALongStraight", {piece("straight", {{"length", 80}}), kicker()}, longGap(), false},
+        GapCase{"RightAfterTheStart", {kicker()}, theGap(), true},
+        GapCase{"AfterALongStraight", {straight(80), straight(80), kicker()}, theGap(), false},
         GapCase{"AfterATightCurve",
-                {piece("straight", {{"length", 80}}), piece("curve", {{"angle", 90}, {"radius", 15}, {"bank", 0}}),
-                 kicker()},
-                longGap(), true},
-        GapCase{"AfterALevelRunUp", {piece("straight", {{"length", 40}})}, flatGap(), true},
-        GapCase{"AfterADownhillRunUp", {piece("ramp", {{"length", 40}, {"rise", -10}})}, flatGap(), false}),
+                {straight(80), piece("curve", {{"angle", 90}, {"radius", 12}, {"bank", 0}}), kicker()}, theGap(), true},
+        // 10 m more run-up is not enough on the level, and is downhill, 2.5 m down.
+        GapCase{"AfterALevelRunUp", {straight(10), kicker()}, theGap(), true},
+        GapCase{"AfterADownhillRunUp", {piece("ramp", {{"length", 10}, {"rise", -2.5}}), kicker()}, theGap(), false}),
     [](const testing::TestParamInfo<GapCase>& i) { return std::string(i.param.name); });
+
+// Jumps the Coupe made in the game, gas and nitro held from the start (docs/editor.md, "The speed model"):
+// the model must not say it needs more than it had at the lip.
+TEST(SpeedEstimate, JumpsTheCarMadeInTheGameNeedNoMoreThanItHad) {
+    const struct {
+        json runUp, gap;
+    } made[] = {
+        {piece("kicker", {{"length", 8}, {"angle", 8}}), piece("gap", {{"length", 18}, {"drop", 0}})},
+        {piece("kicker", {{"length", 8}, {"angle", 16}}), piece("gap", {{"length", 30}, {"drop", 0}})},
+        {straight(10), piece("gap", {{"length", 7}, {"drop", 0}})},
+        {straight(10), piece("gap", {{"length", 16}, {"drop", 2}})},
+        {straight(10), piece("gap", {{"length", 26}, {"drop", 5}})},
+    };
+    for (const auto& m : made) {
+        const json doc = track({m.runUp, m.gap, straight(40)});
+        SCOPED_TRACE(doc.dump());
+        game::track::Layout l("track", doc, game::track::kCustomTrackIndex);
+        l.run();
+        const auto lips = estimateSpeeds(l).lips;
+        ASSERT_EQ(lips.size(), 1u);
+        EXPECT_LE(lips[0].need, lips[0].speed);
+        EXPECT_LT(lips[0].need, lips[0].builderNeed);
+    }
+}
 
 // Every built-in level is proven by the autopilot: the model must not call any of its gaps out of reach.
 TEST(SpeedEstimate, NoBuiltInLevelHasAGapFlagged) {
