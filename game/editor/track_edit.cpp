@@ -1,10 +1,12 @@
 #include "game/editor/track_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "game/editor/piece_palette.h"
+#include "game/editor/speed_estimate.h"
 #include "game/track/custom_track.h"
 #include "game/track/track_layout.h"
 #include "game/track/track_output.h"
@@ -49,6 +51,19 @@ std::string words(const std::string& text) {
     return text;
 }
 
+int kmh(double metresPerSecond) { return int(std::lround(metresPerSecond * 3.6)); }
+
+// Each gap whose lip the car reaches well below the speed it needs, by the speed model.
+void checkGapSpeeds(const Layout& l, std::vector<Problem>& problems) {
+    for (const auto& lip : estimateSpeeds(l).lips)
+        if (lip.need > lip.speed * kGapSpeedMargin)
+            problems.push_back({lip.piece,
+                                "The car reaches only " + std::to_string(kmh(lip.speed)) + " km/h here but needs " +
+                                    std::to_string(kmh(lip.need)) +
+                                    " km/h to clear this gap: give it a longer run-up, a kicker, or a shorter gap",
+                                true});
+}
+
 Problem fromError(const std::string& line, int offset) {
     Problem p;
     p.text = playerWords(line, p.piece);
@@ -87,6 +102,7 @@ bool lay(const json& doc, bool withTemplate, TrackCheck& out, std::string& error
                     if (s > st.s0 - 3 && s < st.s0 + st.forward + 6)
                         out.problems.push_back({m.piece, "A checkpoint inside a stunt: move it after the landing"});
             }
+            checkGapSpeeds(l, out.problems);
         }
         if (withTemplate) out.preview = track::levelTemplate(l);
         out.length = l.s;
@@ -163,9 +179,10 @@ TrackCheck checkTrack(const json& doc, bool withPreview) {
         const size_t j = i + size_t(offset);
         if (j < laid.spots.size() && (offset == 0 || type(i) != "start")) out.spots[i] = laid.spots[j];
     }
-    for (auto& p : laid.problems) out.problems.push_back({p.piece - offset, p.text});
+    for (auto& p : laid.problems) out.problems.push_back({p.piece - offset, p.text, p.warning});
     if (!ok) out.problems.push_back(fromError(error, offset));
-    out.playable = shapeOk && ok && out.problems.empty();
+    out.playable = shapeOk && ok &&
+                   std::all_of(out.problems.begin(), out.problems.end(), [](const Problem& p) { return p.warning; });
     if (ok) {
         out.previewDoc = std::move(fixed);
         out.preview = std::move(laid.preview);

@@ -18,7 +18,13 @@ inline constexpr size_t kMaxPieces = 500;
 struct Problem {
     int piece = -1;    // index into the pieces; -1 for the whole track
     std::string text;  // "Overlapping road: this piece runs into piece 3"
+    // A warning the proving run has the last word on: shown like any problem, but the track can still be
+    // driven and proved (a gap the speed estimate says the car can't reach the speed for).
+    bool warning = false;
 };
+
+// A gap is flagged when it needs more than this share above the speed the car is estimated to reach.
+inline constexpr double kGapSpeedMargin = 1.1;
 
 // Where a piece begins, for the camera and the problem markers.
 struct PieceSpot {
@@ -32,7 +38,7 @@ struct TrackCheck {
     std::vector<PieceSpot> spots;  // one per piece
     json previewDoc;               // the document to show: the track, or as much of it as lays out, with a finish
     json preview;                  // its level template (when asked for)
-    bool playable = false;         // the track builds as it is: it can be driven and proved
+    bool playable = false;         // the track builds as it is (warnings aside): it can be driven and proved
     double length = 0;             // metres of driving line of the preview
 };
 

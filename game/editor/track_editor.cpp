@@ -109,6 +109,8 @@ void TrackEditor::rebuild() {
     EditorSession& s = session();
     const auto t0 = std::chrono::steady_clock::now();
     TrackCheck check = checkTrack(s.edit.document(), false);
+    // A proved track was driven: the speed estimate's warnings have had their answer.
+    if (s.currentAuthorTime() > 0) std::erase_if(check.problems, [](const Problem& p) { return p.warning; });
     // The view: the track preview keeps what an edit did not change and remakes the rest.
     if (!view_) view_ = std::make_unique<track::TrackPreview>();
     if (check.previewDoc.is_object()) {
