@@ -132,8 +132,8 @@ void poses(const sky::SceneObject& o, const std::string& path, std::map<std::str
     for (const auto& child : o.children()) poses(*child, path + "/" + o.name(), out);
 }
 
-// The live preview after a run of edits holds what a fresh build of the same track holds; an edit near
-// the end keeps the road boxes before it.
+// The live preview after a run of edits at the start, in the middle and at the end holds what a fresh
+// build of the same track holds; an edit keeps the road boxes before it and moves those after it.
 TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
     sky::Engine eng{config(), std::make_unique<sky::TestPlatform>()};
     registerGame(eng);
@@ -156,8 +156,20 @@ TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
         {"a coin row on it", [](nlohmann::json& p) {
              p.insert(p.end() - 1, nlohmann::json{{"type", "coins"}, {"count", 3}, {"spacing", 6}, {"at", -20}});
          }, true},
-        {"the first straight shorter", [](nlohmann::json& p) { p[2]["length"] = 30; }, false},
-        {"the added pieces gone", [](nlohmann::json& p) { p.erase(p.end() - 3, p.end() - 1); }, false},
+        {"the first straight shorter", [](nlohmann::json& p) { p[2]["length"] = 30; }, true},
+        {"the added pieces gone", [](nlohmann::json& p) { p.erase(p.end() - 3, p.end() - 1); }, true},
+        {"the first curve sharper", [](nlohmann::json& p) { p[3]["angle"] = -80; }, true},
+        {"a straight in the middle", [](nlohmann::json& p) {
+             p.insert(p.begin() + 12, nlohmann::json{{"type", "straight"}, {"length", 20}});
+         }, true},
+        {"the middle curve less sharp", [](nlohmann::json& p) { p[11]["angle"] = 130; }, true},
+        {"that straight gone", [](nlohmann::json& p) { p.erase(p.begin() + 12); }, true},
+        {"the first ramp steeper", [](nlohmann::json& p) { p[19]["rise"] = 7; }, true},
+        {"the last straight shorter", [](nlohmann::json& p) { p[23]["length"] = 10; }, true},
+        {"the straight after the first curve gone", [](nlohmann::json& p) { p.erase(p.begin() + 4); }, true},
+        {"and back", [](nlohmann::json& p) {
+             p.insert(p.begin() + 4, nlohmann::json{{"type", "straight"}, {"length", 30}});
+         }, true},
     };
     for (const bool physics : {true, false}) {
     SCOPED_TRACE(physics ? "with colliders" : "without colliders");
@@ -171,7 +183,9 @@ TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
         e.apply(pieces);
         ASSERT_TRUE(preview.update(doc, error, 3)) << error;
         eng.frame(1.0f / 60.0f);  // the replaced objects go at the end of the frame
-        if (e.keepsMost) EXPECT_GT(preview.reused(), 10 * preview.rebuilt());
+        if (e.keepsMost) {
+            EXPECT_GT(preview.reused() + preview.moved(), 10 * preview.rebuilt());
+        }
         game::track::Layout lay("fresh", doc, 3);
         lay.run();
         sky::Scene store("template:fresh", -1);
