@@ -39,8 +39,8 @@ std::string readTrack(const std::string& name) {
     return ss.str();
 }
 
-nlohmann::json longTrack(size_t pieces) {
-    const nlohmann::json level = nlohmann::json::parse(readTrack("level03.track.json"));
+nlohmann::json longTrack(size_t pieces, const char* file = "level03.track.json") {
+    const nlohmann::json level = nlohmann::json::parse(readTrack(file));
     const auto& all = level["pieces"];
     nlohmann::json out = {{"title", "Long"}, {"width", level["width"]}, {"pieces", nlohmann::json::array()}};
     out["pieces"].push_back(all.front());
@@ -141,7 +141,9 @@ BENCHMARK(BM_EditorRebuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 // the track (every box after these moves as well).
 void BM_PreviewUpdate(benchmark::State& st) {
     sky::Engine& eng = engine();
-    nlohmann::json doc = longTrack(200);
+    // Level 3's middle repeated, or level 10's (hammers, a sliding bridge, a platform on a path: movers
+    // whose tweens and paths hold places along the track).
+    nlohmann::json doc = longTrack(200, st.range(1) ? "level10.track.json" : "level03.track.json");
     auto& pieces = doc["pieces"];
     size_t last = pieces.size() - 2;
     while (pieces[last]["type"] != "straight") --last;
@@ -187,7 +189,7 @@ void BM_PreviewUpdate(benchmark::State& st) {
     preview.clear();
     eng.frame(1.0f / 60.0f);
 }
-BENCHMARK(BM_PreviewUpdate)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewUpdate)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,12 +38,14 @@ void segmentPlacements(const Segment& g, std::vector<Placement>& out) {
     const V3 mid = lerp(p0, p1, 0.5);
     const double w = g.width;
     out.push_back({mid - up * (kRoadThickness / 2), e});
-    if (g.rails)
+    if (g.rails) {
+        const V3 right = rotate(e, {1, 0, 0});
         for (int side : {1, -1}) {
-            const V3 off = rotate(e, {1, 0, 0}) * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
+            const V3 off = right * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
             out.push_back({mid + off, e});
             out.push_back({mid + off + up * ((kRailHeight + kGuardHeight) / 2), e});
         }
+    }
     if (g.back || g.endWall) {
         const V3 fwd = rotate(e, {0, 0, 1});
         const double wallH = g.back ? 1.2 : 2.5;
@@ -54,13 +56,14 @@ void segmentPlacements(const Segment& g, std::vector<Placement>& out) {
 }
 
 void segmentNames(const Segment& g, size_t i, std::vector<std::string>& out) {
-    out.push_back(format("Road %03zu", i + 1));
+    const std::string number = format("%03zu", i + 1);
+    out.push_back("Road " + number);
     if (g.rails)
         for (const char* side : {"R", "L"}) {
-            out.push_back(format("Rail %03zu%s", i + 1, side));
+            out.push_back("Rail " + number + side);
             out.push_back(out.back() + " Guard");
         }
-    if (g.back || g.endWall) out.push_back(format("Wall %03zu", i + 1));
+    if (g.back || g.endWall) out.push_back("Wall " + number);
 }
 
 void segmentObjects(const Layout& lay, size_t i, std::vector<Json>& track, std::vector<Json>& rails) {

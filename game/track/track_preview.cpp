@@ -1,6 +1,7 @@
 #include "game/track/track_preview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -43,10 +44,8 @@ sky::Vec3 asWritten(V3 v) {
     if (!nonzero(v)) return {};
     return {float(rounded(v.x)), float(rounded(v.y)), float(rounded(v.z))};
 }
-void place(sky::SceneObject& o, const Placement& at) {
-    o.transform().setLocalPosition(asWritten(at.position));
-    o.transform().setLocalRotation(nonzero(at.rotation) ? sky::Quat::euler(asWritten(at.rotation))
-                                                        : sky::Quat::identity());
+sky::Quat rotationAsWritten(V3 euler) {
+    return nonzero(euler) ? sky::Quat::euler(asWritten(euler)) : sky::Quat::identity();
 }
 
 // Two objects of a template that differ at most in their places (position and rotation, theirs or their
@@ -96,6 +95,20 @@ bool repose(sky::SceneObject& o, const nlohmann::json& was, const nlohmann::json
     for (size_t k = 0; k < kids->size(); ++k)
         if (!repose(*o.children()[k], old[k], (*kids)[k])) return false;
     return true;
+}
+
+// Calls `found` with each group of extras a reference in `object` points into ("/Level NN/Movers/...").
+void referredGroups(const nlohmann::json& value, const std::string& prefix, const std::function<void(int)>& found) {
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return;
+        const size_t end = text.find('/', prefix.size());
+        const std::string group = text.substr(prefix.size(), end == std::string::npos ? end : end - prefix.size());
+        const auto it = std::find(kGroupNames.begin(), kGroupNames.end(), group);
+        if (it != kGroupNames.end()) found(int(it - kGroupNames.begin()));
+    } else if (value.is_structured()) {
+        for (const auto& item : value) referredGroups(item, prefix, found);
+    }
 }
 
 void destroyAll(std::vector<sky::Ref<sky::SceneObject>>& list) {
@@ -164,18 +177,34 @@ bool TrackPreview::update(const nlohmann::json& doc, std::string& error, int ind
         error = e.what();
         return false;
     }
-    // The rest of the level in parts: the extras' groups together (they refer to each other), then each
-    // other object on its own; a part whose objects are the same as last time keeps its live copy. Built
+    // The rest of the level in parts: the extras' groups, then each other object on its own; a part whose objects are the same as last time keeps its live copy. Built
     // first, so that a part that does not build leaves everything as it was.
     nlohmann::json rest = restTemplate(*lay);
-    std::vector<std::vector<nlohmann::json>> parts(1);
+    // One slot per group of extras, so that a part keeps its place from one update to the next; groups
+    // whose objects refer to each other's (a trigger playing a mover, a follower on its path) share the
+    // slot of the first of them, as the references resolve within one part.
+    std::vector<std::vector<nlohmann::json>> parts(GroupCount);
+    std::array<int, GroupCount> slot;
+    for (int g = 0; g < GroupCount; ++g) slot[size_t(g)] = g;
+    const std::function<int(int)> top = [&](int g) { return slot[size_t(g)] == g ? g : top(slot[size_t(g)]); };
+    std::array<nlohmann::json*, GroupCount> groups{};
     for (nlohmann::json& child : rest["children"]) {
         const std::string& name = child["name"].get_ref<const std::string&>();
-        const bool extra = std::find(kGroupNames.begin(), kGroupNames.end(), name) != kGroupNames.end();
+        const auto extra = std::find(kGroupNames.begin(), kGroupNames.end(), name);
         if (!physics_) stripPhysics(child);
-        if (extra) parts[0].push_back(std::move(child));
-        else parts.push_back({std::move(child)});
+        if (extra == kGroupNames.end()) {
+            parts.push_back({std::move(child)});
+            continue;
+        }
+        const int g = int(extra - kGroupNames.begin());
+        groups[size_t(g)] = &child;
+        referredGroups(child, "/" + lay->root + "/", [&](int other) {
+            const int a = top(g), b = top(other);
+            if (a != b) slot[size_t(std::max(a, b))] = std::min(a, b);
+        });
     }
+    for (int g = 0; g < GroupCount; ++g)
+        if (groups[size_t(g)]) parts[size_t(top(g))].push_back(std::move(*groups[size_t(g)]));
     struct Made {
         sky::Scene store{"template:the edited track", -1};
         std::unique_ptr<sky::SceneObject> root;
@@ -291,11 +320,18 @@ bool TrackPreview::update(const nlohmann::json& doc, std::string& error, int ind
         names.clear();
         if (renamed) segmentNames(g, i, names);
         if (places.size() != from.objects.size()) continue;
-        for (size_t k = 0; k < places.size(); ++k)
-            if (sky::SceneObject* o = from.objects[k].get()) {
-                place(*o, places[k]);
-                if (renamed) o->setName(names[k]);
-            }
+        // A box's objects share its rotation: turned into a quaternion once.
+        V3 euler = places[0].rotation;
+        sky::Quat turn = rotationAsWritten(euler);
+        for (size_t k = 0; k < places.size(); ++k) {
+            sky::SceneObject* o = from.objects[k].get();
+            if (!o) continue;
+            const V3 e = places[k].rotation;
+            if (e.x != euler.x || e.y != euler.y || e.z != euler.z) euler = e, turn = rotationAsWritten(e);
+            o->transform().setLocalPosition(asWritten(places[k].position));
+            o->transform().setLocalRotation(turn);
+            if (renamed) o->setName(names[k]);
+        }
         from.segment = g;
         boxes_[i] = std::move(from);
         ++moved_;
