@@ -7,9 +7,10 @@
 // place and renamed after its number: an edit near the start lays the same boxes further along, so they
 // are moved, not made again. Only boxes of a shape no old box has get new objects.
 // The rest of the level (coins, checkpoints, hazards, movers, stunts, decor, pillars, death plane,
-// ground, autopilot path; a few hundred objects, with references among them) is compared part by part:
-// a part as before stays, a part that differs only in its objects' places is moved, any other is made
-// again whole. The live tree has the level template's objects and names ("Level 99/Track/Road 001",
+// ground, autopilot path; a few hundred objects, with references among them) is compared part by part
+// (each group of extras on its own unless groups refer to each other, then each other object): a part
+// as before stays, a part that differs only in its objects' places is moved, any other is made again
+// whole. The live tree has the level template's objects and names ("Level 99/Track/Road 001",
 // ...): an update gives the same objects, poses and components as a fresh build of the same document.
 // Main thread (scene objects).
 #pragma once
@@ -61,8 +62,8 @@ private:
               std::vector<sky::Ref<sky::SceneObject>>* out, std::string& error);
 
     sky::Ref<sky::SceneObject> root_, track_, rails_;
-    // The rest of the level by parts (the extras' groups, then each other object): their JSON as made,
-    // and their live objects.
+    // The rest of the level by parts (a slot per group of extras, empty when its group shares another's,
+    // then each other object): their JSON as made, and their live objects.
     struct Part {
         std::vector<nlohmann::json> json;
         std::vector<sky::Ref<sky::SceneObject>> objects;
