@@ -45,7 +45,8 @@ void BM_EditorCheck(benchmark::State& st) {
 }
 BENCHMARK(BM_EditorCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One edit and its rebuild per iteration: a straight's length changed back and forth.
+// One edit and its rebuild per iteration: a straight's length changed back and forth (the view's first
+// build, of the whole track, comes before).
 // Arguments: the pieces of the track (24: level 3 itself); where the edit is: 0 the last straight (the
 // usual edit, at the end of the track), 1 the first one (every road box after it moves).
 void BM_EditorSceneRebuild(benchmark::State& st) {
@@ -69,6 +70,7 @@ void BM_EditorSceneRebuild(benchmark::State& st) {
         for (size_t i = 0; i < session.edit.count(); ++i)
             if (session.edit.pieces()[i].value("type", "") == "straight") at = i;
     const int base = session.edit.pieces()[at].value("length", 20);
+    game.engine->frame(1.0f / 60);  // the first build of the whole view, outside the timing
     for (auto _ : st) {
         session.edit.setParam(at, "length", n % 2 ? base : base + 1);
         game.engine->frame(1.0f / 60);

@@ -39,8 +39,8 @@ std::string readTrack(const std::string& name) {
     return ss.str();
 }
 
-nlohmann::json longTrack(size_t pieces) {
-    const nlohmann::json level = nlohmann::json::parse(readTrack("level03.track.json"));
+nlohmann::json longTrack(size_t pieces, const char* file = "level03.track.json") {
+    const nlohmann::json level = nlohmann::json::parse(readTrack(file));
     const auto& all = level["pieces"];
     nlohmann::json out = {{"title", "Long"}, {"width", level["width"]}, {"pieces", nlohmann::json::array()}};
     out["pieces"].push_back(all.front());
@@ -136,15 +136,24 @@ BENCHMARK(BM_EditorRebuild)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 // makes one edit and undoes it on the next (so every update has something to change), then runs the
 // frame that destroys what was replaced. Edit: 0 none (the same list again), 1 the length of the last
 // straight before the finish, 2 a straight added before the finish and taken away again, 3 the first
-// straight's length (every box after it moves: a whole rebuild); 4 no update, the frame alone.
+// straight's length (every box after it moves), 4 no update, the frame alone; 5 the first curve's angle,
+// 6 a straight inserted after the start (and taken away again), 7 the rise of the ramp in the middle of
+// the track (every box after these moves as well).
 void BM_PreviewUpdate(benchmark::State& st) {
     sky::Engine& eng = engine();
-    nlohmann::json doc = longTrack(200);
+    // Level 3's middle repeated, or level 10's (hammers, a sliding bridge, a platform on a path: movers
+    // whose tweens and paths hold places along the track).
+    nlohmann::json doc = longTrack(200, st.range(1) ? "level10.track.json" : "level03.track.json");
     auto& pieces = doc["pieces"];
     size_t last = pieces.size() - 2;
     while (pieces[last]["type"] != "straight") --last;
     size_t first = 1;
     while (pieces[first]["type"] != "straight") ++first;
+    size_t curve = 1;
+    while (pieces[curve]["type"] != "curve") ++curve;
+    size_t ramp = pieces.size() / 2;
+    while (pieces[ramp]["type"] != "ramp") ++ramp;
+    const double angle = pieces[curve]["angle"].get<double>(), rise = pieces[ramp]["rise"].get<double>();
     const int edit = int(st.range(0));
     game::track::TrackPreview preview;
     std::string error;
@@ -162,18 +171,25 @@ void BM_PreviewUpdate(benchmark::State& st) {
             else pieces.erase(pieces.end() - 2);
         }
         if (edit == 3) pieces[first]["length"] = pieces[first]["length"].get<double>() + (flip ? 1 : -1);
-        if (edit < 4 && !preview.update(doc, error)) {
+        if (edit == 5) pieces[curve]["angle"] = angle + (flip ? 5 : 0);
+        if (edit == 6) {
+            if (flip) pieces.insert(pieces.begin() + 1, nlohmann::json{{"type", "straight"}, {"length", 20}});
+            else pieces.erase(pieces.begin() + 1);
+        }
+        if (edit == 7) pieces[ramp]["rise"] = rise + (flip ? 1 : 0);
+        if (edit != 4 && !preview.update(doc, error)) {
             st.SkipWithError(error.c_str());
             return;
         }
-        if (edit != 5) eng.frame(1.0f / 60.0f);
+        eng.frame(1.0f / 60.0f);
     }
     st.counters["kept"] = double(preview.reused());
+    st.counters["moved"] = double(preview.moved());
     st.counters["made"] = double(preview.rebuilt());
     preview.clear();
     eng.frame(1.0f / 60.0f);
 }
-BENCHMARK(BM_PreviewUpdate)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewUpdate)->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,14 +19,60 @@ bool clearBelow(const Layout& lay, V3 top, double w, double s) {
 
 }  // namespace
 
-void segmentObjects(const Layout& lay, size_t i, std::vector<Json>& track, std::vector<Json>& rails) {
-    const Segment& g = lay.segments[i];
+SegmentShape segmentShape(const Segment& g) {
+    SegmentShape sh;
+    const double segLen = length(g.p1 - g.p0);
+    sh.width = rounded(g.width);
+    sh.length = rounded(segLen + g.extend);
+    sh.material = &g.material;
+    sh.rails = g.rails, sh.back = g.back, sh.endWall = g.endWall;
+    sh.hasFinishLine = bool(g.finishLine);
+    if (g.finishLine) sh.finishLine = rounded(-segLen / 2 + *g.finishLine);
+    return sh;
+}
+
+void segmentPlacements(const Segment& g, std::vector<Placement>& out) {
     const V3 p0 = g.p0, p1 = g.p1;
-    const double ln = length(p1 - p0) + g.extend;
     const V3 e = roadEuler(g.yaw, g.pitch, g.bank);
     const V3 up = rotate(e, {0, 1, 0});
     const V3 mid = lerp(p0, p1, 0.5);
-    const V3 centre = mid - up * (kRoadThickness / 2);
+    const double w = g.width;
+    out.push_back({mid - up * (kRoadThickness / 2), e});
+    if (g.rails) {
+        const V3 right = rotate(e, {1, 0, 0});
+        for (int side : {1, -1}) {
+            const V3 off = right * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
+            out.push_back({mid + off, e});
+            out.push_back({mid + off + up * ((kRailHeight + kGuardHeight) / 2), e});
+        }
+    }
+    if (g.back || g.endWall) {
+        const V3 fwd = rotate(e, {0, 0, 1});
+        const double wallH = g.back ? 1.2 : 2.5;
+        const V3 at = g.back ? p0 : p1;
+        const double sign = g.back ? -1 : 1;
+        out.push_back({at + fwd * (sign * 0.5) + V3{0, wallH / 2, 0}, e});
+    }
+}
+
+void segmentNames(const Segment& g, size_t i, std::vector<std::string>& out) {
+    const std::string number = format("%03zu", i + 1);
+    out.push_back("Road " + number);
+    if (g.rails)
+        for (const char* side : {"R", "L"}) {
+            out.push_back("Rail " + number + side);
+            out.push_back(out.back() + " Guard");
+        }
+    if (g.back || g.endWall) out.push_back("Wall " + number);
+}
+
+void segmentObjects(const Layout& lay, size_t i, std::vector<Json>& track, std::vector<Json>& rails) {
+    const Segment& g = lay.segments[i];
+    std::vector<Placement> at;
+    std::vector<std::string> names;
+    segmentPlacements(g, at);
+    segmentNames(g, i, names);
+    const double ln = length(g.p1 - g.p0) + g.extend;
     const double w = g.width;
     const V3 size{w, kRoadThickness, ln};
     // A slab: its end faces shade like the road, so pieces meeting at a bank or pitch change show no
@@ -34,32 +80,30 @@ void segmentObjects(const Layout& lay, size_t i, std::vector<Json>& track, std::
     Parts comps{boxCollider(size, {}, false, 0.9), mesh("slab", size, g.material)};
     std::vector<Json> children;
     if (g.finishLine) {
-        const double segLen = length(p1 - p0);
+        const double segLen = length(g.p1 - g.p0);
         children.push_back(placed("Finish Line", V3{0, kRoadThickness / 2 + 0.01, -segLen / 2 + *g.finishLine},
                                   std::nullopt, {mesh("box", {w, 0.02, 1.5}, mat::Finish, std::nullopt, false)}));
     }
-    track.push_back(placed(format("Road %03zu", i + 1), centre, e, std::move(comps), std::move(children)));
+    track.push_back(placed(names[0], at[0].position, at[0].rotation, std::move(comps), std::move(children)));
+    size_t k = 1;
     if (g.rails)
-        for (int side : {1, -1}) {
-            const V3 off = rotate(e, {1, 0, 0}) * (side * (w / 2 + kRailWidth / 2)) + up * (kRailHeight / 2);
+        for (int side = 0; side < 2; ++side) {
             const V3 rsize{kRailWidth, kRailHeight, ln};
             // No friction on the rail and its guard: a car slides along them instead of being turned
             // into them or lifted.
-            const std::string name = format("Rail %03zu%s", i + 1, side > 0 ? "R" : "L");
-            rails.push_back(placed(name, mid + off, e,
+            rails.push_back(placed(names[k], at[k].position, at[k].rotation,
                                    {boxCollider(rsize, {}, false, 0), mesh("box", rsize, mat::Rail)}, {}, nullptr,
                                    kRailLayer));
-            rails.push_back(placed(name + " Guard", mid + off + up * ((kRailHeight + kGuardHeight) / 2), e,
+            ++k;
+            rails.push_back(placed(names[k], at[k].position, at[k].rotation,
                                    {boxCollider({kRailWidth, kGuardHeight, ln}, {}, false, 0)}, {}, nullptr,
                                    kGuardLayer));
+            ++k;
         }
     if (g.back || g.endWall) {
-        const V3 fwd = rotate(e, {0, 0, 1});
         const double wallH = g.back ? 1.2 : 2.5;
-        const V3 at = g.back ? p0 : p1;
-        const double sign = g.back ? -1 : 1;
         const V3 wsize{w + 2 * kRailWidth, wallH, 1.0};
-        rails.push_back(placed(format("Wall %03zu", i + 1), at + fwd * (sign * 0.5) + V3{0, wallH / 2, 0}, e,
+        rails.push_back(placed(names[k], at[k].position, at[k].rotation,
                                {boxCollider(wsize, {}, false, 0.3), mesh("box", wsize, mat::Rail)}));
     }
 }

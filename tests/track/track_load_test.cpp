@@ -121,44 +121,85 @@ TEST(TrackLoad, ABadTrackFileFailsNamingTheTrackFileAndPiece) {
     fs::remove_all(assets);
 }
 
-// Every object under `o` by its name path: its component classes and its place to the millimetre.
-void poses(const sky::SceneObject& o, const std::string& path, std::map<std::string, std::string>& out) {
+// Every object under `o` by its name path: its component classes, its place to the millimetre and, on the
+// road (which nothing turns while the frames run), its turn.
+void poses(const sky::SceneObject& o, const std::string& path, std::map<std::string, std::string>& out,
+           bool road = false) {
     std::string line;
     for (const auto& c : o.components()) line += c->className() + std::string(" ");
     const sky::Vec3 p = o.transform().position();
-    char at[96];
-    std::snprintf(at, sizeof at, "@%.3f,%.3f,%.3f", p.x, p.y, p.z);
-    out[path + "/" + o.name()] = line + at + (o.activeInHierarchy() ? "" : " off");
-    for (const auto& child : o.children()) poses(*child, path + "/" + o.name(), out);
+    const sky::Quat q = o.transform().rotation();
+    auto z = [](float v) { return v + 0.0f; };  // no "-0.000"
+    char at[160];
+    std::snprintf(at, sizeof at, "@%.3f,%.3f,%.3f", z(p.x), z(p.y), z(p.z));
+    line += at;
+    if (road) {
+        std::snprintf(at, sizeof at, " turned %.3f,%.3f,%.3f,%.3f", z(q.x), z(q.y), z(q.z), z(q.w));
+        line += at;
+    }
+    out[path + "/" + o.name()] = line + (o.activeInHierarchy() ? "" : " off");
+    road = road || o.name() == "Track" || o.name() == "Rails";
+    for (const auto& child : o.children()) poses(*child, path + "/" + o.name(), out, road);
 }
 
-// The live preview after a run of edits holds what a fresh build of the same track holds; an edit near
-// the end keeps the road boxes before it.
+// The live preview after a run of edits at the start, in the middle and at the end holds what a fresh
+// build of the same track holds; an edit keeps the road boxes before it and moves those after it.
 TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
     sky::Engine eng{config(), std::make_unique<sky::TestPlatform>()};
     registerGame(eng);
     std::string error;
     eng.scenes().setActive(std::make_unique<sky::Scene>("editor", 0));
-    std::ifstream in(std::string(SKY_ASSETS_DIR) + "/levels/level03.track.json");
-    const nlohmann::json original = nlohmann::json::parse(in);
     struct Edit {
         const char* what;
         void (*apply)(nlohmann::json& pieces);
-        bool keepsMost;  // most road boxes are kept
+        bool keepsMost;  // most road boxes are kept or moved
     };
-    const Edit edits[] = {
-        {"first build", [](nlohmann::json&) {}, false},
-        {"the same again", [](nlohmann::json&) {}, true},
-        {"a straight before the finish", [](nlohmann::json& p) {
-             p.insert(p.end() - 1, nlohmann::json{{"type", "straight"}, {"length", 25}});
-         }, true},
-        {"that straight longer", [](nlohmann::json& p) { p[p.size() - 2]["length"] = 45; }, true},
-        {"a coin row on it", [](nlohmann::json& p) {
-             p.insert(p.end() - 1, nlohmann::json{{"type", "coins"}, {"count", 3}, {"spacing", 6}, {"at", -20}});
-         }, true},
-        {"the first straight shorter", [](nlohmann::json& p) { p[2]["length"] = 30; }, false},
-        {"the added pieces gone", [](nlohmann::json& p) { p.erase(p.end() - 3, p.end() - 1); }, false},
+    using J = nlohmann::json;
+    // Level 3 (coins, checkpoints, water, a windmill) and level 10 (hammers played by a trigger, a platform
+    // on a path, a sliding bridge: extras that refer to each other and hold places along the track).
+    const std::pair<int, std::vector<Edit>> tracks[] = {
+        {3,
+         {
+             {"first build", [](J&) {}, false},
+             {"the same again", [](J&) {}, true},
+             {"a straight before the finish", [](J& p) {
+                  p.insert(p.end() - 1, J{{"type", "straight"}, {"length", 25}});
+              }, true},
+             {"that straight longer", [](J& p) { p[p.size() - 2]["length"] = 45; }, true},
+             {"a coin row on it", [](J& p) {
+                  p.insert(p.end() - 1, J{{"type", "coins"}, {"count", 3}, {"spacing", 6}, {"at", -20}});
+              }, true},
+             {"the first straight shorter", [](J& p) { p[2]["length"] = 30; }, true},
+             {"the added pieces gone", [](J& p) { p.erase(p.end() - 3, p.end() - 1); }, true},
+             {"the first curve sharper", [](J& p) { p[3]["angle"] = -80; }, true},
+             {"a straight in the middle", [](J& p) {
+                  p.insert(p.begin() + 12, J{{"type", "straight"}, {"length", 20}});
+              }, true},
+             {"the middle curve less sharp", [](J& p) { p[11]["angle"] = 130; }, true},
+             {"that straight gone", [](J& p) { p.erase(p.begin() + 12); }, true},
+             {"the first ramp steeper", [](J& p) { p[19]["rise"] = 7; }, true},
+             {"the last straight shorter", [](J& p) { p[23]["length"] = 10; }, true},
+             {"the straight after the first curve gone", [](J& p) { p.erase(p.begin() + 4); }, true},
+             {"and back", [](J& p) { p.insert(p.begin() + 4, J{{"type", "straight"}, {"length", 30}}); }, true},
+         }},
+        {10,
+         {
+             {"first build", [](J&) {}, false},
+             {"the first straight shorter", [](J& p) { p[2]["length"] = 50; }, true},
+             {"the first curve sharper", [](J& p) { p[5]["angle"] = 80; }, true},
+             {"a straight before the hammers", [](J& p) {
+                  p.insert(p.begin() + 3, J{{"type", "straight"}, {"length", 20}});
+              }, true},
+             {"that straight gone", [](J& p) { p.erase(p.begin() + 3); }, true},
+             {"the first ramp steeper", [](J& p) { p[25]["rise"] = 8; }, true},
+         }},
     };
+    for (const auto& [level, edits] : tracks) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    char file[64];
+    std::snprintf(file, sizeof file, "/levels/level%02d.track.json", level);
+    std::ifstream in(std::string(SKY_ASSETS_DIR) + file);
+    const nlohmann::json original = nlohmann::json::parse(in);
     for (const bool physics : {true, false}) {
     SCOPED_TRACE(physics ? "with colliders" : "without colliders");
     game::track::TrackPreview preview;
@@ -169,10 +210,12 @@ TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);
         e.apply(pieces);
-        ASSERT_TRUE(preview.update(doc, error, 3)) << error;
+        ASSERT_TRUE(preview.update(doc, error, level)) << error;
         eng.frame(1.0f / 60.0f);  // the replaced objects go at the end of the frame
-        if (e.keepsMost) EXPECT_GT(preview.reused(), 10 * preview.rebuilt());
-        game::track::Layout lay("fresh", doc, 3);
+        if (e.keepsMost) {
+            EXPECT_GT(preview.reused() + preview.moved(), 10 * preview.rebuilt());
+        }
+        game::track::Layout lay("fresh", doc, level);
         lay.run();
         sky::Scene store("template:fresh", -1);
         sky::LoadContext ctx("fresh", eng.assets());
@@ -191,9 +234,10 @@ TEST(TrackLoad, ThePreviewKeepsUnchangedRoadAndMatchesAFreshBuild) {
     // A track that does not build leaves the preview as it was.
     const size_t objects = preview.root()->children().size();
     pieces.erase(pieces.end() - 1);
-    EXPECT_FALSE(preview.update(doc, error, 3));
+    EXPECT_FALSE(preview.update(doc, error, level));
     EXPECT_NE(error.find("no finish"), std::string::npos) << error;
     EXPECT_EQ(preview.root()->children().size(), objects);
+    }
     }
 }
 
