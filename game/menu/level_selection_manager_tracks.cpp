@@ -247,7 +247,8 @@ void MyTracksPanel::share(int row) {
 void MyTracksPanel::importTrack() {
     const std::string text = tr::clipboardText();
     if (text.empty()) {
-        say("The clipboard is empty: copy a track code (or a track file's path) first");
+        say(tr::pasteBoxShown() ? "Paste the track code in the box, then tap Import there"
+                                : "The clipboard is empty: copy a track code (or a track file's path) first");
         return;
     }
     tr::TrackLibrary lib = library();
