@@ -155,6 +155,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
             if (findComponent("TrackEditor"))
                 for (const char* f : {"pieceCount", "selectedPiece", "playable", "authorTimeMs", "savedPath"})
                     j["editor"][f] = fieldOf("TrackEditor", f);
+            if (sky::SceneObject* cam = scene ? scene->findByPath("/EditorCamera") : nullptr) {
+                const sky::Vec3 p = cam->transform().position();
+                j["editor"]["camera"] = {p.x, p.y, p.z};
+            }
             if (findComponent("MyTracksPanel")) j["myTracks"] = fieldOf("MyTracksPanel", "trackCount");
             const auto& ph = e.phaseTimes();  // the last frame's CPU milliseconds by phase
             j["frameMs"] = {{"fixed", ph.fixed}, {"update", ph.update}, {"late", ph.late}, {"render", ph.render},
