@@ -434,6 +434,11 @@ int ScenarioRunner::run(const std::string& file) {
 // Checks, before anything runs ------------------------------------------------------------------------
 
 // A PATH word: a class: path must name a registered class and, when it has one, a field of it.
+namespace {
+// `click advert-close`: the close button of the full-screen advert, which has no interface object.
+const std::string kAdvertClose = "advert-close";
+}  // namespace
+
 std::string ScenarioRunner::checkPathWord(const std::string& word) {
     auto [path, cls] = splitClassSuffix(word);
     if (std::string problem = checkPath(path); !problem.empty()) return problem;
@@ -473,7 +478,9 @@ std::string ScenarioRunner::checkFrameTime(const ScenarioCommand& c, Plan& p) co
     return "";
 }
 
-std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
+std::string ScenarioRunner::checkClick(const ScenarioCommand& c, Plan&) const {
+    return c.words[1] == kAdvertClose ? std::string() : checkPathWord(c.words[1]);
+}
 std::string ScenarioRunner::checkCall(const ScenarioCommand& c, Plan&) const { return checkPathWord(c.words[1]); }
 
 // A key is named as the window names it; a typo would tap a key no script reads and pass unseen.
@@ -589,6 +596,18 @@ int ScenarioRunner::runFrameTime(const ScenarioCommand& c) {
 int ScenarioRunner::runClick(const ScenarioCommand& c) {
     const auto& w = c.words;
     auto& hooks = engine_.scenarioHooks();
+    if (w[1] == kAdvertClose) {
+        // The full-screen advert's close button, pressed once it shows (as a player waits for it).
+        if (!hooks.closeAdvert) return malformed(c, "click advert-close needs the ad networks (not in this build)");
+        std::string err;
+        bool wait = false;
+        for (int guard = 0; guard < 1800; ++guard) {
+            if (hooks.closeAdvert(wait, err)) return 0;
+            if (!wait) break;
+            runFrames(1);
+        }
+        return fail(c, "an advert with its close button", err);
+    }
     if (!hooks.click) return malformed(c, "click is not available in this build (no interface module)");
     std::string problem;
     SceneObject* o = resolvePath(w[1], problem);

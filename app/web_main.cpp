@@ -21,6 +21,7 @@
 #include "app/modules.h"
 #include "app/scenario.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/adnet/ad_networks.h"
@@ -131,6 +132,7 @@ sky::json fieldOf(const std::string& cls, const std::string& field) {
 //   "state"      the active scene, the coin balance, the car's position, the run clock and the last
 //                frame's CPU time by phase
 //   "rect PATH"  where the interface object at PATH is on the page, in CSS pixels (null when not laid out)
+//                (and on the editor its piece count, selection and proof; on My tracks its count)
 //   "ad"         whether a full-screen advert is up and where its close button is (CSS pixels)
 // The test drives the game only through real input events; this is how it finds where to tap.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
@@ -150,6 +152,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
                 j["car"] = {p.x, p.y, p.z};
             }
             j["runSeconds"] = fieldOf("RunRecords", "runSeconds");
+            if (findComponent("TrackEditor"))
+                for (const char* f : {"pieceCount", "selectedPiece", "playable", "authorTimeMs", "savedPath"})
+                    j["editor"][f] = fieldOf("TrackEditor", f);
+            if (sky::SceneObject* cam = scene ? scene->findByPath("/EditorCamera") : nullptr) {
+                const sky::Vec3 p = cam->transform().position();
+                j["editor"]["camera"] = {p.x, p.y, p.z};
+            }
+            if (findComponent("MyTracksPanel")) j["myTracks"] = fieldOf("MyTracksPanel", "trackCount");
             const auto& ph = e.phaseTimes();  // the last frame's CPU milliseconds by phase
             j["frameMs"] = {{"fixed", ph.fixed}, {"update", ph.update}, {"late", ph.late}, {"render", ph.render},
                             {"total", ph.total}};
@@ -184,6 +194,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyway_probe(const char* request) {
     }
     out = j.dump();
     return out.c_str();
+}
+
+// The page's paste box was filled and its Import pressed: My tracks imports the pasted code, as its
+// own Import button does with a code on the clipboard.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyway_import_pasted() {
+    if (!run || !run->session.engine) return;
+    sky::Component* panel = findComponent("MyTracksPanel");
+    const sky::OpInfo* op = panel ? panel->classInfo()->op("importTrack") : nullptr;
+    std::string error;
+    if (op && !op->call(*panel, sky::Arg{}, error)) sky::logWarn("Import from the paste box: " + error);
 }
 
 // The page became hidden (another tab, the phone's app switcher) or visible again. The sound is

@@ -7,7 +7,9 @@ It serves the build on 127.0.0.1, opens the page at phone size (844x390, touch),
 opens the garage and gives coins (its developer key), reloads and checks the balance survived, taps
 Play, the day mode and level 1 with real touch events (closing the advert the way a player does),
 holds the gas with another finger on the steering, checks the car moved and the run clock runs, takes a screenshot and checks it
-is not blank, hides the page behind another tab (the sound stops, the level pauses), opens it where the browser
+is not blank, hides the page behind another tab (the sound stops, the level pauses), builds a track in the editor by
+touch (pieces, orbit, pinch, Drive and back, Prove, Publish), finds it in My tracks, shares it (the browser's clipboard, or
+the page's box without one), pastes it back in the page's box and finds it there after a reload, opens it where the browser
 refuses storage (it plays on in memory and says so), then runs scenarios of tests/scenarios in the page (?scenario=NAME), checks each passed
 and that a failing one is reported with its line. Exit code 0 when everything held; each failure prints
 what was expected and what was seen.
@@ -245,6 +247,139 @@ class Run:
             return c if c > start else None
         return f
 
+    # The track editor by touch ------------------------------------------------------------------------
+
+    async def editor(self, field=None):
+        e = (await self.state()).get("editor")
+        return e if field is None or not e else e.get(field)
+
+    async def gesture(self, paths):
+        """Fingers moving together: `paths` is one list of (x, y) per finger, all of the same length; the
+        first finger goes down first, the others join it, then all move step by step and lift."""
+        await self.page.touch("touchStart", [(0, *paths[0][0])])
+        await self.next_frame()
+        for n in range(2, len(paths) + 1):
+            await self.page.touch("touchStart", [(i, *paths[i][0]) for i in range(n)])
+            await self.next_frame()
+        for step in range(1, len(paths[0])):
+            await self.page.touch("touchMove", [(i, *p[step]) for i, p in enumerate(paths)])
+            await self.next_frame()
+        await self.page.touch("touchEnd", [])
+        await self.next_frame()
+
+    async def next_frame(self):
+        """Waits for the game to run a frame (a software-drawn page may take a while over one), so each
+        finger event is seen in a frame of its own."""
+        n = (await self.state()).get("frames", 0)
+        await self.page.wait_for("the next frame", lambda: self._frames_past(n), 15, 0.02)
+
+    async def _frames_past(self, n):
+        return (await self.state()).get("frames", 0) > n
+
+    async def editor_by_touch(self):
+        """Create, pieces, orbit and pinch, Drive and back, Prove, Publish, My tracks: all by touch."""
+        await self.open("")
+        await self.tap_path("/Canvas/MainMenu/CreateButton", "Create")
+        await self.page.wait_for("the editor", lambda: self.editor("pieceCount"), 60)
+        for piece in ("Kicker", "Gap", "Straight"):
+            n = await self.editor("pieceCount")
+            await self.tap_path(f"/Canvas/Palette/Pieces/{piece}Piece", f"the {piece.lower()} piece")
+            await self.page.wait_for(f"{n + 1} pieces", self._editor_is("pieceCount", n + 1), 15)
+        check(await self.editor("playable"), "a playable track of 6 pieces", await self.editor())
+        # The view's open middle, between the title and the value rows (phone size), a moment after the
+        # last tap as a finger would come.
+        await asyncio.sleep(0.5)
+        before = (await self.editor())["camera"]
+        await self.gesture([[(320 + 25 * i, 190) for i in range(7)]])
+        orbited = (await self.editor())["camera"]
+        check(math.dist(before, orbited) > 1 and abs(orbited[1] - before[1]) < 0.5,
+              "a one-finger drag across to orbit (the camera moves round at the same height)", (before, orbited))
+        await self.gesture([[(400 - 12 * i, 190) for i in range(7)], [(460 + 12 * i, 190) for i in range(7)]])
+        pinched = (await self.editor())["camera"]
+        check(pinched[1] < orbited[1] - 0.5, "two fingers spreading to zoom in (the camera comes lower)",
+              (orbited, pinched))
+        self.say(f"orbit {before} -> {orbited}, pinch -> {pinched}")
+        await self.tap_path("/Canvas/ToolBar/TestDriveButton", "Drive")
+        await self.page.wait_for("the test drive", self._scene_is("gameplay"), 60)
+        await self.tap_path("/Canvas/HUD/EditorButton", "the HUD's Editor button")
+        await self.page.wait_for("the editor again", self._editor_is("pieceCount", 6), 60)
+        t = time.time()
+        await self.tap_path("/Canvas/ToolBar/ProveButton", "Prove")
+        await self.page.wait_for("the proving run", self._scene_is("gameplay"), 60)
+        author = await self.page.wait_for("the proof (the editor back with an author time)",
+                                          self._editor_is("authorTimeMs", lambda v: v and v > 0), 300, 1.0)
+        self.figures["prove_s"] = round(time.time() - t, 1)
+        self.say(f"proved in {time.time() - t:.0f} s: author time {author} ms")
+        flushes = await self.page.eval("SkywayShell.flushes")
+        await self.tap_path("/Canvas/ToolBar/PublishButton", "Publish")
+        await self.page.wait_for("the published file", self._editor_is("savedPath", lambda v: v and v.startswith("/persist/")), 15)
+        await self.page.wait_for("the data folder to be flushed", lambda: self.page.eval(f"SkywayShell.flushes > {flushes} && !SkywayShell.dirty && !SkywayShell.syncing"), 30)
+        await self.tap_path("/Canvas/ToolBar/BackButton", "Menu")
+        await self.my_tracks(1)
+        # Share: the page's clipboard, or the code in a box to copy from where the browser refuses.
+        await self.page.send("Browser.grantPermissions", {"origin": self.base.rstrip("/"),
+                                                          "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        await self.tap_path("/Canvas/LevelSelection/MyTracks/Track1/ShareButton", "Share")
+        code = await self.page.wait_for("a track code for the clipboard", lambda: self.page.eval(
+            "SkywayShell.clipboard.indexOf('SKT1-') === 0 && (SkywayShell.copies > 0 || SkywayShell.pasteBoxShown() === false && "
+            "document.getElementById('codebox') && document.getElementById('codebox').style.display !== 'none') ? SkywayShell.clipboard : ''"), 15)
+        copied = await self.page.eval("SkywayShell.copies")
+        self.say(f"Share: a {len(code)}-character code, " + ("on the browser's clipboard" if copied else "shown in the page's box"))
+        await self.page.eval("var b = document.getElementById('codebox'); if (b) b.style.display = 'none'; true")
+        # A browser without a clipboard for the page: the code shows in a box, selected, to copy by hand.
+        await self.page.eval("Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true }); true")
+        await self.tap_path("/Canvas/LevelSelection/MyTracks/Track1/ShareButton", "Share without a clipboard")
+        shown = await self.page.wait_for("the code in the page's box", lambda: self.page.eval(
+            "var b = document.getElementById('codebox'); b && b.style.display !== 'none' ? "
+            "document.getElementById('codebox-text').value : ''"), 15)
+        check(shown == code, "the same code in the box", shown[:40])
+        await self.tap_dom("codebox-ok", "Done")
+        # Import with nothing to paste: the paste box; the code pasted there imports (this one asks first:
+        # the track is there already).
+        await self.page.eval("SkywayShell.clipboard = ''; true")
+        await self.tap_path("/Canvas/LevelSelection/MyTracks/ImportButton", "Import")
+        await self.page.wait_for("the paste box", lambda: self.page.eval("SkywayShell.pasteBoxShown()"), 15)
+        await self.page.eval(f"document.getElementById('codebox-text').value = {json.dumps(code)}; true")
+        await self.tap_dom("codebox-ok", "Import in the paste box")
+        await self.page.wait_for("the question before replacing", lambda: self.rect("/Canvas/LevelSelection/TrackDialog/Box/NoButton"), 15)
+        await self.tap_path("/Canvas/LevelSelection/TrackDialog/Box/NoButton", "Keep")
+        # The published track is still there after a reload.
+        await self.page.eval("window.skywayOldPage = true")
+        await self.page.reload()
+        await self.page.wait_for("the reloaded first frame", lambda: self.page.eval(
+            "!window.skywayOldPage && window.SkywayShell ? SkywayShell.firstFrameAt : 0"), 180)
+        await self.my_tracks(1)
+        self.say("the published track is in My tracks after a reload")
+
+    async def my_tracks(self, count):
+        await self.page.wait_for("the menu", lambda: self.rect("/Canvas/MainMenu/PlayButton"), 60)
+        await self.tap_path("/Canvas/MainMenu/PlayButton", "Play")
+        await self.tap_path("/Canvas/ModeSelection/DayButton", "the day mode")
+        await self.tap_path("/Canvas/LevelSelection/MyTracksTab", "My tracks")
+        got = await self.page.wait_for(f"{count} track(s) in My tracks", lambda: self._my_tracks_are(count), 15)
+        check(await self.rect(f"/Canvas/LevelSelection/MyTracks/Track{count}"), f"row {count} shown", got)
+
+    async def tap_dom(self, element_id, what):
+        r = await self.page.eval(f"var r = document.getElementById('{element_id}').getBoundingClientRect(); "
+                                 "({x: r.x, y: r.y, w: r.width, h: r.height})")
+        x, y = centre(r)
+        await self.page.tap(x, y)
+        self.say(f"tapped {what} at ({x:.0f}, {y:.0f})")
+
+    def _editor_is(self, field, want):
+        async def f():
+            v = await self.editor(field)
+            return (v if v is not None else True) if (want(v) if callable(want) else v == want) else None
+        return f
+
+    def _scene_is(self, name):
+        async def f():
+            return (await self.state()).get("scene") == name
+        return f
+
+    async def _my_tracks_are(self, count):
+        return (await self.state()).get("myTracks") == count
+
     async def scenario(self, name, code=0, message=""):
         t = time.time()
         await self.page.eval("window.skywayOldPage = true")
@@ -280,6 +415,8 @@ async def main_async(a):
         run.figures["first_frame_ms"] = shown
         await page.wait_for("the menu", lambda: run.rect("/Canvas/MainMenu/PlayButton"), 60)
         await run.coins_survive_reload()
+        await run.editor_by_touch()
+        await run.open("")
         await page.wait_for("the menu again", lambda: run.rect("/Canvas/MainMenu/PlayButton"), 60)
         await run.tap_path("/Canvas/MainMenu/PlayButton", "Play")
         await run.tap_path("/Canvas/ModeSelection/DayButton", "the day mode")

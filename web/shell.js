@@ -134,6 +134,81 @@ var SkywayShell = (function () {
     navigator.wakeLock.request('screen').then(function (l) { wakeLock = l; }).catch(function () { wakeLock = 'wanted'; });
   };
 
+  // The clipboard. A page may write the clipboard but not read it without asking, so the page keeps the
+  // text for the game's next paste itself: what the game last copied, or what the player pasted into the
+  // page. Where the browser refuses the copy, or the game wants a paste and the page holds none, a box
+  // over the game shows the code to copy, or takes the code the player pastes.
+  shell.clipboard = '';      // the text the game's next paste gets
+  shell.copies = 0;          // copies the browser's clipboard took (the browser test reads it)
+  shell.copy = function (text) {
+    shell.clipboard = text;
+    var refused = function (why) {
+      console.warn('Could not copy to the clipboard (' + why + '): the code is shown to copy by hand');
+      codeBox('copy', text);
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) { refused('no clipboard for this page'); return; }
+    navigator.clipboard.writeText(text).then(function () { shell.copies++; }, function (e) { refused(e); });
+  };
+  shell.pasteText = function () {
+    if (shell.clipboard) return shell.clipboard;
+    codeBox('paste', '');
+    return '';
+  };
+  shell.pasteBoxShown = function () { return !!(box && box.style.display !== 'none' && box.dataset.mode === 'paste'); };
+  document.addEventListener('paste', function (e) {
+    var t = e.clipboardData && e.clipboardData.getData('text');
+    if (t && t.trim()) shell.clipboard = t.trim();
+  });
+
+  var box = null;
+  function codeBox(mode, text) {
+    if (typeof document === 'undefined' || !document.body) return;
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'codebox';
+      box.style.cssText = 'position:fixed;left:0;top:0;right:0;bottom:0;display:flex;align-items:center;' +
+        'justify-content:center;background:rgba(8,14,30,0.72);z-index:20;touch-action:auto;';
+      box.innerHTML = '<div style="background:#16233f;color:#fff;font:600 17px sans-serif;padding:16px;' +
+        'border-radius:14px;width:min(560px,86vw);box-shadow:0 6px 24px #0008">' +
+        '<div id="codebox-caption" style="margin-bottom:10px"></div>' +
+        '<textarea id="codebox-text" rows="3" spellcheck="false" style="width:100%;box-sizing:border-box;' +
+        'font:14px monospace;border-radius:8px;padding:8px;resize:none"></textarea>' +
+        '<div style="display:flex;gap:10px;justify-content:flex-end;margin-top:10px">' +
+        '<button id="codebox-cancel" style="font:600 17px sans-serif;padding:10px 20px;border-radius:10px;' +
+        'border:0;background:#5b6577;color:#fff">Cancel</button>' +
+        '<button id="codebox-ok" style="font:600 17px sans-serif;padding:10px 20px;border-radius:10px;' +
+        'border:0;background:#2e9e4f;color:#fff"></button></div></div>';
+      document.body.appendChild(box);
+      // The keys typed here are the box's: the game's keyboard handler on the window never sees them.
+      ['keydown', 'keyup', 'keypress'].forEach(function (t) {
+        box.addEventListener(t, function (e) { e.stopPropagation(); });
+      });
+      box.querySelector('#codebox-cancel').addEventListener('click', function () { box.style.display = 'none'; });
+      box.querySelector('#codebox-ok').addEventListener('click', function () {
+        var area = box.querySelector('#codebox-text');
+        box.style.display = 'none';
+        if (box.dataset.mode !== 'paste') return;
+        var t = area.value.trim();
+        if (!t) return;
+        shell.clipboard = t;
+        if (Module._skyway_import_pasted) Module._skyway_import_pasted();
+      });
+    }
+    var area = box.querySelector('#codebox-text');
+    box.dataset.mode = mode;
+    box.querySelector('#codebox-caption').textContent = mode === 'copy'
+      ? 'The browser would not let the game copy. Copy this track code and send it to a friend:'
+      : 'Paste a track code here (a friend\'s, or one you shared), then Import:';
+    box.querySelector('#codebox-ok').textContent = mode === 'copy' ? 'Done' : 'Import';
+    box.querySelector('#codebox-cancel').style.display = mode === 'copy' ? 'none' : '';
+    area.readOnly = mode === 'copy';
+    area.value = text;
+    area.placeholder = mode === 'paste' ? 'SKT1-...' : '';
+    box.style.display = 'flex';
+    area.focus();
+    if (mode === 'copy') area.select();
+  }
+
   shell.firstFrame = function () {
     shell.firstFrameAt = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();

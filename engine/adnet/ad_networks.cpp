@@ -419,6 +419,21 @@ AdNetworks& install(Engine& engine, AdNetSettings settings) {
     // A full-screen advert takes the pointers that land on it; the game's buttons underneath stay untouched.
     AdNetworks* raw = &ref;
     engine.input().pointerBlocker = [raw](Vec2 p) { return raw->coversPoint(p.x, p.y); };
+    // A scenario's `click advert-close`: what a press on the close button does.
+    engine.scenarioHooks().closeAdvert = [raw](bool& wait, std::string& error) {
+        wait = false;
+        const OverlayInfo* o = raw->overlay();
+        if (!o) {
+            error = "no advert covers the screen";
+            return false;
+        }
+        if (!o->canClose()) {
+            wait = true;
+            error = "the advert shows no close button yet";
+            return false;
+        }
+        return raw->closeOverlay();
+    };
     return ref;
 }
 

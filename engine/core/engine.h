@@ -58,6 +58,9 @@ struct ScenarioHooks {
     std::function<bool(const std::string& pngPath, std::string& error)> screenshot;
     std::function<bool(bool on, std::string& error)> autopilot;
     std::function<float()> listenerVolume;  // the global listener volume (audio module)
+    // Presses the full-screen advert's close button (ad networks): false with why when no advert is up,
+    // and `wait` set while its close button is not shown yet.
+    std::function<bool(bool& wait, std::string& error)> closeAdvert;
 };
 
 class Engine {

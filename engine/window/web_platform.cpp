@@ -16,11 +16,11 @@ EM_JS(int, webOpenTab, (const char* url), {
     return 1;
 });
 
+// The page keeps the text for the game's next paste and writes it through the clipboard API; where the
+// browser refuses (no clipboard, no permission) the page shows it in a box the player copies from.
 EM_JS(int, webCopy, (const char* text), {
-    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-    navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
-        console.warn('Could not copy to the clipboard: ' + e);
-    });
+    if (typeof SkywayShell === 'undefined') return 0;
+    SkywayShell.copy(UTF8ToString(text));
     return 1;
 });
 

@@ -112,7 +112,9 @@ void MyTracksPanel::fillRows() {
         const int64_t bestMs = static_cast<int64_t>(std::lround(best * 1000.0));
         const int medal = tr::medalFor(tr::medalTimes(t.authorTimeMs), bestMs);
         std::string line = "by " + t.author + "  -  Author " + clockText(t.authorTimeMs);
-        line += best > 0.0f ? "  -  Best " + clockText(bestMs) : std::string("  -  Not driven yet");
+        // Not driven yet: the gold time to aim for, so the medals show from the start.
+        line += best > 0.0f ? "  -  Best " + clockText(bestMs)
+                            : "  -  Gold " + clockText(tr::medalTimes(t.authorTimeMs).goldMs) + "  -  Not driven yet";
         if (medal > 0) line += std::string("  -  ") + kMedalNames[medal];
         if (auto* title = childText(row, "Title")) title->setText(t.title);
         if (auto* text = childText(row, "Line")) text->setText(line);
@@ -247,7 +249,8 @@ void MyTracksPanel::share(int row) {
 void MyTracksPanel::importTrack() {
     const std::string text = tr::clipboardText();
     if (text.empty()) {
-        say("The clipboard is empty: copy a track code (or a track file's path) first");
+        say(tr::pasteBoxShown() ? "Paste the track code in the box, then tap Import there"
+                                : "The clipboard is empty: copy a track code (or a track file's path) first");
         return;
     }
     tr::TrackLibrary lib = library();

@@ -10,6 +10,10 @@
 #include "engine/core/platform.h"
 #include "game/track/track_params.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace game::track {
 
 namespace {
@@ -163,11 +167,38 @@ bool decodeShareCode(const std::string& code, TrackFileData& out, std::string& w
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+constexpr int kMaxPastedBytes = 256 * 1024;  // well over the longest code a 64 KiB track makes
+// The page's text for a paste into `buf` (UTF-8, terminated); its length in bytes, 0 when it has none.
+EM_JS(int, webPastedText, (char* buf, int size), {
+    var t = typeof SkywayShell !== 'undefined' ? SkywayShell.pasteText() : '';
+    if (!t) return 0;
+    stringToUTF8(t, buf, size);
+    return lengthBytesUTF8(t);
+});
+EM_JS(int, webPasteBoxShown, (), {
+    return typeof SkywayShell !== 'undefined' && SkywayShell.pasteBoxShown() ? 1 : 0;
+});
+}  // namespace
+
+bool pasteBoxShown() { return webPasteBoxShown() != 0; }
+#else
+bool pasteBoxShown() { return false; }
+#endif
+
 bool putOnClipboard(const std::string& text) { return sky::engine().platform().setClipboardText(text); }
 
 std::string clipboardText() {
     if (auto* test = dynamic_cast<sky::TestPlatform*>(&sky::engine().platform()))
         return test->clipboard.empty() ? std::string() : test->clipboard.back();
+#ifdef __EMSCRIPTEN__
+    // A page cannot read the clipboard without asking: the page keeps what the game copied and what the
+    // player pasted into it, and opens its paste box when it holds nothing (web/shell.js).
+    std::vector<char> buf(kMaxPastedBytes + 1);
+    const int n = webPastedText(buf.data(), int(buf.size()));
+    return n > 0 && n <= kMaxPastedBytes ? std::string(buf.data(), size_t(n)) : std::string();
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
     char* raw = SDL_GetClipboardText();
     if (!raw) return {};

@@ -30,7 +30,10 @@ bool looksLikeShareCode(const std::string& text);
 
 // The clipboard: the system's through SDL when a window runs, else the headless platform's stand-in
 // (the last text put on it; the scenario runner reads the same list). False / "" when there is none.
+// In the browser the page keeps the text the game copied or the player pasted into it; with none, its
+// paste box opens (pasteBoxShown), where the player pastes a code and imports it from there.
 bool putOnClipboard(const std::string& text);
 std::string clipboardText();
+bool pasteBoxShown();
 
 }  // namespace game::track

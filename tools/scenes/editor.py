@@ -103,10 +103,13 @@ def interface():
                      pivot=(1, 0))
     for t in (status, problems):
         t["components"][1]["wrap"] = True
-    prev = button("PreviousPiece", None, [bind(TE, "selectPrevious")], (0, 0), (40, 222), (60, 50), color=BLUE,
-                  icon="arrow-left", radius=10)
-    nxt = button("NextPiece", None, [bind(TE, "selectNext")], (0, 0), (106, 222), (60, 50), color=BLUE,
-                 icon="arrow-right", radius=10)
+    # The selection arrows: a plate each with its arrow on it, as big as a thumb on a phone.
+    def arrow(name, call, x, icon):
+        return button(name, None, [bind(TE, call)], (0, 0), (x, 230), (78, 60), color=BLUE, radius=12,
+                      children=[obj("Icon", [rect((0.5, 0.5), (0, 0), (36, 36)),
+                                             image("#ffffff", icon=icon, raycast=False)])])
+    prev = arrow("PreviousPiece", "selectPrevious", 59, "arrow-left")
+    nxt = arrow("NextPiece", "selectNext", 145, "arrow-right")
     rows, values = param_rows()
     VIEWPORT.set_components([
         stretch(),
