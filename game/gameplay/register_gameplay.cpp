@@ -1,4 +1,4 @@
-#include "game/gameplay/editor_return_button.h"
+#include "game/gameplay/custom_run_buttons.h"
 #include "game/gameplay/register_gameplay.h"
 
 #include "engine/io/registry.h"
@@ -57,6 +57,7 @@ void registerGameplayComponents() {
     r.add<differentCameraFar>("differentCameraFar");
     r.add<objectDestroyer>("objectDestroyer");
     r.add<EditorReturnButton>("EditorReturnButton");
+    r.add<BuiltInLevelsOnly>("BuiltInLevelsOnly");
     r.add<Rotator>("Rotator");
     r.add<Parallax>("Parallax");
     r.add<Timer>("Timer");

@@ -407,6 +407,14 @@ def hud(parts):
     ]).keep(clock=clock)
 
 
+def double_reward_button():
+    # Not on a custom track's run: it pays no coins, so there is nothing to double.
+    b = button("DoubleRewardButton", "Double it!", click(bind(REWARDED, "showRewarded", 1)), (0.5, 0),
+               (0, 240), (330, 66), color=ORANGE, icon="coin")
+    b["components"].append(comp("BuiltInLevelsOnly"))
+    return b
+
+
 def editor_button():
     # Only on a test drive from the track editor (its component hides it in every other run): back to the
     # editor, as Escape is there.
@@ -546,8 +554,7 @@ def level_complete_panel(parts, hud, records):
         reward,
         label("TotalCaption", "Your coins", (0.5, 0), (-120, 172), (240, 50), font=26, color="#c8d2ea"),
         total,
-        button("DoubleRewardButton", "Double it!", click(bind(REWARDED, "showRewarded", 1)), (0.5, 0),
-               (0, 240), (330, 66), color=ORANGE, icon="coin"),
+        double_reward_button(),
         bottom("NextButton", "Next level", nxt, GREEN, "play", 240),
         bottom("RestartButton", "Replay", restart, BLUE, "restart", 0),
         inner_home,

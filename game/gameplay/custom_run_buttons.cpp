@@ -1,4 +1,4 @@
-#include "game/gameplay/editor_return_button.h"
+#include "game/gameplay/custom_run_buttons.h"
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -18,5 +18,11 @@ void EditorReturnButton::backToEditor() {
 void EditorReturnButton::reflect(sky::ClassBuilder<EditorReturnButton>& b) {
     b.op("backToEditor", &EditorReturnButton::backToEditor);
 }
+
+void BuiltInLevelsOnly::onEnable() {
+    if (customRun()) object().setActive(false);
+}
+
+void BuiltInLevelsOnly::reflect(sky::ClassBuilder<BuiltInLevelsOnly>&) {}
 
 }  // namespace game
