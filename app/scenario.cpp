@@ -334,7 +334,8 @@ std::span<const ScenarioRunner::Expectation> ScenarioRunner::expectations() {
         {"inactive", 3, 3, nullptr, true, &ScenarioRunner::expectState},
         {"missing", 3, 3, nullptr, true, &ScenarioRunner::expectState},
         {"scene", 3, 3, nullptr, false, &ScenarioRunner::expectScene},
-        {"text", 5, 5, [](const ScenarioCommand& c) { return eq(c, 3); }, true, &ScenarioRunner::expectText},
+        {"text", 5, 5, [](const ScenarioCommand& c) { return eq(c, 3) || c.words[3] == "has"; }, true,
+         &ScenarioRunner::expectText},
         {"near", 7, 7,
          [](const ScenarioCommand& c) { return number(c, 3) && number(c, 4) && number(c, 5) && number(c, 6); }, true,
          &ScenarioRunner::expectNear},
@@ -791,7 +792,10 @@ int ScenarioRunner::expectText(const ScenarioCommand& c) {
         if (!f) continue;
         json v = f->codec->save(f->address(*comp));
         std::string got = v.is_string() ? v.get<std::string>() : v.dump();
-        if (got != w[4]) return fail(c, "text \"" + w[4] + "\" at " + w[2], "\"" + got + "\"");
+        // `has`: the text holds TEXT somewhere (a line with a time a frame may move).
+        const bool holds = w[3] == "has" ? got.find(w[4]) != std::string::npos : got == w[4];
+        if (!holds) return fail(c, std::string(w[3] == "has" ? "a text holding \"" : "text \"") + w[4] + "\" at " + w[2],
+                                "\"" + got + "\"");
         return 0;
     }
     return fail(c, "a label at " + w[2], "an object without text");
