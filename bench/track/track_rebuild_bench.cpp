@@ -29,6 +29,7 @@
 #include "game/track/track_layout.h"
 #include "game/track/track_output.h"
 #include "game/track/track_preview.h"
+#include "tests/common/game_modules.h"
 
 namespace {
 
@@ -56,21 +57,8 @@ sky::Engine& engine() {
         c.headless = true;
         c.assetsDir = SKY_ASSETS_DIR;
         auto* e = new sky::Engine{c, std::make_unique<sky::TestPlatform>()};
-        sky::installPhysics(*e);
-        sky::installVehicle(*e);
-        sky::AudioOptions audio;
-        audio.backend = sky::AudioOptions::Backend::Null;
-        sky::installAudio(*e, audio);
-        sky::registerAudioComponents();
-        sky::registerUiComponents();
-        sky::registerTweenComponents();
-        sky::registerAnimComponents();
-        sky::registerPathComponents();
-        sky::registerRenderComponents();
+        skytest::installGameModules(*e);
         sky::registerMaterialAssets();
-        sky::registerVehicleComponents();
-        game::registerCommonComponents();
-        game::registerGameplayComponents();
         e->scenes().setActive(std::make_unique<sky::Scene>("editor", 0));
         return e;
     }();

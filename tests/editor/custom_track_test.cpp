@@ -22,6 +22,7 @@
 #include "game/common/setting_switch.h"
 #include "game/gameplay/register_gameplay.h"
 #include "game/track/custom_track.h"
+#include "tests/common/game_modules.h"
 
 namespace {
 
@@ -35,21 +36,8 @@ nlohmann::json levelDoc(int i) {
 }
 
 void registerGame(sky::Engine& eng) {
-    sky::installPhysics(eng);
-    sky::installVehicle(eng);
-    sky::AudioOptions audio;
-    audio.backend = sky::AudioOptions::Backend::Null;
-    sky::installAudio(eng, audio);
-    sky::registerAudioComponents();
-    sky::registerUiComponents();
-    sky::registerTweenComponents();
-    sky::registerAnimComponents();
-    sky::registerPathComponents();
-    sky::registerRenderComponents();
+    skytest::installGameModules(eng);
     sky::registerMaterialAssets();
-    sky::registerVehicleComponents();
-    game::registerCommonComponents();
-    game::registerGameplayComponents();
     game::track::registerTrackTemplates();
 }
 

@@ -35,6 +35,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/register_gameplay.h"
 #include "game/state/keys.h"
+#include "tests/common/game_modules.h"
 
 namespace gameplaytest {
 
@@ -49,20 +50,7 @@ inline sky::EngineConfig testConfig() {
 
 // Every module the gameplay scripts stand on, as the game installs them.
 inline void installModules(sky::Engine& eng) {
-    sky::installPhysics(eng);
-    sky::installVehicle(eng);
-    sky::AudioOptions audio;
-    audio.backend = sky::AudioOptions::Backend::Null;
-    sky::installAudio(eng, audio);
-    sky::registerAudioComponents();
-    sky::registerUiComponents();
-    sky::registerTweenComponents();
-    sky::registerAnimComponents();
-    sky::registerPathComponents();
-    sky::registerRenderComponents();
-    sky::registerVehicleComponents();
-    game::registerCommonComponents();
-    game::registerGameplayComponents();
+    skytest::installGameModules(eng);
 }
 
 inline bool near(sky::Vec3 a, sky::Vec3 b, float tol = 1e-3f) { return (a - b).length() <= tol; }

@@ -30,6 +30,7 @@
 #include "game/track/track_layout.h"
 #include "game/track/track_output.h"
 #include "game/track/track_preview.h"
+#include "tests/common/game_modules.h"
 
 namespace {
 
@@ -51,21 +52,8 @@ void shape(const sky::SceneObject& o, const std::string& path, std::map<std::str
 }
 
 void registerGame(sky::Engine& eng) {
-    sky::installPhysics(eng);
-    sky::installVehicle(eng);
-    sky::AudioOptions audio;
-    audio.backend = sky::AudioOptions::Backend::Null;
-    sky::installAudio(eng, audio);
-    sky::registerAudioComponents();
-    sky::registerUiComponents();
-    sky::registerTweenComponents();
-    sky::registerAnimComponents();
-    sky::registerPathComponents();
-    sky::registerRenderComponents();
+    skytest::installGameModules(eng);
     sky::registerMaterialAssets();
-    sky::registerVehicleComponents();
-    game::registerCommonComponents();
-    game::registerGameplayComponents();
     game::track::registerLevelTemplates();
 }
 
